@@ -1,0 +1,158 @@
+#include "engine/dice_controller.hpp"
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "platform/audio.hpp"
+#include "platform/engine.hpp"
+#include "platform/render.hpp"
+#include "platform/ui.hpp"
+#include "ui/game_controller.hpp"
+
+namespace ludo {
+
+MatchConfig& DiceController::config() const { return engine().service<MatchConfig>(); }
+
+AudioSource* DiceController::audioSource() const { return object().getComponent<AudioSource>(); }
+
+std::string elapsedTimeText(float t) {
+    const int m = static_cast<int>(std::floor(t / 60.0f));
+    const int s = static_cast<int>(std::floor(t - 60.0f * static_cast<float>(m)));
+    return fmt::format("{:02}:{:02}", m, s);
+}
+
+void DiceController::onBegin() {
+    MatchConfig& cfg = config();
+    Log& log = engine().log();
+
+    GC = engine().find("GameController");
+    GC_script = GC ? GC->getComponent<GameController>() : nullptr;
+    if (GC_script) {
+        ScoreBoardPanel = GC_script->ScoreBoardPanel;
+        if (GC_script->buttonPlayAgain) buttonPlayAgain = GC_script->buttonPlayAgain->getComponent<Button>();
+    }
+
+    auto label = [&](const std::string& path) -> Label* {
+        SceneObject* o = ScoreBoardPanel ? ScoreBoardPanel->findChild(path) : nullptr;
+        return o ? o->getComponent<Label>() : nullptr;
+    };
+    if (cfg.PlayersCount > 2) {
+        if (GC_script && GC_script->buttonContinue)
+            buttonContinue = GC_script->buttonContinue->getComponent<Button>();
+        for (int n = 1; n <= cfg.PlayersCount && n <= 5; ++n) {
+            const std::string row = "Panel_allRanks/Panel_single" + std::to_string(n);
+            Rank[static_cast<size_t>(n - 1)] = label(row + "/Text_Name");
+            Round[static_cast<size_t>(n - 1)] = label(row + "/Text_Rounds");
+        }
+    } else {
+        Rank[0] = label("Text_Name");
+        Round[0] = label("Text_Rounds");
+    }
+
+    // Only absent colours are out of the game yet, so this always lands on a present colour
+    // when at least two take part.
+    if (isPlayerOutofGame[0] && isPlayerOutofGame[1])
+        whosturn = 3;
+    else if (isPlayerOutofGame[0])
+        whosturn = 2;
+
+    cfg.NumPlayers = 4;
+
+    if (AudioSource* src = audioSource()) {
+        src->setMute(cfg.isSoundMuted);
+        src->setVolume(cfg.Sound_vol);
+    }
+
+    fireWorksStarttime = engine().now();
+
+    for (size_t i = 0; i < 4; ++i) {
+        log.write(playerTypeName(cfg.p_types[i]));
+        if (cfg.p_types[i] == MenuPlayerType::None) continue;
+        for (size_t j = 0; j < 4; ++j) {
+            SceneObject* piece = clones[i][j];
+            SceneObject* cursor = piece ? piece->findChild("hand cursor") : nullptr;
+            if (!cursor) continue;
+            // The cursor keeps bobbing while hidden; it is shown when the piece may move.
+            engine().tweens().moveLocalZ(cursor->transform(), -0.32f, 0.3f).setLoops(-1, LoopType::Yoyo);
+            cursor->setActive(false);
+        }
+    }
+
+    int cpu = 1;
+    for (size_t i = 0; i < 4; ++i) {
+        const PlayerTypeValue type = cfg.p_types[i];
+        log.write(fmt::format("{}={}", i, playerTypeName(type)));
+        if (Label* l = pl_name[i]) {
+            if (type == MenuPlayerType::Human)
+                l->text = cfg.pnames[i];
+            else if (type == MenuPlayerType::CPU)
+                l->text = "CPU" + std::to_string(cpu++);
+            else
+                l->text.clear();
+        } else if (type == MenuPlayerType::CPU) {
+            ++cpu;
+        }
+        pnames[i] = cfg.pnames[i];
+    }
+
+    DisplayMessages();
+}
+
+void DiceController::onFrame() {
+    if (timeDisplay) timeDisplay->text = elapsedTimeText(engine().now());
+    // The nine steps, always all of them and in this order; each returns at once until the
+    // fields say its moment has come, and may set what a later step of this frame tests.
+    StopFireWorks();
+    RollDice();
+    SetdiceStopped();
+    PlaySixSound();
+    ShowValidPiecestoMove();
+    Perform_move();
+    Gameover();
+    PassTurnWithoutMove();
+    MoveAllBeatenPlayerToHome();
+}
+
+bool DiceController::earnsBonusThrow() const {
+    return (currentValue == 6 || isEnteringPlay) && !isPlayerOutofGame[static_cast<size_t>(whosturn - 1)];
+}
+
+void DiceController::DisplayMessages() {
+    if (isMoveIncomplete) return;
+    const int opt = config().GamePlayOption;
+    const std::string player =
+        pl_name[static_cast<size_t>(whosturn - 1)] ? pl_name[static_cast<size_t>(whosturn - 1)]->text : "";
+    if (whosturn <= 2) {
+        if (opt == 1) {
+            if (whosturn == 1)
+                DisplayMessagesVsCPU("Your turn!", "Your turn again!");
+            else
+                DisplayMessagesVsCPU("CPU's turn!", "CPU's turn again!");
+        } else if (opt == 2) {
+            DisplayMessagesMultiplayer(player, "'s turn!", "'s turn again!");
+        }
+    } else {
+        DisplayMessagesMultiplayer(player, "'s turn!", "'s turn again!");
+    }
+}
+
+void DiceController::DisplayMessagesVsCPU(const std::string& TurnMsg, const std::string& BonusTurnMsg) {
+    if (!whosTurnName) return;
+    const bool bonus = earnsBonusThrow() && whosturn == throwerTurn;
+    whosTurnName->text = bonus ? BonusTurnMsg : TurnMsg;
+}
+
+void DiceController::DisplayMessagesMultiplayer(const std::string& Player, const std::string& TurnMsg,
+                                                const std::string& BonusTurnMsg) {
+    if (!whosTurnName) return;
+    const bool bonus = earnsBonusThrow() && whosturn == throwerTurn;
+    whosTurnName->text = Player + (bonus ? BonusTurnMsg : TurnMsg);
+}
+
+void DiceController::StopFireWorks() {
+    if (engine().now() < fireWorksStarttime + 5) return;
+    if (fireworks2)
+        if (auto* ps = fireworks2->getComponent<ParticleSystem>()) ps->stop();
+}
+
+}  // namespace ludo

@@ -1,0 +1,115 @@
+#pragma once
+// Sound: clips are mono float PCM at 44100 Hz; an AudioSource plays one-shots and one main
+// clip (looping or not) with its volume and mute. The AudioSystem keeps the list of voices and
+// their playback time; headless it advances them with the frame clock and records every play,
+// with a real output the device's callback advances them through the mixer.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/component.hpp"
+
+namespace ludo {
+
+constexpr int kAudioRate = 44100;
+
+struct AudioClip {
+    std::string name;
+    std::vector<float> samples;  // mono, kAudioRate
+    float length() const { return static_cast<float>(samples.size()) / kAudioRate; }
+};
+using ClipRef = std::shared_ptr<const AudioClip>;
+
+class AudioSource;
+class AudioSystem;
+
+struct Voice {
+    AudioSource* source = nullptr;  // null once the source is gone; the voice then ends
+    ClipRef clip;
+    double position = 0;  // seconds into the clip
+    float gain = 1;       // the one-shot's own scale
+    bool loop = false;
+    bool oneShot = false;
+    bool finished = false;
+};
+
+struct PlayRecord {
+    std::string clip;
+    std::string object;  // name of the source's object
+    float time = 0;      // engine time of the play
+    bool oneShot = false;
+};
+
+class AudioSource : public ComponentOf<AudioSource> {
+public:
+    ClipRef clip;
+    bool loop = false;
+    bool playOnAwake = false;
+
+    AudioSource() = default;
+    AudioSource(const AudioSource& o)
+        : ComponentOf(o), clip(o.clip), loop(o.loop), playOnAwake(o.playOnAwake),
+          volume_(o.volume_), mute_(o.mute_) {}
+    ~AudioSource() override;
+
+    void onCreate() override {
+        if (playOnAwake) play();
+    }
+    void onDisabled() override { stop(); }
+
+    void play();
+    void stop();
+    void playOneShot(const ClipRef& c, float volumeScale = 1);
+    // The main clip is playing (one-shots do not count).
+    bool isPlaying() const;
+    float time() const;
+
+    float volume() const { return volume_; }
+    void setVolume(float v);
+    bool mute() const { return mute_; }
+    void setMute(bool m) { mute_ = m; }
+
+private:
+    float volume_ = 1;
+    bool mute_ = false;
+    // The mixer this source has started voices on; the destructor detaches from it.
+    AudioSystem* system_ = nullptr;
+};
+
+class AudioSystem {
+public:
+    explicit AudioSystem(Engine& engine) : engine_(engine) {}
+
+    // Set by a real output device: the device then advances the voices itself.
+    void setDeviceDriven(bool d) { deviceDriven_ = d; }
+    bool deviceDriven() const { return deviceDriven_; }
+    // Advances voice positions by dt seconds when no device does; drops finished voices.
+    void advance(float dt);
+    // Mixes `frames` mono samples at kAudioRate into out (overwrites), advancing the voices.
+    // Called from the audio device's thread under lock().
+    void mix(float* out, int frames);
+    float masterVolume = 1;
+
+    std::mutex& lock() { return mutex_; }
+    const std::vector<PlayRecord>& plays() const { return plays_; }
+    void clearPlays() { plays_.clear(); }
+    int playCount(const std::string& clip) const;
+
+    // Used by AudioSource.
+    void start(AudioSource& s, const ClipRef& clip, bool loop, bool oneShot, float gain);
+    void stopMain(AudioSource& s);
+    // Points into the voice list: while a device runs, only valid under lock().
+    const Voice* mainVoice(const AudioSource& s) const;
+    void detach(AudioSource& s);
+
+private:
+    Engine& engine_;
+    std::mutex mutex_;
+    std::vector<Voice> voices_;
+    std::vector<PlayRecord> plays_;
+    bool deviceDriven_ = false;
+};
+
+}  // namespace ludo

@@ -1,0 +1,28 @@
+#pragma once
+// What a real platform plugs into the engine. Headless runs leave them empty.
+#include <string>
+
+#include "platform/services.hpp"
+
+namespace ludo {
+
+class Engine;
+
+class WindowBackend {
+public:
+    virtual ~WindowBackend() = default;
+    // Moves the window system's events into the input queue; returns false when asked to quit.
+    virtual bool pumpEvents(Input& input) = 0;
+    virtual Screen size() const = 0;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    // Draws the current frame of the engine's scene and interface and presents it.
+    virtual void render(Engine& engine) = 0;
+    // Writes the last drawn frame to a PNG file; false when it could not.
+    virtual bool capture(const std::string& pngPath) = 0;
+};
+
+}  // namespace ludo

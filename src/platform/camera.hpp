@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/component.hpp"
+#include "platform/math.hpp"
+
+namespace ludo {
+
+// A perspective camera looking along its object's forward (+z) axis. Screen points are in
+// pixels with the origin at the bottom left of the window, as the viewport rectangle is
+// (normalised, origin bottom left).
+class Camera : public ComponentOf<Camera> {
+public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000;
+    Rect viewport{0, 0, 1, 1};
+    int depth = 0;  // drawn in increasing depth
+    Color clearColor{0.12f, 0.14f, 0.2f, 1};
+    bool clearsColor = true;
+
+    // Pixel rectangle of the viewport on the current screen.
+    Rect pixelRect() const;
+    float aspect() const;
+    Ray screenPointToRay(Vec2 screenPx) const;
+    // x, y in pixels; z the distance along the view axis (negative behind the camera).
+    Vec3 worldToScreenPoint(Vec3 world) const;
+    // World to view space, left-handed: x right, y up, z forward.
+    Mat4 viewMatrix() const;
+};
+
+}  // namespace ludo

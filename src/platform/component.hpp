@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/sequence.hpp"
+
+namespace ludo {
+
+class Engine;
+class SceneObject;
+class Transform;
+class Collider;
+struct Contact;
+
+// Base of every behaviour. The engine calls, per component:
+//   onCreate       once, when its object is created and active (all of a scene's onCreate
+//                  calls run, in creation order, before any onBegin of that scene)
+//   onBegin        once, before its first onFrame, in the frame after it was created
+//   onFrame        every frame while enabled on an active object, in creation order
+//   onSensorEnter  when a trigger collider of this object starts touching another collider
+//   onContact      when a solid collider of this object starts touching another
+//   onClicked      when the pointer presses on a collider of this object through the main camera
+//   onAfterRender  after the frame was drawn
+//   onEnabled / onDisabled when the component or its object turns on or off
+class Component {
+public:
+    Component() = default;
+    Component(const Component& o) : enabled_(o.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    virtual void onCreate() {}
+    virtual void onBegin() {}
+    virtual void onFrame() {}
+    virtual void onSensorEnter(Collider& /*other*/) {}
+    virtual void onContact(const Contact& /*contact*/) {}
+    virtual void onClicked() {}
+    virtual void onAfterRender() {}
+    virtual void onEnabled() {}
+    virtual void onDisabled() {}
+
+    // A copy for a cloned object: public fields copied, working state as the copy constructor
+    // leaves it.
+    virtual std::unique_ptr<Component> cloneComponent() const = 0;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    SceneObject& object() const { return *owner_; }
+    Transform& transform() const;
+    Engine& engine() const;
+
+    // Starts a timed sequence that lives as long as this component.
+    void startSequence(Sequence s);
+    void stopAllSequences();
+
+    bool created() const { return created_; }
+    bool begun() const { return begun_; }
+    uint64_t serial() const { return serial_; }
+
+private:
+    friend class Engine;
+    friend class SceneObject;
+    SceneObject* owner_ = nullptr;
+    uint64_t serial_ = 0;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool begun_ = false;
+    bool dead_ = false;
+};
+
+// Gives a component type its clone operation.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> cloneComponent() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+}  // namespace ludo

@@ -1,0 +1,414 @@
+#include "platform/engine.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/camera.hpp"
+
+namespace ludo {
+
+namespace {
+double realSecondsSinceStart() {
+    using Clk = std::chrono::steady_clock;
+    static const Clk::time_point start = Clk::now();
+    return std::chrono::duration<double>(Clk::now() - start).count();
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : options_(options),
+      random_(options.seed),
+      scheduler_(*this),
+      audio_(*this),
+      ui_(*this),
+      screen_(options.screen) {
+    if (options_.fixedStep)
+        clock_.useFixedStep(options_.step);
+    else
+        clock_.useRealTime();
+    log_.echo = options_.echoLog;
+    startReal_ = realSecondsSinceStart();
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+}
+
+Engine::~Engine() {
+    // Components may reach the engine's services while they go, so the objects are removed
+    // while every service is still alive, children before parents.
+    scheduler_.stopAll();
+    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) (*it)->components_.clear();
+    objects_.clear();
+    physics_.reset();
+}
+
+// Scenes ----------------------------------------------------------------------------------
+
+void Engine::registerScene(const std::string& name, SceneBuilder builder) {
+    scenes_[name] = std::move(builder);
+}
+
+void Engine::loadScene(const std::string& name) { pendingLoad_ = name; }
+
+void Engine::loadSceneNow(const std::string& name) { performLoad(name); }
+
+void Engine::performLoad(const std::string& name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) {
+        log_.write("Scene not found: " + name);
+        return;
+    }
+    // Everything that does not survive goes now: roots not kept, and their subtrees.
+    std::vector<SceneObject*> doomed;
+    for (auto& o : objects_)
+        if (!o->transform_.parent_ && !o->survives_) doomed.push_back(o.get());
+    for (auto* o : doomed) destroyNow(*o);
+    std::erase_if(components_, [](Component* c) { return c->dead_; });
+    toDestroy_.clear();
+
+    sceneName_ = name;
+    building_ = true;
+    ++deferCreates_;
+    it->second(*this);
+    --deferCreates_;
+    building_ = false;
+    runCreates();
+}
+
+// Objects ---------------------------------------------------------------------------------
+
+SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
+    auto o = std::make_unique<SceneObject>(*this, std::move(name));
+    o->serial_ = nextSerial_++;
+    SceneObject& ref = *o;
+    objects_.push_back(std::move(o));
+    if (parent) {
+        ref.transform_.setParent(&parent->transform_);
+        ref.template_ = parent->template_;
+    }
+    if (!ref.template_) {
+        byName_.emplace(ref.name_, &ref);
+        ref.registered_ = true;
+    }
+    return ref;
+}
+
+SceneObject& Engine::createTemplate(std::string name) {
+    auto o = std::make_unique<SceneObject>(*this, std::move(name));
+    o->serial_ = nextSerial_++;
+    o->template_ = true;
+    SceneObject& ref = *o;
+    objects_.push_back(std::move(o));
+    return ref;
+}
+
+SceneObject& Engine::cloneTree(const SceneObject& src, SceneObject* parent, bool asTemplate) {
+    SceneObject& o = asTemplate ? createTemplate(src.name_) : createObject(src.name_, parent);
+    if (asTemplate && parent) o.transform_.setParent(&parent->transform_);
+    o.tag_ = src.tag_;
+    o.active_ = src.active_;
+    o.transform_.localPosition_ = src.transform_.localPosition_;
+    o.transform_.localRotation_ = src.transform_.localRotation_;
+    o.transform_.localScale_ = src.transform_.localScale_;
+    for (auto& c : src.components_) o.attach(c->cloneComponent());
+    for (auto* ch : src.transform_.children()) cloneTree(ch->object(), &o, asTemplate);
+    return o;
+}
+
+SceneObject& Engine::instantiate(const SceneObject& original, Vec3 position, Quat rotation,
+                                 SceneObject* parent) {
+    // The whole copy is built before any of its onCreate calls, as for a scene.
+    ++deferCreates_;
+    SceneObject& o = cloneTree(original, parent, false);
+    o.transform_.setPosition(position);
+    o.transform_.setRotation(rotation);
+    --deferCreates_;
+    if (deferCreates_ == 0) runCreates();
+    return o;
+}
+
+void Engine::destroy(SceneObject& o) {
+    if (o.destroyed_) return;
+    std::vector<SceneObject*> stack{&o};
+    while (!stack.empty()) {
+        SceneObject* s = stack.back();
+        stack.pop_back();
+        s->destroyed_ = true;
+        for (auto* ch : s->transform_.children()) stack.push_back(&ch->object());
+    }
+    toDestroy_.push_back(&o);
+}
+
+void Engine::keepAcrossLoads(SceneObject& root) {
+    SceneObject* r = &root;
+    while (r->transform_.parent_) r = &r->transform_.parent_->object();
+    r->survives_ = true;
+}
+
+void Engine::destroyNow(SceneObject& o) {
+    // Children first, so that nothing below still points at a parent being removed.
+    while (!o.transform_.children_.empty()) destroyNow(o.transform_.children_.back()->object());
+    for (auto& c : o.components_) {
+        c->dead_ = true;
+        scheduler_.stopOwnedBy(*c);
+    }
+    tweens_.forget(o);
+    ui_.forget(o);
+    std::erase_if(toCreate_, [&](Component* c) { return &c->object() == &o; });
+    std::erase_if(toBegin_, [&](Component* c) { return &c->object() == &o; });
+    if (o.registered_) {
+        auto range = byName_.equal_range(o.name_);
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second == &o) {
+                byName_.erase(it);
+                break;
+            }
+    }
+    o.transform_.setParent(nullptr);
+    auto it = std::find_if(objects_.begin(), objects_.end(),
+                           [&](const std::unique_ptr<SceneObject>& p) { return p.get() == &o; });
+    if (it != objects_.end()) {
+        std::unique_ptr<SceneObject> keep = std::move(*it);
+        objects_.erase(it);
+        keep->components_.clear();
+    }
+}
+
+void Engine::collectDestroyed() {
+    if (toDestroy_.empty()) return;
+    auto list = std::move(toDestroy_);
+    toDestroy_.clear();
+    for (auto* o : list) {
+        // A root may have been removed already with an ancestor destroyed in the same frame.
+        bool alive = std::any_of(objects_.begin(), objects_.end(),
+                                 [&](const std::unique_ptr<SceneObject>& p) { return p.get() == o; });
+        if (alive) destroyNow(*o);
+    }
+    std::erase_if(components_, [](Component* c) { return c->dead_; });
+}
+
+void Engine::renameIndexed(SceneObject& o, const std::string& oldName) {
+    if (!o.registered_) return;
+    auto range = byName_.equal_range(oldName);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == &o) {
+            byName_.erase(it);
+            break;
+        }
+    byName_.emplace(o.name_, &o);
+}
+
+SceneObject* Engine::find(std::string_view name) const {
+    auto range = byName_.equal_range(std::string(name));
+    SceneObject* best = nullptr;
+    for (auto it = range.first; it != range.second; ++it) {
+        SceneObject* o = it->second;
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        if (!best || o->serial_ < best->serial_) best = o;
+    }
+    return best;
+}
+
+SceneObject* Engine::findWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->tag_ == tag && !o->destroyed_ && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (o->tag_ == tag && !o->destroyed_ && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+std::vector<SceneObject*> Engine::roots() const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (!o->transform_.parent_ && !o->template_) out.push_back(o.get());
+    return out;
+}
+
+Camera* Engine::mainCamera() const {
+    for (auto* c : components_) {
+        if (c->dead_) continue;
+        auto* cam = dynamic_cast<Camera*>(c);
+        if (cam && cam->object().tag() == "MainCamera" && cam->isActiveAndEnabled()) return cam;
+    }
+    return nullptr;
+}
+
+// Lifecycle -------------------------------------------------------------------------------
+
+void Engine::onComponentAttached(Component& c) {
+    c.serial_ = nextSerial_++;
+    components_.push_back(&c);
+    if (c.owner_->template_) return;
+    if (deferCreates_ > 0) {
+        toCreate_.push_back(&c);
+        return;
+    }
+    if (c.owner_->activeInHierarchy()) create(c);
+}
+
+void Engine::create(Component& c) {
+    if (c.created_ || c.dead_) return;
+    c.created_ = true;
+    c.onCreate();
+    if (c.enabled_ && c.owner_->activeInHierarchy()) c.onEnabled();
+    toBegin_.push_back(&c);
+}
+
+void Engine::runCreates() {
+    // Every onCreate of a batch (a scene, a clone) runs before anything begins; components of
+    // inactive objects wait for their first activation.
+    while (!toCreate_.empty()) {
+        auto batch = std::move(toCreate_);
+        toCreate_.clear();
+        for (auto* c : batch)
+            if (!c->dead_ && c->owner_->activeInHierarchy()) create(*c);
+    }
+}
+
+void Engine::onActivationChanged(SceneObject& o, bool active) {
+    for (auto& cp : o.components_) {
+        Component& c = *cp;
+        if (active) {
+            if (!c.created_) {
+                if (deferCreates_ > 0)
+                    toCreate_.push_back(&c);
+                else
+                    create(c);
+            } else if (c.enabled_) {
+                c.onEnabled();
+            }
+        } else if (c.created_ && c.enabled_) {
+            c.onDisabled();
+        }
+    }
+}
+
+void Engine::runBegins() {
+    if (toBegin_.empty()) return;
+    auto list = std::move(toBegin_);
+    toBegin_.clear();
+    std::vector<Component*> waiting;
+    for (auto* c : list) {
+        if (c->dead_ || c->begun_) continue;
+        if (!c->isActiveAndEnabled()) {
+            waiting.push_back(c);
+            continue;
+        }
+        c->begun_ = true;
+        c->onBegin();
+    }
+    // Components disabled at creation begin once they are first enabled.
+    toBegin_.insert(toBegin_.begin(), waiting.begin(), waiting.end());
+}
+
+// The frame -------------------------------------------------------------------------------
+
+void Engine::processInput() {
+    input_.pressed_ = false;
+    input_.pressedRaw_ = false;
+    input_.keys_.clear();
+    if (input_.queue_.empty()) return;
+    ui_.layout();
+    while (!input_.queue_.empty()) {
+        InputEvent e = std::move(input_.queue_.front());
+        input_.queue_.pop_front();
+        switch (e.kind) {
+            case InputEvent::Kind::PointerDown: {
+                input_.position_ = e.position;
+                input_.held_ = true;
+                input_.pressedRaw_ = true;
+                if (ui_.pointerDown(e.position)) break;
+                input_.pressed_ = true;
+                if (Camera* cam = mainCamera()) {
+                    auto hit = physics_->raycast(cam->screenPointToRay(e.position), cam->farClip);
+                    if (hit && hit->collider) {
+                        SceneObject& target = hit->collider->object();
+                        for (size_t i = 0; i < target.components_.size(); ++i) {
+                            Component* c = target.components_[i].get();
+                            if (c->begun_ && c->isActiveAndEnabled()) c->onClicked();
+                        }
+                    }
+                }
+                break;
+            }
+            case InputEvent::Kind::PointerUp:
+                input_.position_ = e.position;
+                input_.held_ = false;
+                ui_.pointerUp(e.position);
+                break;
+            case InputEvent::Kind::PointerMove:
+                input_.position_ = e.position;
+                ui_.pointerMove(e.position);
+                break;
+            case InputEvent::Kind::Key:
+                input_.keys_.insert(e.key);
+                if (e.key == Key::Backspace) ui_.backspace();
+                if (e.key == Key::Return) ui_.submit();
+                break;
+            case InputEvent::Kind::Text:
+                ui_.textInput(e.text);
+                break;
+        }
+    }
+}
+
+void Engine::requestCapture(std::string path, std::function<void(bool)> done) {
+    captures_.emplace_back(std::move(path), std::move(done));
+}
+
+void Engine::step() {
+    // 1. The clock: one "now" for the whole frame.
+    clock_.advance(realSecondsSinceStart() - startReal_);
+    const float dt = clock_.deltaTime();
+    if (window_) {
+        if (!window_->pumpEvents(input_)) quit_ = true;
+        screen_ = window_->size();
+    }
+    // 2. Input: widgets first, then 3D colliders through the main camera.
+    processInput();
+    // 3. Components created since the last frame begin.
+    runBegins();
+    // 4. Physics, with its sensor and contact events.
+    physics_->step(dt);
+    // 5. Frame updates in creation order; components added meanwhile wait for their onBegin.
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c->dead_ && c->begun_ && c->isActiveAndEnabled()) c->onFrame();
+    }
+    // 6. Sequences whose wait is over, then tweens and sound.
+    scheduler_.resumeFrameWaits();
+    tweens_.update(dt);
+    audio_.advance(dt);
+    // 7. Render.
+    ui_.layout();
+    if (renderer_) renderer_->render(*this);
+    if (!captures_.empty()) {
+        auto caps = std::move(captures_);
+        captures_.clear();
+        for (auto& [path, done] : caps) {
+            const bool ok = renderer_ && renderer_->capture(path);
+            if (done) done(ok);
+        }
+    }
+    {
+        const size_t m = components_.size();
+        for (size_t i = 0; i < m; ++i) {
+            Component* c = components_[i];
+            if (!c->dead_ && c->begun_ && c->isActiveAndEnabled()) c->onAfterRender();
+        }
+    }
+    // 8. End of frame.
+    scheduler_.resumeEndOfFrame();
+    collectDestroyed();
+    if (!pendingLoad_.empty()) {
+        std::string name = std::move(pendingLoad_);
+        pendingLoad_.clear();
+        performLoad(name);
+    }
+}
+
+}  // namespace ludo

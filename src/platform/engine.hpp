@@ -1,0 +1,205 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio.hpp"
+#include "platform/backend.hpp"
+#include "platform/component.hpp"
+#include "platform/physics.hpp"
+#include "platform/scene_object.hpp"
+#include "platform/services.hpp"
+#include "platform/tween.hpp"
+#include "platform/ui.hpp"
+
+namespace ludo {
+
+class Camera;
+
+struct EngineOptions {
+    bool fixedStep = true;         // headless clock
+    float step = 1.0f / 60.0f;     // seconds per frame with a fixed step
+    uint64_t seed = 1;
+    bool echoLog = false;
+    Screen screen{1080, 1920};
+};
+
+class Scheduler {
+public:
+    explicit Scheduler(Engine& e) : engine_(e) {}
+    ~Scheduler();
+    // Runs the sequence up to its first wait; it lives on until it ends or its owner goes.
+    void start(Component& owner, Sequence s);
+    void stopOwnedBy(const Component& owner);
+    void stopAll();
+    // Frame step 6: waits for seconds and for the next frame that are over, in start order.
+    void resumeFrameWaits();
+    // Frame step 8: waits for the end of this frame.
+    void resumeEndOfFrame();
+    int count() const;
+    Engine& engine() { return engine_; }
+
+private:
+    struct Entry {
+        const Component* owner;
+        Sequence::Handle handle;
+    };
+    template <class Ready>
+    void resumeWhere(Ready ready);
+    Engine& engine_;
+    std::vector<Entry> entries_;
+    std::vector<Entry> added_;
+    Sequence::Handle running_{};
+    bool cancelRunning_ = false;
+    int passes_ = 0;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Scenes ----------------------------------------------------------------------------
+    using SceneBuilder = std::function<void(Engine&)>;
+    void registerScene(const std::string& name, SceneBuilder builder);
+    bool hasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+    // Loads at the end of the current frame.
+    void loadScene(const std::string& name);
+    // Loads at once (start-up, tests).
+    void loadSceneNow(const std::string& name);
+    const std::string& sceneName() const { return sceneName_; }
+    bool buildingScene() const { return building_; }
+
+    // Objects ---------------------------------------------------------------------------
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    // An object kept out of the scene, to be cloned; never found, never updated.
+    SceneObject& createTemplate(std::string name);
+    SceneObject& instantiate(const SceneObject& original, Vec3 position, Quat rotation,
+                             SceneObject* parent = nullptr);
+    // Removed with its children at the end of the frame.
+    void destroy(SceneObject& o);
+    void keepAcrossLoads(SceneObject& root);
+
+    // The first active object of that name, in creation order.
+    SceneObject* find(std::string_view name) const;
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> roots() const;
+    template <class T>
+    T* findComponent() const {
+        for (auto* c : components_)
+            if (!c->dead_)
+                if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findComponents(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto* c : components_)
+            if (!c->dead_)
+                if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->isActiveAndEnabled()))
+                    out.push_back(t);
+        return out;
+    }
+    // The enabled camera on an active object tagged "MainCamera".
+    Camera* mainCamera() const;
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // Services --------------------------------------------------------------------------
+    Clock& clock() { return clock_; }
+    float now() const { return clock_.now(); }
+    float deltaTime() const { return clock_.deltaTime(); }
+    uint64_t frameCount() const { return clock_.frame(); }
+    Input& input() { return input_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    Tweens& tweens() { return tweens_; }
+    Scheduler& scheduler() { return scheduler_; }
+    PhysicsWorld& physics() { return *physics_; }
+    AudioSystem& audio() { return audio_; }
+    UiSystem& ui() { return ui_; }
+    Screen screen() const { return screen_; }
+    void setScreen(Screen s) { screen_ = s; }
+
+    // A per-engine object of the game's own, made on first use and kept across scene loads.
+    template <class T>
+    T& service() {
+        auto key = std::type_index(typeid(T));
+        auto it = services_.find(key);
+        if (it == services_.end())
+            it = services_.emplace(key, std::shared_ptr<void>(std::make_shared<T>())).first;
+        return *static_cast<T*>(it->second.get());
+    }
+
+    // Backends --------------------------------------------------------------------------
+    void setWindow(WindowBackend* w) { window_ = w; }
+    void setRenderer(RenderBackend* r) { renderer_ = r; }
+    RenderBackend* renderer() const { return renderer_; }
+    // Asks the renderer to write the frame that is drawn next to a PNG file. The callback gets
+    // whether it worked. Without a renderer it is called with false at the end of the frame.
+    void requestCapture(std::string path, std::function<void(bool)> done = {});
+
+    // The loop --------------------------------------------------------------------------
+    void step();
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    // Used by SceneObject and Component.
+    void onComponentAttached(Component& c);
+    void onActivationChanged(SceneObject& o, bool active);
+    void renameIndexed(SceneObject& o, const std::string& oldName);
+
+private:
+    void processInput();
+    void runCreates();
+    void create(Component& c);
+    void runBegins();
+    void endOfFrame();
+    void performLoad(const std::string& name);
+    void destroyNow(SceneObject& o);
+    void collectDestroyed();
+    SceneObject& cloneTree(const SceneObject& src, SceneObject* parent, bool asTemplate);
+
+    EngineOptions options_;
+    Clock clock_;
+    Input input_;
+    Log log_;
+    Random random_;
+    Tweens tweens_;
+    Scheduler scheduler_;
+    AudioSystem audio_;
+    UiSystem ui_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    Screen screen_;
+    WindowBackend* window_ = nullptr;
+    RenderBackend* renderer_ = nullptr;
+    double startReal_ = 0;
+
+    std::map<std::string, SceneBuilder> scenes_;
+    std::string sceneName_;
+    std::string pendingLoad_;
+    bool building_ = false;
+    int deferCreates_ = 0;
+    bool quit_ = false;
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;  // scene objects and templates
+    std::unordered_multimap<std::string, SceneObject*> byName_;
+    std::vector<Component*> components_;  // creation order
+    std::vector<Component*> toCreate_;
+    std::vector<Component*> toBegin_;
+    std::vector<SceneObject*> toDestroy_;
+    uint64_t nextSerial_ = 1;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::pair<std::string, std::function<void(bool)>>> captures_;
+    friend class SceneObject;
+    friend class Component;
+};
+
+}  // namespace ludo

@@ -1,0 +1,152 @@
+#pragma once
+// Rigid-body physics. Game code sees components (Rigidbody, BoxCollider) and the world's
+// queries; the simulation itself lives in physics.cpp.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/component.hpp"
+#include "platform/math.hpp"
+
+namespace ludo {
+
+class PhysicsWorld;
+class Rigidbody;
+
+// A box collider, centred at `center` in the object's local space, of edge lengths `size`
+// (scaled by the object's world scale). A trigger reports entering to onSensorEnter and does
+// not collide. Static unless the object, or one of its ancestors, carries a Rigidbody.
+class Collider : public Component {
+public:
+    Vec3 center{0, 0, 0};
+    Vec3 size{1, 1, 1};
+    bool isTrigger = false;
+    float friction = 0.6f;
+    float restitution = 0.3f;
+
+    void onCreate() override;
+    void onEnabled() override;
+    void onDisabled() override;
+    ~Collider() override;
+
+    // The body this collider belongs to, if any (found on the object or an ancestor).
+    Rigidbody* attachedRigidbody() const;
+
+    // Backend handle; owned by PhysicsWorld.
+    void* handle = nullptr;
+
+protected:
+    Collider() = default;
+    Collider(const Collider& o)
+        : Component(o),
+          center(o.center),
+          size(o.size),
+          isTrigger(o.isTrigger),
+          friction(o.friction),
+          restitution(o.restitution) {}
+};
+
+class BoxCollider : public ComponentOf<BoxCollider, Collider> {
+public:
+    BoxCollider() = default;
+    BoxCollider(const BoxCollider&) = default;
+};
+
+class Rigidbody : public ComponentOf<Rigidbody> {
+public:
+    float mass = 1;
+    bool isKinematic = false;
+    bool useGravity = true;
+    float linearDamping = 0.05f;
+    float angularDamping = 0.05f;
+
+    Rigidbody() = default;
+    Rigidbody(const Rigidbody& o)
+        : ComponentOf(o),
+          mass(o.mass),
+          isKinematic(o.isKinematic),
+          useGravity(o.useGravity),
+          linearDamping(o.linearDamping),
+          angularDamping(o.angularDamping) {}
+    ~Rigidbody() override;
+
+    void onCreate() override;
+
+    Vec3 velocity() const;
+    void setVelocity(Vec3 v);
+    Vec3 angularVelocity() const;
+    void setAngularVelocity(Vec3 w);
+    // A force that acts during exactly one physics substep, the next one.
+    void addForce(Vec3 force);
+    void addTorqueImpulse(Vec3 torque);
+    bool isSleeping() const;
+    void wakeUp();
+    void setKinematic(bool k);
+
+    void* handle = nullptr;
+};
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vec3 point{0, 0, 0};
+    Vec3 normal{0, 0, 0};
+    float distance = 0;
+};
+
+struct Contact {
+    Collider* self = nullptr;
+    Collider* other = nullptr;
+    Vec3 point{0, 0, 0};
+};
+
+struct PhysicsSettings {
+    Vec3 gravity{0, -20, 0};
+    float fixedStep = 1.0f / 120.0f;
+    int maxSubSteps = 8;
+    float sleepLinear = 0.1f;
+    float sleepAngular = 0.1f;
+    float deactivationTime = 0.3f;
+    // Simulation coordinates are taken relative to this point to keep float precision where
+    // the board lies.
+    Vec3 origin{0, 0, 0};
+};
+
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(Engine& engine, PhysicsSettings settings = {});
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    PhysicsSettings& settings() { return settings_; }
+
+    // Advances by dt in fixed substeps, then delivers sensor and contact events.
+    void step(float dt);
+    // Nearest collider along the ray within maxDistance; triggers only when asked.
+    std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance = 1e4f,
+                                      bool hitTriggers = false) const;
+    void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
+    bool isIgnored(const Collider& a, const Collider& b) const;
+
+    // Called by the components.
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void addBody(Rigidbody& b);
+    void removeBody(Rigidbody& b);
+    // Drops everything; used when a scene is unloaded.
+    void clear();
+
+    // Cost accounting for benchmarks: seconds spent inside step().
+    double secondsInStep() const { return secondsInStep_; }
+
+private:
+    struct Impl;
+    Engine& engine_;
+    PhysicsSettings settings_;
+    std::unique_ptr<Impl> impl_;
+    double secondsInStep_ = 0;
+    friend class Rigidbody;
+    friend class Collider;
+};
+
+}  // namespace ludo

@@ -1,0 +1,112 @@
+#pragma once
+// What is drawn: meshes, lights, particles, animator parameters. The renderer backend reads
+// these; nothing here talks to a graphics API.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.hpp"
+#include "platform/math.hpp"
+
+namespace ludo {
+
+struct Vertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+    Color color{1, 1, 1, 1};
+};
+
+// Triangle mesh in the object's local space.
+struct Mesh {
+    std::string name;
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    uint64_t revision = 0;  // bumped when the data changes, so backends re-upload
+};
+
+// RGBA8 image.
+struct Texture {
+    std::string name;
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    bool mipmaps = true;
+    uint64_t revision = 0;
+};
+
+class MeshRenderer : public ComponentOf<MeshRenderer> {
+public:
+    std::shared_ptr<const Mesh> mesh;
+    std::shared_ptr<const Texture> texture;
+    Color color{1, 1, 1, 1};
+    bool castShadows = true;
+    bool receiveShadows = true;
+    bool unlit = false;
+};
+
+class Light : public ComponentOf<Light> {
+public:
+    enum class Kind { Directional, Ambient };
+    Kind kind = Kind::Directional;
+    Color color{1, 1, 1, 1};
+    float intensity = 1;
+    bool castShadows = true;
+};
+
+// Boolean parameters of an animation; the look of each is the renderer's or a behaviour's.
+class Animator : public ComponentOf<Animator> {
+public:
+    void setBool(const std::string& name, bool v) { params_[name] = v; }
+    bool getBool(const std::string& name) const {
+        auto it = params_.find(name);
+        return it != params_.end() && it->second;
+    }
+
+private:
+    std::map<std::string, bool> params_;
+};
+
+// A simple burst emitter: while playing it emits `rate` particles a second from its object's
+// position with random velocities, which fall under gravity and fade over their lifetime.
+class ParticleSystem : public ComponentOf<ParticleSystem> {
+public:
+    struct Particle {
+        Vec3 position;
+        Vec3 velocity;
+        Color color;
+        float age = 0;
+        float life = 1;
+        float size = 0.2f;
+    };
+
+    float rate = 120;
+    float speed = 6;
+    float lifetime = 1.6f;
+    float gravity = 6;
+    float size = 0.25f;
+    std::vector<Color> palette{{1, 0.3f, 0.3f, 1}, {1, 0.9f, 0.3f, 1}, {0.3f, 0.7f, 1, 1},
+                               {0.4f, 1, 0.5f, 1}};
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
+    bool playOnAwake = false;
+
+    void onCreate() override {
+        if (playOnAwake) play();
+    }
+    void onFrame() override;
+
+    void play() { playing_ = true; }
+    // Stops emitting; live particles finish their lives.
+    void stop() { playing_ = false; }
+    bool isPlaying() const { return playing_; }
+    bool isAlive() const { return playing_ || !particles_.empty(); }
+    const std::vector<Particle>& particles() const { return particles_; }
+
+private:
+    bool playing_ = false;
+    float carry_ = 0;
+    std::vector<Particle> particles_;
+};
+
+}  // namespace ludo

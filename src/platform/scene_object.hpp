@@ -1,0 +1,150 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.hpp"
+
+namespace ludo {
+
+class Component;
+class Engine;
+class SceneObject;
+
+// Position, rotation and scale of a scene object relative to its parent. World values are
+// composed on demand through the parent chain; nothing is cached, so a parent's move is seen
+// at once by every child.
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+
+    SceneObject& object() const { return owner_; }
+    Transform* parent() const { return parent_; }
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* child(int i) const { return children_.at(static_cast<size_t>(i)); }
+    // Sets the parent; keepWorld keeps the world position and rotation, else the local ones.
+    void setParent(Transform* parent, bool keepWorld = false);
+
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    Quat localRotation() const { return localRotation_; }
+    void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+    Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
+    void setLocalEulerAngles(Vec3 deg) { localRotation_ = eulerToQuat(deg); }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+
+    Vec3 position() const;
+    void setPosition(Vec3 p);
+    Quat rotation() const;
+    void setRotation(Quat q);
+    Vec3 eulerAngles() const { return quatToEuler(rotation()); }
+    void setEulerAngles(Vec3 deg) { setRotation(eulerToQuat(deg)); }
+    Vec3 lossyScale() const;
+
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+
+    // Turns about the object's own axes by Euler degrees (z, x, y order).
+    void rotateLocal(Vec3 degrees) { setLocalRotation(localRotation_ * eulerToQuat(degrees)); }
+    // Turns about a world axis through a world point by the given degrees.
+    void rotateAround(Vec3 point, Vec3 axis, float degrees);
+    // Turns so that forward points at the target, keeping world up as close as possible.
+    void lookAt(Vec3 target, Vec3 worldUp = Vec3(0, 1, 0));
+
+    Mat4 localToWorld() const;
+    Vec3 transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
+    Vec3 inverseTransformPoint(Vec3 world) const;
+
+    // Child at a path of names separated by '/', inactive children included.
+    Transform* find(std::string_view path) const;
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    SceneObject& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_ = identityQuat();
+    Vec3 localScale_{1, 1, 1};
+};
+
+class SceneObject {
+public:
+    SceneObject(Engine& engine, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    Engine& engine() const { return engine_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string name);
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    bool survivesLoads() const { return survives_; }
+    bool isTemplate() const { return template_; }
+    bool isDestroyed() const { return destroyed_; }
+
+    // Adds a component; its onCreate runs now unless the scene is still being built, in which
+    // case it runs with all the scene's others once building is done. Inactive objects run
+    // onCreate when they are first activated.
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    // This object first, then its descendants depth first; inactive ones only when asked.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (includeInactive || activeInHierarchy())
+            if (auto* t = getComponent<T>()) return t;
+        for (auto* ch : transform_.children())
+            if (auto* t = ch->object().getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    SceneObject* findChild(std::string_view path) const {
+        Transform* t = transform_.find(path);
+        return t ? &t->object() : nullptr;
+    }
+
+private:
+    friend class Engine;
+    void attach(std::unique_ptr<Component> c);
+    void propagateActivation();
+
+    Engine& engine_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool active_ = true;
+    bool survives_ = false;
+    bool template_ = false;
+    bool destroyed_ = false;
+    bool registered_ = false;  // in the engine's name index
+    uint64_t serial_ = 0;
+};
+
+}  // namespace ludo

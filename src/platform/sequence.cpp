@@ -1,0 +1,109 @@
+#include "platform/sequence.hpp"
+
+#include <algorithm>
+
+#include "platform/engine.hpp"
+
+namespace ludo {
+
+void WaitAwaiter::await_suspend(Sequence::Handle h) noexcept {
+    auto& p = h.promise();
+    Engine& e = p.scheduler->engine();
+    p.kind = kind;
+    p.frame = e.frameCount();
+    p.until = e.now() + seconds;
+}
+
+Scheduler::~Scheduler() { stopAll(); }
+
+void Scheduler::start(Component& owner, Sequence s) {
+    Sequence::Handle h = s.release();
+    if (!h) return;
+    h.promise().scheduler = this;
+    Sequence::Handle outer = std::exchange(running_, h);
+    const bool outerCancel = std::exchange(cancelRunning_, false);
+    h.resume();
+    const bool cancelled = cancelRunning_;
+    running_ = outer;
+    cancelRunning_ = outerCancel;
+    if (h.done() || cancelled) {
+        h.destroy();
+        return;
+    }
+    (passes_ > 0 ? added_ : entries_).push_back({&owner, h});
+}
+
+void Scheduler::stopOwnedBy(const Component& owner) {
+    auto kill = [&](std::vector<Entry>& v) {
+        for (auto& e : v) {
+            if (e.owner != &owner || !e.handle) continue;
+            if (e.handle == running_) {
+                cancelRunning_ = true;  // destroyed once it suspends
+            } else {
+                e.handle.destroy();
+            }
+            e.handle = {};
+        }
+    };
+    kill(entries_);
+    kill(added_);
+    if (passes_ == 0) std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
+}
+
+void Scheduler::stopAll() {
+    for (auto* v : {&entries_, &added_})
+        for (auto& e : *v)
+            if (e.handle && e.handle != running_) e.handle.destroy();
+    entries_.clear();
+    added_.clear();
+}
+
+int Scheduler::count() const {
+    int n = 0;
+    for (auto& e : entries_) n += e.handle ? 1 : 0;
+    for (auto& e : added_) n += e.handle ? 1 : 0;
+    return n;
+}
+
+template <class Ready>
+void Scheduler::resumeWhere(Ready ready) {
+    ++passes_;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Sequence::Handle h = entries_[i].handle;
+        if (!h || !ready(h.promise())) continue;
+        h.promise().kind = WaitKind::None;
+        running_ = h;
+        cancelRunning_ = false;
+        h.resume();
+        running_ = {};
+        const bool cancelled = cancelRunning_;
+        cancelRunning_ = false;
+        if (h.done() || cancelled) {
+            h.destroy();
+            if (i < entries_.size() && entries_[i].handle == h) entries_[i].handle = {};
+        }
+    }
+    --passes_;
+    if (passes_ == 0) {
+        std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
+        for (auto& e : added_)
+            if (e.handle) entries_.push_back(e);
+        added_.clear();
+    }
+}
+
+void Scheduler::resumeFrameWaits() {
+    const uint64_t frame = engine_.frameCount();
+    const float now = engine_.now();
+    resumeWhere([&](const Sequence::promise_type& p) {
+        if (p.frame >= frame) return false;
+        if (p.kind == WaitKind::NextFrame) return true;
+        return p.kind == WaitKind::Seconds && now >= p.until;
+    });
+}
+
+void Scheduler::resumeEndOfFrame() {
+    resumeWhere([](const Sequence::promise_type& p) { return p.kind == WaitKind::EndOfFrame; });
+}
+
+}  // namespace ludo

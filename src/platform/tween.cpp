@@ -1,0 +1,211 @@
+#include "platform/tween.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene_object.hpp"
+#include "platform/ui.hpp"
+
+namespace ludo {
+
+float applyEase(Ease e, float t) {
+    switch (e) {
+        case Ease::Linear: return t;
+        case Ease::OutQuad: return t * (2 - t);
+        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::InOutSine: return 0.5f * (1 - std::cos(glm::pi<float>() * t));
+        case Ease::OutBack: {
+            const float c1 = 1.70158f, c3 = c1 + 1, u = t - 1;
+            return 1 + c3 * u * u * u + c1 * u * u;
+        }
+    }
+    return t;
+}
+
+namespace {
+// Exact at both ends: from when t is 0, to when t is 1.
+float mix(float a, float b, float t) { return a * (1 - t) + b * t; }
+Vec3 mix(Vec3 a, Vec3 b, float t) { return a * (1 - t) + b * t; }
+}  // namespace
+
+Tween& Tweens::add(SceneObject* owner, const void* target, float duration) {
+    auto t = std::make_unique<Tween>();
+    t->owner_ = owner;
+    t->target_ = target;
+    t->duration_ = std::max(duration, 0.0f);
+    Tween& ref = *t;
+    pending_.push_back(std::move(t));
+    return ref;
+}
+
+Tween& Tweens::moveLocal(Transform& tr, Vec3 to, float duration) {
+    Tween& t = add(&tr.object(), &tr, duration);
+    auto from = std::make_shared<Vec3>();
+    t.capture_ = [&tr, from] { *from = tr.localPosition(); };
+    t.apply_ = [&tr, from, to](float k) { tr.setLocalPosition(mix(*from, to, k)); };
+    return t;
+}
+
+Tween& Tweens::moveLocalAxis(Transform& tr, int axis, float to, float duration) {
+    Tween& t = add(&tr.object(), &tr, duration);
+    auto from = std::make_shared<float>();
+    t.capture_ = [&tr, from, axis] { *from = tr.localPosition()[axis]; };
+    t.apply_ = [&tr, from, to, axis](float k) {
+        Vec3 p = tr.localPosition();
+        p[axis] = mix(*from, to, k);
+        tr.setLocalPosition(p);
+    };
+    return t;
+}
+
+Tween& Tweens::move(Transform& tr, Vec3 to, float duration) {
+    Tween& t = add(&tr.object(), &tr, duration);
+    auto from = std::make_shared<Vec3>();
+    t.capture_ = [&tr, from] { *from = tr.position(); };
+    t.apply_ = [&tr, from, to](float k) { tr.setPosition(k >= 1 ? to : mix(*from, to, k)); };
+    return t;
+}
+
+Tween& Tweens::rotateLocal(Transform& tr, Vec3 eulerTo, float duration) {
+    Tween& t = add(&tr.object(), &tr, duration);
+    auto from = std::make_shared<Quat>();
+    const Quat to = eulerToQuat(eulerTo);
+    t.capture_ = [&tr, from] { *from = tr.localRotation(); };
+    t.apply_ = [&tr, from, to](float k) {
+        if (k <= 0)
+            tr.setLocalRotation(*from);
+        else if (k >= 1)
+            tr.setLocalRotation(to);
+        else
+            tr.setLocalRotation(glm::slerp(*from, to, k));  // glm takes the shorter arc
+    };
+    return t;
+}
+
+Tween& Tweens::scale(Transform& tr, Vec3 to, float duration) {
+    Tween& t = add(&tr.object(), &tr, duration);
+    auto from = std::make_shared<Vec3>();
+    t.capture_ = [&tr, from] { *from = tr.localScale(); };
+    t.apply_ = [&tr, from, to](float k) { tr.setLocalScale(mix(*from, to, k)); };
+    return t;
+}
+
+Tween& Tweens::labelColor(Label& l, Color to, float duration) {
+    Tween& t = add(&l.object(), &l, duration);
+    auto from = std::make_shared<Color>();
+    t.capture_ = [&l, from] { *from = l.color; };
+    t.apply_ = [&l, from, to](float k) {
+        l.color = {mix(from->r, to.r, k), mix(from->g, to.g, k), mix(from->b, to.b, k),
+                   mix(from->a, to.a, k)};
+    };
+    return t;
+}
+
+Tween& Tweens::fade(Graphic& g, float alphaTo, float duration) {
+    Tween& t = add(&g.object(), &g, duration);
+    auto from = std::make_shared<float>();
+    t.capture_ = [&g, from] { *from = g.color.a; };
+    t.apply_ = [&g, from, alphaTo](float k) { g.color.a = mix(*from, alphaTo, k); };
+    return t;
+}
+
+Tween& Tweens::value(SceneObject* owner, const void* target, float from, float to, float duration,
+                     std::function<void(float)> set) {
+    Tween& t = add(owner, target, duration);
+    t.apply_ = [from, to, set = std::move(set)](float k) { set(mix(from, to, k)); };
+    return t;
+}
+
+int Tweens::pauseAll(const void* target) {
+    int n = 0;
+    for (auto* v : {&tweens_, &pending_})
+        for (auto& t : *v)
+            if (t->target_ == target && !t->killed_) {
+                t->paused_ = true;
+                ++n;
+            }
+    return n;
+}
+
+int Tweens::playAll(const void* target) {
+    int n = 0;
+    for (auto* v : {&tweens_, &pending_})
+        for (auto& t : *v)
+            if (t->target_ == target && !t->killed_) {
+                t->paused_ = false;
+                ++n;
+            }
+    return n;
+}
+
+int Tweens::killAll(const void* target) {
+    int n = 0;
+    for (auto* v : {&tweens_, &pending_})
+        for (auto& t : *v)
+            if (t->target_ == target && !t->killed_) {
+                t->killed_ = true;
+                ++n;
+            }
+    return n;
+}
+
+int Tweens::countOf(const void* target) const {
+    int n = 0;
+    for (auto* v : {&tweens_, &pending_})
+        for (auto& t : *v) n += (t->target_ == target && !t->killed_) ? 1 : 0;
+    return n;
+}
+
+void Tweens::forget(const SceneObject& o) {
+    // The targets are gone with the object: these tweens must never run again.
+    for (auto* v : {&tweens_, &pending_})
+        std::erase_if(*v, [&](const std::unique_ptr<Tween>& t) { return t->owner_ == &o; });
+}
+
+void Tweens::update(float dt) {
+    for (auto& t : pending_) tweens_.push_back(std::move(t));
+    pending_.clear();
+    // Callbacks may add tweens; those wait in pending_ for the next update.
+    for (size_t i = 0; i < tweens_.size(); ++i) {
+        Tween& t = *tweens_[i];
+        if (t.killed_ || t.paused_) continue;
+        float step = dt;
+        if (t.delay_ > 0) {
+            t.delay_ -= step;
+            if (t.delay_ > 0) continue;
+            step = -t.delay_;
+            t.delay_ = 0;
+        }
+        if (!t.started_) {
+            t.started_ = true;
+            if (t.capture_) t.capture_();
+            if (t.onPlay_) t.onPlay_();
+            if (t.killed_) continue;
+        }
+        t.elapsed_ += step;
+        bool finished = false;
+        // Whole loops passed in one update are counted off one by one.
+        while (t.elapsed_ >= t.duration_) {
+            if (t.loops_ >= 0 && t.loopsDone_ + 1 >= t.loops_) {
+                finished = true;
+                break;
+            }
+            t.elapsed_ -= t.duration_;
+            ++t.loopsDone_;
+            if (t.duration_ <= 0) break;
+        }
+        const bool reversed = t.loopType_ == LoopType::Yoyo && (t.loopsDone_ % 2 == 1);
+        float k = finished ? 1.0f : (t.duration_ > 0 ? t.elapsed_ / t.duration_ : 1.0f);
+        float eased = applyEase(t.ease_, k);
+        if (k >= 1) eased = 1;
+        if (k <= 0) eased = 0;
+        t.apply_(reversed ? 1 - eased : eased);
+        if (finished) {
+            t.killed_ = true;
+            if (t.onComplete_) t.onComplete_();
+        }
+    }
+    std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return t->killed_; });
+}
+
+}  // namespace ludo

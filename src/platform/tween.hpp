@@ -1,0 +1,100 @@
+#pragma once
+// Tweens of transforms, label colours and graphic alpha. A tween starts playing on the first
+// tween update after it was made (it takes its start value then and calls onPlay), reaches
+// its end value exactly when its time is up, and is removed then unless it loops. A loop of
+// kind Yoyo goes back and forth, each way taking the duration; loops = -1 is endless.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/math.hpp"
+
+namespace ludo {
+
+class SceneObject;
+class Transform;
+class Graphic;
+class Label;
+
+enum class Ease { Linear, InOutQuad, OutQuad, OutBack, InOutSine };
+enum class LoopType { Restart, Yoyo };
+
+class Tween {
+public:
+    Tween& setEase(Ease e) { ease_ = e; return *this; }
+    Tween& setLoops(int loops, LoopType type = LoopType::Restart) {
+        loops_ = loops;
+        loopType_ = type;
+        return *this;
+    }
+    Tween& setDelay(float d) { delay_ = d; return *this; }
+    Tween& onPlay(std::function<void()> f) { onPlay_ = std::move(f); return *this; }
+    Tween& onComplete(std::function<void()> f) { onComplete_ = std::move(f); return *this; }
+    void kill() { killed_ = true; }
+    bool isPlaying() const { return started_ && !paused_ && !killed_; }
+    bool isPaused() const { return paused_; }
+    void pause() { paused_ = true; }
+    void play() { paused_ = false; }
+    const void* target() const { return target_; }
+    SceneObject* owner() const { return owner_; }
+
+private:
+    friend class Tweens;
+    using Apply = std::function<void(float t)>;  // t in 0..1, eased
+    using Capture = std::function<void()>;
+    const void* target_ = nullptr;
+    SceneObject* owner_ = nullptr;
+    Capture capture_;
+    Apply apply_;
+    float duration_ = 1;
+    float delay_ = 0;
+    float elapsed_ = 0;
+    int loops_ = 1;
+    int loopsDone_ = 0;
+    LoopType loopType_ = LoopType::Restart;
+    Ease ease_ = Ease::OutQuad;
+    bool started_ = false;
+    bool paused_ = false;
+    bool killed_ = false;
+    std::function<void()> onPlay_;
+    std::function<void()> onComplete_;
+};
+
+class Tweens {
+public:
+    Tween& moveLocal(Transform& t, Vec3 to, float duration);
+    // One axis (0 x, 1 y, 2 z) of the local position.
+    Tween& moveLocalAxis(Transform& t, int axis, float to, float duration);
+    Tween& moveLocalX(Transform& t, float to, float d) { return moveLocalAxis(t, 0, to, d); }
+    Tween& moveLocalY(Transform& t, float to, float d) { return moveLocalAxis(t, 1, to, d); }
+    Tween& moveLocalZ(Transform& t, float to, float d) { return moveLocalAxis(t, 2, to, d); }
+    Tween& move(Transform& t, Vec3 toWorld, float duration);
+    // Local rotation to Euler degrees, the shortest way.
+    Tween& rotateLocal(Transform& t, Vec3 eulerTo, float duration);
+    Tween& scale(Transform& t, Vec3 to, float duration);
+    Tween& labelColor(Label& l, Color to, float duration);
+    Tween& fade(Graphic& g, float alphaTo, float duration);
+    // A value of the caller's own, from -> to.
+    Tween& value(SceneObject* owner, const void* target, float from, float to, float duration,
+                 std::function<void(float)> set);
+
+    // Pauses, resumes or kills every tween whose target is this transform or graphic.
+    int pauseAll(const void* target);
+    int playAll(const void* target);
+    int killAll(const void* target);
+    // Tweens of objects that are going away.
+    void forget(const SceneObject& o);
+    int count() const { return static_cast<int>(tweens_.size()); }
+    int countOf(const void* target) const;
+
+    void update(float dt);
+
+private:
+    Tween& add(SceneObject* owner, const void* target, float duration);
+    std::vector<std::unique_ptr<Tween>> tweens_;
+    std::vector<std::unique_ptr<Tween>> pending_;
+};
+
+float applyEase(Ease e, float t);
+
+}  // namespace ludo

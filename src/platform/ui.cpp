@@ -1,0 +1,285 @@
+#include "platform/ui.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.hpp"
+
+namespace ludo {
+
+float Canvas::scaleFactor() const {
+    const Screen s = engine().screen();
+    // The whole reference canvas always fits; the longer side gets the extra room.
+    return std::min(s.width / referenceResolution.x, s.height / referenceResolution.y);
+}
+
+void Button::click() {
+    if (!interactable || !isActiveAndEnabled()) return;
+    auto handlers = onClick;  // a handler may change the list (or load a scene)
+    for (auto& h : handlers)
+        if (h) h();
+}
+
+void InputField::setText(std::string t) {
+    if (characterLimit > 0 && static_cast<int>(t.size()) > characterLimit) {
+        // Cut at a character boundary.
+        size_t cut = static_cast<size_t>(characterLimit);
+        while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80) --cut;
+        t.resize(cut);
+    }
+    if (t == text) return;
+    text = std::move(t);
+    for (auto& h : onValueChanged)
+        if (h) h(text);
+}
+
+void InputField::onFrame() {
+    if (textComponent) textComponent->text = text;
+    if (placeholder) placeholder->object().setActive(text.empty());
+}
+
+void InputField::focus() { focused_ = true; }
+
+void InputField::unfocus() {
+    if (!focused_) return;
+    focused_ = false;
+    for (auto& h : onEndEdit)
+        if (h) h(text);
+}
+
+void Scrollbar::setValue(float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    if (v == value_) return;
+    value_ = v;
+    for (auto& h : onValueChanged)
+        if (h) h(value_);
+}
+
+void Slider::setValue(float v) {
+    v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+    if (wholeNumbers) v = std::round(v);
+    if (v == value_) return;
+    value_ = v;
+    for (auto& h : onValueChanged)
+        if (h) h(value_);
+}
+
+float Slider::normalizedValue() const {
+    return maxValue == minValue ? 0.0f : (value_ - minValue) / (maxValue - minValue);
+}
+
+// Layout ----------------------------------------------------------------------------------
+
+void UiSystem::visit(SceneObject& o, const Rect& parent, float scale, int depth) {
+    if (!o.activeSelf() || o.isDestroyed()) return;
+    Rect r = parent;
+    if (auto* rt = o.getComponent<RectTransform>()) {
+        const float ax0 = parent.x + rt->anchorMin.x * parent.w;
+        const float ax1 = parent.x + rt->anchorMax.x * parent.w;
+        const float ay0 = parent.y + rt->anchorMin.y * parent.h;
+        const float ay1 = parent.y + rt->anchorMax.y * parent.h;
+        const Vec3 ls = o.transform().localScale();
+        const float w = ((ax1 - ax0) + rt->sizeDelta.x * scale);
+        const float h = ((ay1 - ay0) + rt->sizeDelta.y * scale);
+        const float px = ax0 + (ax1 - ax0) * rt->pivot.x + rt->anchoredPosition.x * scale;
+        const float py = ay0 + (ay1 - ay0) * rt->pivot.y + rt->anchoredPosition.y * scale;
+        // Local scale shrinks or grows the rectangle about its pivot, children included.
+        r = {px - w * ls.x * rt->pivot.x, py - h * ls.y * rt->pivot.y, w * ls.x, h * ls.y};
+        rt->screenRect_ = r;
+        scale *= ls.x;
+    }
+    if (o.getComponent<Selectable>() || o.getComponent<Graphic>()) hitOrder_.push_back({&o, r});
+    for (auto* ch : o.transform().children()) visit(ch->object(), r, scale, depth + 1);
+}
+
+namespace {
+std::vector<Canvas*> sortedCanvases(Engine& e) {
+    auto canvases = e.findComponents<Canvas>();
+    std::erase_if(canvases, [](Canvas* c) { return c->object().transform().parent() != nullptr; });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return canvases;
+}
+}  // namespace
+
+void UiSystem::layout() {
+    hitOrder_.clear();
+    const Screen s = engine_.screen();
+    for (Canvas* c : sortedCanvases(engine_)) {
+        const Rect full{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+        visit(c->object(), full, c->scaleFactor(), 0);
+    }
+}
+
+// Input -----------------------------------------------------------------------------------
+
+SceneObject* UiSystem::widgetAt(Vec2 p) {
+    for (auto it = hitOrder_.rbegin(); it != hitOrder_.rend(); ++it) {
+        SceneObject* o = it->first;
+        if (!it->second.contains(p) || !o->activeInHierarchy()) continue;
+        auto* sel = o->getComponent<Selectable>();
+        auto* g = o->getComponent<Graphic>();
+        if (!sel && !(g && g->raycastTarget && g->enabled())) continue;
+        // The press belongs to the nearest selectable at or above the topmost hit.
+        for (SceneObject* up = o; up; up = up->transform().parent() ? &up->transform().parent()->object() : nullptr) {
+            auto* s = up->getComponent<Selectable>();
+            if (s && s->isActiveAndEnabled()) return s->interactable ? up : nullptr;
+            if (up->getComponent<Canvas>()) break;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+namespace {
+float along(const Rect& r, Vec2 p) { return r.w > 0 ? std::clamp((p.x - r.x) / r.w, 0.0f, 1.0f) : 0; }
+}  // namespace
+
+bool UiSystem::pointerDown(Vec2 p) {
+    SceneObject* o = widgetAt(p);
+    InputField* field = o ? o->getComponent<InputField>() : nullptr;
+    if (focused_ && focused_ != field) {
+        InputField* f = focused_;
+        focused_ = nullptr;
+        f->unfocus();
+    }
+    if (!o) return false;
+    pressedObject_ = o;
+    pressed_ = o->getComponent<Selectable>();
+    if (auto* b = dynamic_cast<Button*>(pressed_)) b->pressed_ = true;
+    auto* rt = o->getComponent<RectTransform>();
+    const Rect r = rt ? rt->screenRect() : Rect{};
+    if (auto* sb = dynamic_cast<Scrollbar*>(pressed_)) sb->setValue(along(r, p));
+    if (auto* sl = dynamic_cast<Slider*>(pressed_))
+        sl->setValue(sl->minValue + along(r, p) * (sl->maxValue - sl->minValue));
+    if (field) {
+        field->focus();
+        focused_ = field;
+    }
+    return true;
+}
+
+void UiSystem::pointerMove(Vec2 p) {
+    if (!pressed_ || !pressedObject_) return;
+    auto* rt = pressedObject_->getComponent<RectTransform>();
+    const Rect r = rt ? rt->screenRect() : Rect{};
+    if (auto* sb = dynamic_cast<Scrollbar*>(pressed_)) sb->setValue(along(r, p));
+    if (auto* sl = dynamic_cast<Slider*>(pressed_))
+        sl->setValue(sl->minValue + along(r, p) * (sl->maxValue - sl->minValue));
+}
+
+void UiSystem::pointerUp(Vec2 p) {
+    Selectable* s = std::exchange(pressed_, nullptr);
+    SceneObject* o = std::exchange(pressedObject_, nullptr);
+    auto* b = dynamic_cast<Button*>(s);
+    if (!b) return;
+    b->pressed_ = false;
+    // A click is a press and a release on the same button.
+    auto* rt = o->getComponent<RectTransform>();
+    if (rt && rt->screenRect().contains(p) && widgetAt(p) == o) b->click();
+}
+
+void UiSystem::textInput(const std::string& utf8) {
+    if (focused_) focused_->setText(focused_->text + utf8);
+}
+
+void UiSystem::backspace() {
+    if (!focused_ || focused_->text.empty()) return;
+    std::string t = focused_->text;
+    size_t cut = t.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80) --cut;
+    t.resize(cut);
+    focused_->setText(std::move(t));
+}
+
+void UiSystem::submit() {
+    if (InputField* f = std::exchange(focused_, nullptr)) f->unfocus();
+}
+
+void UiSystem::forget(const SceneObject& o) {
+    if (pressedObject_ == &o) {
+        pressedObject_ = nullptr;
+        pressed_ = nullptr;
+    }
+    if (focused_ && &focused_->object() == &o) focused_ = nullptr;
+    std::erase_if(hitOrder_, [&](const auto& e) { return e.first == &o; });
+}
+
+// Drawing ---------------------------------------------------------------------------------
+
+namespace {
+Color tint(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+void emit(Engine& e, SceneObject& o, const Rect& parent, float scale,
+          std::vector<UiDrawItem>& out, InputField* focused) {
+    if (!o.activeSelf() || o.isDestroyed()) return;
+    Rect r = parent;
+    if (auto* rt = o.getComponent<RectTransform>()) {
+        r = rt->screenRect();
+        scale *= o.transform().localScale().x;
+    }
+    auto* button = o.getComponent<Button>();
+    if (auto* img = o.getComponent<Image>(); img && img->enabled()) {
+        UiDrawItem it;
+        it.kind = img->sprite.empty() ? UiDrawItem::Kind::Rect : UiDrawItem::Kind::Sprite;
+        it.rect = r;
+        it.color = img->color;
+        if (button && button->enabled()) {
+            if (!button->interactable) it.color = {it.color.r * 0.55f, it.color.g * 0.55f, it.color.b * 0.55f, it.color.a * 0.7f};
+            else if (button->pressedLook()) it.color = tint(it.color, 0.78f);
+        }
+        it.sprite = img->sprite;
+        it.cornerPx = img->cornerRadius * scale;
+        it.source = &o;
+        out.push_back(std::move(it));
+    }
+    if (auto* sl = o.getComponent<Slider>(); sl && sl->enabled()) {
+        const float k = sl->normalizedValue();
+        const float th = r.h * 0.28f;
+        Rect track{r.x, r.y + (r.h - th) / 2, r.w, th};
+        out.push_back({UiDrawItem::Kind::Rect, track, {0.2f, 0.22f, 0.3f, 1}, {}, {}, 0, TextAlign::Center, false, th / 2, &o});
+        out.push_back({UiDrawItem::Kind::Rect, {track.x, track.y, track.w * k, th}, {1.0f, 0.75f, 0.2f, 1}, {}, {}, 0, TextAlign::Center, false, th / 2, &o});
+        const float d = r.h * 0.9f;
+        out.push_back({UiDrawItem::Kind::Rect, {r.x + r.w * k - d / 2, r.y + (r.h - d) / 2, d, d}, {1, 1, 1, 1}, {}, {}, 0, TextAlign::Center, false, d / 2, &o});
+    }
+    if (auto* sb = o.getComponent<Scrollbar>(); sb && sb->enabled()) {
+        out.push_back({UiDrawItem::Kind::Rect, r, {0.2f, 0.22f, 0.3f, 1}, {}, {}, 0, TextAlign::Center, false, r.h / 2, &o});
+        const float hw = std::max(r.w * sb->size, r.h);
+        const float x = r.x + (r.w - hw) * sb->value();
+        out.push_back({UiDrawItem::Kind::Rect, {x, r.y, hw, r.h}, {1.0f, 0.75f, 0.2f, 1}, {}, {}, 0, TextAlign::Center, false, r.h / 2, &o});
+    }
+    if (auto* lb = o.getComponent<Label>(); lb && lb->enabled() && !lb->text.empty()) {
+        UiDrawItem it;
+        it.kind = UiDrawItem::Kind::Text;
+        it.rect = r;
+        it.color = lb->color;
+        it.text = lb->text;
+        it.fontPx = lb->fontSize * scale;
+        it.align = lb->align;
+        it.bold = lb->bold;
+        it.source = &o;
+        out.push_back(std::move(it));
+    }
+    for (auto* ch : o.transform().children()) emit(e, ch->object(), r, scale, out, focused);
+    if (auto* f = o.getComponent<InputField>(); f && f == focused) {
+        // A blinking caret after the text.
+        const bool on = std::fmod(e.now(), 1.0f) < 0.6f;
+        if (on) {
+            const float h = r.h * 0.6f;
+            out.push_back({UiDrawItem::Kind::Rect, {r.x + r.w - 12 * scale, r.y + (r.h - h) / 2, 4 * scale, h}, {0.1f, 0.1f, 0.1f, 1}, {}, {}, 0, TextAlign::Center, false, 0, &o});
+        }
+    }
+}
+}  // namespace
+
+std::vector<UiDrawItem> UiSystem::drawList() {
+    std::vector<UiDrawItem> out;
+    const Screen s = engine_.screen();
+    for (Canvas* c : sortedCanvases(engine_)) {
+        const Rect full{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+        emit(engine_, c->object(), full, c->scaleFactor(), out, focused_);
+    }
+    return out;
+}
+
+}  // namespace ludo

@@ -1,0 +1,183 @@
+#pragma once
+// The interface's widget model. Widgets are components on scene objects below a Canvas; each
+// UI object has a RectTransform placing it inside its parent's rectangle, in canvas units of
+// a portrait reference canvas (1080 x 1920) scaled to the screen. The UI system lays them out,
+// hit-tests presses and produces plain draw data that a renderer backend consumes.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.hpp"
+#include "platform/math.hpp"
+
+namespace ludo {
+
+class Label;
+
+// Placement inside the parent rectangle: anchors are fractions of the parent (0,0 bottom left),
+// the pivot a fraction of this rectangle, anchoredPosition the pivot's offset from the anchor
+// point and sizeDelta what is added to the anchors' span.
+class RectTransform : public ComponentOf<RectTransform> {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{0, 0};
+    Vec2 sizeDelta{100, 100};
+
+    // Rectangle in screen pixels (origin bottom left) from the last layout, scaled by the
+    // object's local scale.
+    Rect screenRect() const { return screenRect_; }
+
+private:
+    friend class UiSystem;
+    Rect screenRect_{};
+};
+
+class Canvas : public ComponentOf<Canvas> {
+public:
+    Vec2 referenceResolution{1080, 1920};
+    int sortOrder = 0;
+    // Pixels per canvas unit for the current screen.
+    float scaleFactor() const;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class Graphic : public Component {
+public:
+    Color color{1, 1, 1, 1};
+    bool raycastTarget = true;
+
+protected:
+    Graphic() = default;
+    Graphic(const Graphic&) = default;
+};
+
+class Label : public ComponentOf<Label, Graphic> {
+public:
+    std::string text;
+    float fontSize = 48;  // canvas units
+    TextAlign align = TextAlign::Center;
+    bool bold = false;
+    Label() { raycastTarget = false; }
+    Label(const Label&) = default;
+};
+
+// A sprite is drawn by name; the content layer registers the pictures behind the names.
+class Image : public ComponentOf<Image, Graphic> {
+public:
+    std::string sprite;  // empty: a plain rectangle in `color`
+    float cornerRadius = 0;  // canvas units
+};
+
+class Selectable : public Component {
+public:
+    bool interactable = true;
+
+protected:
+    Selectable() = default;
+    Selectable(const Selectable&) = default;
+};
+
+class Button : public ComponentOf<Button, Selectable> {
+public:
+    std::vector<std::function<void()>> onClick;
+    void click();
+    bool pressedLook() const { return pressed_; }
+
+private:
+    friend class UiSystem;
+    bool pressed_ = false;
+};
+
+class InputField : public ComponentOf<InputField, Selectable> {
+public:
+    std::string text;
+    Label* textComponent = nullptr;  // shows the text
+    Label* placeholder = nullptr;    // shown while the text is empty
+    int characterLimit = 0;          // 0: no limit
+    std::vector<std::function<void(const std::string&)>> onValueChanged;
+    std::vector<std::function<void(const std::string&)>> onEndEdit;
+
+    void onFrame() override;
+    void setText(std::string t);
+    bool isFocused() const { return focused_; }
+    void focus();
+    void unfocus();
+
+private:
+    friend class UiSystem;
+    bool focused_ = false;
+};
+
+class Scrollbar : public ComponentOf<Scrollbar, Selectable> {
+public:
+    float size = 0.2f;  // handle size, fraction of the track
+    std::vector<std::function<void(float)>> onValueChanged;
+    float value() const { return value_; }
+    void setValue(float v);  // clamps to 0..1, notifies on change
+
+private:
+    float value_ = 0;
+};
+
+class Slider : public ComponentOf<Slider, Selectable> {
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    bool wholeNumbers = false;
+    std::vector<std::function<void(float)>> onValueChanged;
+    float value() const { return value_; }
+    void setValue(float v);  // clamps, rounds for whole numbers, notifies on change
+    float normalizedValue() const;
+
+private:
+    float value_ = 0;
+};
+
+// Plain draw data of the interface, in screen pixels, back to front.
+struct UiDrawItem {
+    enum class Kind { Rect, Sprite, Text };
+    Kind kind = Kind::Rect;
+    Rect rect;
+    Color color;
+    std::string sprite;
+    std::string text;
+    float fontPx = 0;
+    TextAlign align = TextAlign::Center;
+    bool bold = false;
+    float cornerPx = 0;
+    const SceneObject* source = nullptr;
+};
+
+class UiSystem {
+public:
+    explicit UiSystem(Engine& engine) : engine_(engine) {}
+    // Recomputes every widget's screen rectangle.
+    void layout();
+    // A press at a screen point: returns true when an interactable widget took it.
+    bool pointerDown(Vec2 p);
+    void pointerMove(Vec2 p);
+    void pointerUp(Vec2 p);
+    void textInput(const std::string& utf8);
+    void backspace();
+    void submit();
+    // Draw data for the current frame, canvases in sort order.
+    std::vector<UiDrawItem> drawList();
+    // Topmost interactable widget object at a point, if any.
+    SceneObject* widgetAt(Vec2 p);
+    InputField* focused() const { return focused_; }
+    void forget(const SceneObject& o);
+
+private:
+    void visit(SceneObject& o, const Rect& parent, float scale, int depth);
+    Engine& engine_;
+    Selectable* pressed_ = nullptr;
+    SceneObject* pressedObject_ = nullptr;
+    InputField* focused_ = nullptr;
+    std::vector<std::pair<SceneObject*, Rect>> hitOrder_;
+};
+
+}  // namespace ludo

@@ -1,0 +1,337 @@
+// The game scene "LudoGame", built in code: what a scene editor would hold (objects, names,
+// layout, the values set on components and the buttons' bindings).
+#include <fmt/format.h>
+
+#include "board/player_piece.hpp"
+#include "engine/dice_controller.hpp"
+#include "platform/camera.hpp"
+#include "platform/engine.hpp"
+#include "platform/physics.hpp"
+#include "platform/render.hpp"
+#include "presentation/scene_behaviours.hpp"
+#include "scenes/scenes.hpp"
+#include "scenes/ui_builder.hpp"
+#include "ui/game_controller.hpp"
+
+namespace ludo::scenes {
+
+namespace {
+
+using namespace colors;
+
+constexpr Color kTurnColours[4] = {colors::blue, colors::red, colors::yellow, colors::green};
+constexpr const char* kTemplateNames[4] = {"PlayerBlue", "PlayerRed", "PlayerYellow", "PlayerGreen"};
+
+SceneObject& makePieceTemplate(Engine& e, int turn) {
+    SceneObject& root = e.createTemplate(kTemplateNames[turn - 1]);
+    root.transform().setLocalScale(Vec3(6));
+    root.setTag("piece");
+    root.addComponent<PlayerPiece>();
+    auto& tap = root.addComponent<BoxCollider>();
+    tap.size = {0.2f, 0.3f, 0.2f};
+    tap.center = {0, 0.15f, 0};
+    tap.isTrigger = true;
+    auto& mr = root.addComponent<MeshRenderer>();
+    mr.color = kTurnColours[turn - 1];
+
+    SceneObject& cube = e.createObject("Cube", &root);
+    auto& cc = cube.addComponent<BoxCollider>();
+    cc.size = {0.12f, 0.25f, 0.12f};
+    cc.center = {0, 0.125f, 0};
+
+    SceneObject& cursor = e.createObject("hand cursor", &root);
+    cursor.transform().setLocalPosition({0, 0.45f, 0});
+    cursor.transform().setLocalEulerAngles({0, 0, 0});
+    cursor.addComponent<MeshRenderer>().color = {1, 1, 1, 1};
+
+    SceneObject& cam = e.createObject("PieceCamera", &root);
+    cam.transform().setLocalPosition({0, 0.9f, -0.6f});
+    cam.transform().setLocalEulerAngles({50, 0, 0});
+    auto& c = cam.addComponent<Camera>();
+    c.fieldOfView = 60;
+    c.nearClip = 0.05f;
+    c.depth = 1;
+    c.setEnabled(false);
+    return root;
+}
+
+struct Hud {
+    SceneObject* canvas = nullptr;
+    SceneObject* namesPanel = nullptr;
+    std::array<Label*, 4> names{};
+    Label* message = nullptr;
+    Label* time = nullptr;
+    Label* round = nullptr;
+    std::array<SceneObject*, 6> diceImages{};
+    SceneObject* settingsButton = nullptr;
+    SceneObject* scorecardButton = nullptr;
+};
+
+Hud buildHud(UiBuilder& ui, SceneObject& canvas) {
+    Hud h;
+    h.canvas = &canvas;
+    // Top bar: time, round, scorecard and settings buttons.
+    SceneObject& bar = ui.image(&canvas, "TopBar", {{0, 1}, {1, 1}, {0, -70}, {0, 140}, {0.5f, 0.5f}},
+                                {0.08f, 0.1f, 0.18f, 0.85f});
+    h.time = &ui.label(&bar, "Text_Time", at(0.5f, 0.5f, -120, 0, 200, 90), "00:00", 52, white,
+                       TextAlign::Center, true);
+    ui.label(&bar, "Text_RoundCaption", at(0.5f, 0.5f, 110, 0, 180, 90), "Round", 40, {0.8f, 0.85f, 1, 1},
+             TextAlign::Right);
+    h.round = &ui.label(&bar, "Text_Round", at(0.5f, 0.5f, 240, 0, 80, 90), "1", 52, gold,
+                        TextAlign::Left, true);
+    h.scorecardButton = &ui.button(&bar, "ButtonScorecard", at(0, 0.5f, 90, 0, 110, 110), "", nullptr,
+                                   {0.3f, 0.35f, 0.6f, 1}, "trophy");
+    h.settingsButton = &ui.button(&bar, "SettingsButtonGame", at(1, 0.5f, -90, 0, 110, 110), "",
+                                  nullptr, {0.3f, 0.35f, 0.6f, 1}, "settings");
+
+    // The turn message, above the board.
+    SceneObject& msgBack = ui.image(&canvas, "MessageBack", at(0.5f, 1, 0, -250, 860, 110), shade, "", 40);
+    h.message = &ui.label(&msgBack, "Text_Message", fill(10), "", 60, white, TextAlign::Center, true);
+
+    // Participants' names, beside their yards: blue bottom left, red top left, yellow top
+    // right, green bottom right (as the overview camera shows the board).
+    SceneObject& names = ui.node(&canvas, "PanelPlayersName", fill());
+    h.namesPanel = &names;
+    const Vec2 spots[4] = {{-270, -560}, {-270, 560}, {270, 560}, {270, -560}};
+    for (int i = 0; i < 4; ++i) {
+        SceneObject& tag = ui.image(&names, fmt::format("Name{}", i + 1),
+                                    at(0.5f, 0.5f, spots[i].x, spots[i].y, 440, 100),
+                                    {kTurnColours[i].r * 0.7f, kTurnColours[i].g * 0.7f, kTurnColours[i].b * 0.7f, 0.9f}, "", 45);
+        h.names[static_cast<size_t>(i)] = &ui.label(&tag, "Text", fill(8), "", 50, white, TextAlign::Center, true);
+    }
+
+    // The die face that was thrown.
+    for (int v = 1; v <= 6; ++v) {
+        SceneObject& img = ui.image(&canvas, fmt::format("img_DiceNum{}", v), at(0.5f, 0, 0, 200, 190, 190),
+                                    white, fmt::format("dice{}", v));
+        img.setActive(false);
+        h.diceImages[static_cast<size_t>(v - 1)] = &img;
+    }
+    return h;
+}
+
+SceneObject& modalPanel(UiBuilder& ui, SceneObject& canvas, const std::string& name, Vec2 size,
+                        const std::string& title) {
+    SceneObject& shadeObj = ui.image(&canvas, name, fill(), shade);
+    SceneObject& box = ui.image(&shadeObj, "Box", at(0.5f, 0.5f, 0, 0, size.x, size.y), panel, "", 50);
+    ui.label(&box, "Title", {{0, 1}, {1, 1}, {0, -80}, {-60, 110}, {0.5f, 0.5f}}, title, 72, gold,
+             TextAlign::Center, true);
+    return shadeObj;
+}
+
+SceneObject& scoreBoard(UiBuilder& ui, SceneObject& canvas, GameController& gc, int players) {
+    SceneObject& sb = modalPanel(ui, canvas, fmt::format("ScoreBoardP{}", players), {900, 1150}, "Scoreboard");
+    SceneObject& box = *sb.findChild("Box");
+    ui.image(&box, "Trophy", at(0.5f, 1, 0, -230, 160, 160), white, "trophy");
+    if (players <= 2) {
+        ui.label(&box, "Caption", at(0.5f, 1, 0, -380, 800, 70), "Winner", 52, {0.8f, 0.85f, 1, 1});
+        ui.label(&box, "Text_Name", at(0.5f, 1, 0, -470, 800, 100), "", 70, white, TextAlign::Center, true);
+        ui.label(&box, "Text_Rounds", at(0.5f, 1, 0, -570, 800, 80), "", 52, gold);
+    } else {
+        SceneObject& all = ui.node(&box, "Panel_allRanks", {{0, 0}, {1, 1}, {0, -60}, {-80, -520}, {0.5f, 0.5f}});
+        for (int n = 1; n <= players; ++n) {
+            const float y = -50.0f - static_cast<float>(n - 1) * 115.0f;
+            SceneObject& row = ui.image(&all, fmt::format("Panel_single{}", n),
+                                        {{0, 1}, {1, 1}, {0, y}, {0, 100}, {0.5f, 0.5f}},
+                                        {1, 1, 1, 0.08f}, "", 30);
+            ui.label(&row, "Text_Place", {{0, 0}, {0, 1}, {70, 0}, {100, 0}, {0.5f, 0.5f}},
+                     fmt::format("{}.", n), 52, gold, TextAlign::Center, true);
+            ui.label(&row, "Text_Name", {{0, 0}, {1, 1}, {40, 0}, {-300, 0}, {0.5f, 0.5f}}, "", 52, white,
+                     TextAlign::Left, true);
+            ui.label(&row, "Text_Rounds", {{1, 0}, {1, 1}, {-100, 0}, {180, 0}, {0.5f, 0.5f}}, "", 44,
+                     {0.8f, 0.85f, 1, 1}, TextAlign::Right);
+        }
+        SceneObject& cont = ui.button(&box, "ButtonContinue", at(0.5f, 0, 0, 300, 520, 120), "Continue",
+                                      [&gc] { gc.HideScoreBoard(); }, colors::green);
+        cont.setActive(false);
+    }
+    SceneObject& again = ui.button(&box, "ButtonPlayAgain", at(0.5f, 0, 0, 300, 520, 120), "Play again",
+                                   [&gc] { gc.ShowConfirmPanel(1); });
+    again.setActive(false);
+    ui.button(&box, "ButtonHome", at(0.5f, 0, -200, 130, 300, 110), "Menu", [&gc] { gc.ShowConfirmPanel(2); },
+              {0.3f, 0.35f, 0.6f, 1});
+    ui.button(&box, "ButtonCredits", at(0.5f, 0, 200, 130, 300, 110), "Credits", [&gc] { gc.ShowCredits(); },
+              {0.3f, 0.35f, 0.6f, 1});
+    ui.button(&box, "ButtonClose", at(1, 1, -70, -70, 90, 90), "X", [&gc] { gc.HideScoreBoard(); },
+              {0.55f, 0.2f, 0.25f, 1});
+    sb.setActive(false);
+    return sb;
+}
+
+}  // namespace
+
+void buildLudoGame(Engine& e) {
+    MatchConfig& cfg = e.service<MatchConfig>();
+    (void)cfg;
+    UiBuilder ui(e);
+    e.physics().settings().origin = {kBoardX, kBoardY, kBoardZ};
+
+    // The board, for the die's face sensors ("Board") and for the tap that throws ("board").
+    SceneObject& boardCentre = e.createObject("BoardCentre");
+    boardCentre.transform().setPosition({kBoardX, kBoardY, kBoardZ});
+    SceneObject& board = e.createObject("Board");
+    board.setTag("board");
+    board.transform().setPosition({kBoardX, kBoardY - 0.25f, kBoardZ});
+    auto& boardCol = board.addComponent<BoxCollider>();
+    boardCol.size = {18.9f, 0.5f, 18.9f};
+    board.addComponent<MeshRenderer>();
+    auto& boardAnim = board.addComponent<Animator>();
+
+    // Cameras and light.
+    SceneObject& camObj = e.createObject("Main Camera");
+    camObj.setTag("MainCamera");
+    camObj.transform().setPosition({kBoardX, 166, kBoardZ + 22});
+    auto& cam = camObj.addComponent<Camera>();
+    cam.fieldOfView = 60;
+    cam.farClip = 200;
+    auto& orbit = camObj.addComponent<RotateCam_Game>();
+    orbit.target = &boardCentre;
+
+    SceneObject& sun = e.createObject("Directional Light");
+    sun.transform().setEulerAngles({55, -30, 0});
+    sun.addComponent<Light>().intensity = 1.0f;
+    SceneObject& ambient = e.createObject("Ambient Light");
+    auto& amb = ambient.addComponent<Light>();
+    amb.kind = Light::Kind::Ambient;
+    amb.intensity = 0.45f;
+
+    SceneObject& fireworks = e.createObject("fireworks2");
+    fireworks.transform().setPosition({kBoardX, kBoardY + 2, kBoardZ});
+    fireworks.addComponent<ParticleSystem>();
+    fireworks.addComponent<particlesystem>();
+
+    // The piece templates, one per colour in turn order.
+    std::array<SceneObject*, 4> templates{};
+    for (int t = 1; t <= 4; ++t) templates[static_cast<size_t>(t - 1)] = &makePieceTemplate(e, t);
+
+    // The turn engine comes before the panel controller: its onCreate counts the participants
+    // that the panel controller's onCreate picks the scoreboard by.
+    SceneObject& hand = e.createObject("DiceHand");
+    hand.transform().setPosition({kBoardX + 7, kBoardY + 4, kBoardZ + 7});
+    hand.addComponent<AudioSource>();
+    auto& dc = hand.addComponent<DiceController>();
+    dc.PrefabPlayer = templates;
+    dc.direction = {-1, 0, -1};
+    dc.diceSpeed = 50;
+    dc.maincamera = &cam;
+    dc.MCamera = &cam;
+    dc.GamePlayOption = 1;
+    dc.fireworks2 = &fireworks;
+
+    SceneObject& gcObj = e.createObject("GameController");
+    gcObj.addComponent<AudioSource>();
+    auto& gc = gcObj.addComponent<GameController>();
+    gc.MainCamera = &camObj;
+    gc.DC = &hand;
+    gc.board = &boardAnim;
+
+    // The interface.
+    SceneObject& canvas = ui.canvas("Canvas");
+    Hud hud = buildHud(ui, canvas);
+    for (size_t i = 0; i < 4; ++i) dc.pl_name[i] = hud.names[i];
+    dc.whosTurnName = hud.message;
+    dc.timeDisplay = hud.time;
+    dc.NoOfTurnsVal = hud.round;
+    dc.img_DiceNum = hud.diceImages;
+    dc.PanelPlayersName = hud.namesPanel;
+    dc.SettingsButtonGame = hud.settingsButton;
+    gc.PanelPlayersName = hud.namesPanel;
+    gc.SettingsButtonGame = hud.settingsButton;
+    gc.buttonScorecard = hud.scorecardButton;
+    hud.settingsButton->getComponent<Button>()->onClick.push_back([&gc] { gc.ShowSettingsPanel(); });
+    hud.scorecardButton->getComponent<Button>()->onClick.push_back([&gc] { gc.ShowScoreBoard(); });
+    hud.namesPanel->setActive(false);
+
+    SceneObject& banner = ui.image(&canvas, "BonusBanner", at(0.5f, 0, 0, 390, 560, 110), gold, "", 50);
+    ui.label(&banner, "Text", fill(6), "Bonus throw!", 60, ink, TextAlign::Center, true);
+    dc.bonusTurn = &banner.addComponent<Animator>();
+
+    gc.ScoreBoardP2 = &scoreBoard(ui, canvas, gc, 2);
+    gc.ScoreBoardP3 = &scoreBoard(ui, canvas, gc, 3);
+    gc.ScoreBoardP4 = &scoreBoard(ui, canvas, gc, 4);
+    gc.ScoreBoardPanel = gc.ScoreBoardP2;
+
+    // Instructions, shown when the game opens.
+    SceneObject& instr = modalPanel(ui, canvas, "InstructionPanel", {900, 1200}, "How to play");
+    SceneObject& ibox = *instr.findChild("Box");
+    ui.label(&ibox, "Text", {{0, 0}, {1, 1}, {0, 40}, {-100, -420}, {0.5f, 0.5f}},
+             "Tap the board to throw the die.\n\nA 6 brings a piece out of its yard\nand earns another throw.\n\n"
+             "Tap a marked piece to move it.\n\nLand on a rival to send it home\n(not on a star cell).\n\n"
+             "The exact number takes a piece\ninto the goal. First with all four\npieces home wins!",
+             44, white);
+    ui.button(&ibox, "ButtonPlay", at(0.5f, 0, 0, 120, 480, 130), "Play", [&gc] { gc.HideInstructions3D(); },
+              colors::green);
+    gc.InstructionPanel = &instr;
+
+    // Settings.
+    SceneObject& settings = modalPanel(ui, canvas, "SettingsPanel", {900, 1300}, "Settings");
+    SceneObject& sbox = *settings.findChild("Box");
+    auto row = [&](const std::string& name, float y, const std::string& caption) -> SceneObject& {
+        SceneObject& r = ui.node(&sbox, name, {{0, 1}, {1, 1}, {0, y}, {-80, 110}, {0.5f, 0.5f}});
+        ui.label(&r, "Caption", {{0, 0}, {0.4f, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f}}, caption, 46, white, TextAlign::Left);
+        return r;
+    };
+    SceneObject& musicRow = row("MusicRow", -220, "Music");
+    SceneObject& musicBtn = ui.button(&musicRow, "ButtonMusic", at(0.47f, 0.5f, 0, 0, 100, 100), "",
+                                      [&gc] { gc.ToggleMusic(); }, {0.3f, 0.35f, 0.6f, 1}, "music");
+    gc.MImage_off = &ui.image(&musicBtn, "MImage_off", fill(), {0.9f, 0.2f, 0.2f, 0.85f}, "music_off");
+    SceneObject& musicBar = ui.node(&musicRow, "MusicVolumeScrollbar", {{0.57f, 0.3f}, {1, 0.7f}, {0, 0}, {0, 0}, {0.5f, 0.5f}});
+    musicBar.addComponent<Scrollbar>().onValueChanged.push_back([&gc](float v) { gc.MusicVolume(v); });
+    gc.MusicVolumeScrollbar = &musicBar;
+
+    SceneObject& soundRow = row("SoundRow", -360, "Sound");
+    SceneObject& soundBtn = ui.button(&soundRow, "ButtonSound", at(0.47f, 0.5f, 0, 0, 100, 100), "",
+                                      [&gc] { gc.ToggleSound(); }, {0.3f, 0.35f, 0.6f, 1}, "sound");
+    gc.SImage_off = &ui.image(&soundBtn, "SImage_off", fill(), {0.9f, 0.2f, 0.2f, 0.85f}, "sound_off");
+    SceneObject& soundBar = ui.node(&soundRow, "SoundVolumeScrollbar", {{0.57f, 0.3f}, {1, 0.7f}, {0, 0}, {0, 0}, {0.5f, 0.5f}});
+    soundBar.addComponent<Scrollbar>().onValueChanged.push_back([&gc](float v) { gc.SoundVolume(v); });
+    gc.SoundVolumeScrollbar = &soundBar;
+
+    SceneObject& speedRow = row("SpeedRow", -500, "Speed");
+    SceneObject& speed = ui.node(&speedRow, "GameSpeedslider", {{0.42f, 0.25f}, {0.85f, 0.75f}, {0, 0}, {0, 0}, {0.5f, 0.5f}});
+    auto& slider = speed.addComponent<Slider>();
+    slider.minValue = 1;
+    slider.maxValue = 6;
+    slider.wholeNumbers = true;
+    slider.onValueChanged.push_back([&gc](float v) { gc.SliderGameSpeed(v); });
+    gc.GameSpeedslider = &speed;
+    gc.gameSpeedIntText = &ui.label(&speedRow, "gameSpeedIntText", {{0.88f, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f}},
+                                    "4", 50, gold, TextAlign::Center, true);
+
+    SceneObject& camRow = row("CameraRow", -640, "Camera");
+    SceneObject& single = ui.button(&camRow, "ButtonSingleCamera", {{0.42f, 0}, {0.7f, 1}, {0, 0}, {-10, 0}, {0.5f, 0.5f}},
+                                    "Fixed", [&dc] { dc.SelectCameraView(false); }, {0.3f, 0.35f, 0.6f, 1});
+    SceneObject& multi = ui.button(&camRow, "ButtonMultiCamera", {{0.72f, 0}, {1, 1}, {0, 0}, {-10, 0}, {0.5f, 0.5f}},
+                                   "Follow", [&dc] { dc.SelectCameraView(true); }, {0.3f, 0.35f, 0.6f, 1});
+    dc.img_check1_single = &ui.image(&single, "Check", at(1, 1, -14, -14, 44, 44), gold, "star");
+    dc.img_check2_multi = &ui.image(&multi, "Check", at(1, 1, -14, -14, 44, 44), gold, "star");
+
+    ui.button(&sbox, "ButtonRestart", at(0.5f, 0, -210, 330, 360, 120), "Restart", [&gc] { gc.ShowConfirmPanel(1); });
+    ui.button(&sbox, "ButtonMenu", at(0.5f, 0, 210, 330, 360, 120), "Menu", [&gc] { gc.ShowConfirmPanel(2); });
+    ui.button(&sbox, "ButtonHelp", at(0.5f, 0, -210, 180, 360, 120), "How to play", [&gc] { gc.ShowInstructions(); },
+              {0.3f, 0.35f, 0.6f, 1});
+    ui.button(&sbox, "ButtonClose", at(0.5f, 0, 210, 180, 360, 120), "Close", [&gc] { gc.HideSettingsPanel(); },
+              colors::green);
+    settings.setActive(false);
+    gc.SettingsPanel = &settings;
+
+    SceneObject& credits = modalPanel(ui, canvas, "CreditsPanel", {860, 900}, "Credits");
+    SceneObject& cbox = *credits.findChild("Box");
+    ui.label(&cbox, "Text", {{0, 0}, {1, 1}, {0, 20}, {-100, -400}, {0.5f, 0.5f}},
+             "Game, pictures and sounds\nmade by the Ludo team.\n\nThank you for playing!", 46, white);
+    ui.button(&cbox, "ButtonClose", at(0.5f, 0, 0, 110, 400, 120), "Close", [&gc] { gc.HideCredits(); });
+    credits.setActive(false);
+    gc.CreditsPanel = &credits;
+
+    SceneObject& confirm = modalPanel(ui, canvas, "confirmPanel", {820, 560}, "Are you sure?");
+    SceneObject& qbox = *confirm.findChild("Box");
+    ui.label(&qbox, "Text", at(0.5f, 0.5f, 0, 30, 700, 100), "The game in progress will be lost.", 42, white);
+    ui.button(&qbox, "ButtonYes", at(0.5f, 0, -180, 110, 300, 120), "Yes", [&gc] { gc.Confirm_Yes(); }, colors::red);
+    ui.button(&qbox, "ButtonNo", at(0.5f, 0, 180, 110, 300, 120), "No", [&gc] { gc.Confirm_No(); }, colors::green);
+    confirm.setActive(false);
+    gc.confirmPanel = &confirm;
+}
+
+void registerAll(Engine& engine) { engine.registerScene("LudoGame", buildLudoGame); }
+
+}  // namespace ludo::scenes

@@ -1,0 +1,14 @@
+#pragma once
+namespace ludo {
+class Engine;
+namespace scenes {
+
+// Registers "LudoGame" (and the menu once it exists) with the engine.
+void registerAll(Engine& engine);
+void buildLudoGame(Engine& engine);
+
+// Where the board lies in the scene.
+inline constexpr float kBoardX = 103.03f, kBoardY = 141.6f, kBoardZ = 208.55f;
+
+}  // namespace scenes
+}  // namespace ludo

@@ -1,0 +1,89 @@
+#pragma once
+// The game scene's panel controller, on the object "GameController": instructions, settings,
+// scoreboard, credits and the confirmation before a restart or a return to the menu. While
+// any of its panels covers the board it holds the configuration's PanelActive.
+#include <cstdint>
+
+#include "match/match_config.hpp"
+#include "platform/audio.hpp"
+#include "platform/component.hpp"
+#include "platform/math.hpp"
+
+namespace ludo {
+
+class Animator;
+class Label;
+class SceneObject;
+
+class GameController : public ComponentOf<GameController> {
+public:
+    SceneObject* MainCamera = nullptr;
+    SceneObject* PanelPlayersName = nullptr;
+    SceneObject* SettingsButtonGame = nullptr;
+    SceneObject* SettingsPanel = nullptr;
+    SceneObject* CreditsPanel = nullptr;
+    SceneObject* InstructionPanel = nullptr;
+    SceneObject* ScoreBoardPanel = nullptr;
+    SceneObject* buttonContinue = nullptr;
+    SceneObject* buttonPlayAgain = nullptr;
+    SceneObject* buttonScorecard = nullptr;
+    SceneObject* ScoreBoardP2 = nullptr;
+    SceneObject* ScoreBoardP3 = nullptr;
+    SceneObject* ScoreBoardP4 = nullptr;
+    SceneObject* ScoreBoardP5 = nullptr;
+    SceneObject* ScoreBoardP6 = nullptr;
+    Animator* board = nullptr;
+    ClipRef pop1;
+    SceneObject* DC = nullptr;
+    int32_t restartOrGoback = 0;
+    SceneObject* confirmPanel = nullptr;
+    bool isCameraRotatedOnce = false;
+    Vec3 scale{1, 1, 1};
+
+    // Settings panel controls.
+    SceneObject* GameSpeedslider = nullptr;
+    SceneObject* MusicVolumeScrollbar = nullptr;
+    SceneObject* SoundVolumeScrollbar = nullptr;
+    SceneObject* MImage_off = nullptr;
+    SceneObject* SImage_off = nullptr;
+    Label* gameSpeedIntText = nullptr;
+
+    void onCreate() override;
+    void onBegin() override;
+
+    void Blink_Board();
+    void ShowInstructions();
+    void HideInstructions();
+    void HideInstructions3D();
+    void ShowScoreBoard();
+    void HideScoreBoard();
+    void ShowSettingsPanel();
+    void HideSettingsPanel();
+    void ShowCredits();
+    void HideCredits();
+    void ShowConfirmPanel(int32_t ROGB);
+    void Confirm_Yes();
+    void Confirm_No();
+
+    void ToggleMusic();
+    void ToggleSound();
+    void MusicVolume(float vol);
+    void SoundVolume(float vol);
+    void SliderGameSpeed(float GS);
+
+    // Runs the advert pacing before a scene is left.
+    void DisplayAd();
+
+    MatchConfig& config() const;
+
+private:
+    void click();
+    AudioSource* ownSource() const;
+    AudioSource* musicSource() const;
+    AudioSource* turnEngineSource() const;
+};
+
+// Shortest decimal text of a float: 4 for 4.0, 0.45 for 0.45f.
+std::string shortDecimal(float v);
+
+}  // namespace ludo
