@@ -1,0 +1,21 @@
+#pragma once
+// The game's sounds, synthesised in code: no sound files ship with the game. Each clip is made
+// once per process on first use and shared from then on (clips are immutable).
+#include "platform/audio.hpp"
+
+namespace ludo::content {
+
+ClipRef click();    // a button's click
+ClipRef dieHit();   // the die knocking on the board: short and wooden, it plays on every contact
+ClipRef six();      // a throw shows 6: a bright rising arpeggio
+ClipRef step();     // a piece hops one cell
+ClipRef beaten();   // pieces are beaten: a descending "bonk"
+ClipRef goal();     // a piece reaches its goal: a happy chime
+ClipRef allHome();  // a participant's fourth piece is home: a short fanfare
+ClipRef pop();      // the camera-mode choice and the game panels' buttons
+
+// The background music: a cheerful loop of about 14.5 s whose last sample runs on into its
+// first, to be played with loop set.
+ClipRef musicLoop();
+
+}  // namespace ludo::content

@@ -1,0 +1,82 @@
+#include "platform/sdl/sdl_audio.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+#include "platform/engine.hpp"
+
+namespace ludo {
+
+SdlAudioOutput::SdlAudioOutput(Engine& engine) : engine_(engine) {
+    auto silent = [&](const std::string& why) {
+        engine_.log().write("Sound is off (" + why + "); the game plays on silent.");
+    };
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        silent(std::string("no audio driver: ") + SDL_GetError());
+        return;
+    }
+    subsystemStarted_ = true;
+
+    SDL_AudioSpec want{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;  // about 23 ms: short enough for a click to feel immediate
+    want.callback = &SdlAudioOutput::callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // Rate and format stay ours (SDL converts if the hardware differs); the channel count may
+    // follow the device, the mono mix is copied into every channel.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                  SDL_AUDIO_ALLOW_CHANNELS_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (device_ == 0) {
+        silent(std::string("no audio device: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystemStarted_ = false;
+        return;
+    }
+    channels_ = std::max<int>(1, have.channels);
+    bufferFrames_ = std::max<int>(1, have.samples);
+    mono_.assign(static_cast<std::size_t>(bufferFrames_), 0.0f);
+    {
+        // The callback is not running yet (the device starts paused), but the main thread may
+        // be between an advance() and the next frame: hand over under the lock.
+        std::lock_guard guard(engine_.audio().lock());
+        engine_.audio().setDeviceDriven(true);
+    }
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+SdlAudioOutput::~SdlAudioOutput() {
+    if (device_ != 0) {
+        // Closing waits for a running callback, so no mix is in flight after this.
+        SDL_CloseAudioDevice(device_);
+        std::lock_guard guard(engine_.audio().lock());
+        engine_.audio().setDeviceDriven(false);
+    }
+    if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioOutput::callback(void* self, uint8_t* stream, int len) {
+    auto* out = static_cast<SdlAudioOutput*>(self);
+    const int frames = len / static_cast<int>(sizeof(float)) / out->channels_;
+    out->fill(reinterpret_cast<float*>(stream), frames);
+}
+
+void SdlAudioOutput::fill(float* out, int frames) {
+    AudioSystem& audio = engine_.audio();
+    std::lock_guard guard(audio.lock());
+    const int chunk = static_cast<int>(mono_.size());
+    for (int done = 0; done < frames; done += chunk) {
+        const int n = std::min(chunk, frames - done);
+        audio.mix(mono_.data(), n);
+        float* dst = out + static_cast<std::ptrdiff_t>(done) * channels_;
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < channels_; ++c) *dst++ = mono_[static_cast<std::size_t>(i)];
+    }
+}
+
+}  // namespace ludo

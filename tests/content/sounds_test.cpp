@@ -1,0 +1,93 @@
+#include "content/sounds.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <set>
+#include <string>
+
+namespace ludo::content {
+namespace {
+
+struct ClipCase {
+    const char* name;
+    ClipRef (*make)();
+    float minSeconds;
+    float maxSeconds;
+};
+
+const ClipCase kClips[] = {
+    {"click", click, 0.01f, 0.2f},   {"dieHit", dieHit, 0.03f, 0.3f},
+    {"six", six, 0.3f, 1.5f},        {"step", step, 0.03f, 0.3f},
+    {"beaten", beaten, 0.15f, 1.0f}, {"goal", goal, 0.3f, 1.5f},
+    {"allHome", allHome, 0.8f, 2.5f}, {"pop", pop, 0.02f, 0.3f},
+    {"music", musicLoop, 8.0f, 16.0f},
+};
+
+float peakOf(const AudioClip& c) {
+    float peak = 0;
+    for (float s : c.samples) peak = std::max(peak, std::fabs(s));
+    return peak;
+}
+
+TEST(SoundsTest, EveryClipIsAudibleBoundedAndCentred) {
+    std::set<std::string> names;
+    for (const ClipCase& c : kClips) {
+        SCOPED_TRACE(c.name);
+        const ClipRef clip = c.make();
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->name, c.name);
+        names.insert(clip->name);
+        EXPECT_EQ(c.make(), clip) << "made again instead of shared";
+        ASSERT_FALSE(clip->samples.empty());
+        EXPECT_GE(clip->length(), c.minSeconds);
+        EXPECT_LE(clip->length(), c.maxSeconds);
+
+        for (float s : clip->samples) ASSERT_TRUE(std::isfinite(s));
+        const float peak = peakOf(*clip);
+        EXPECT_GT(peak, 0.3f);
+        // Headroom, so that a few sounds at once stay below the mixer's clipping knee.
+        EXPECT_LE(peak, 0.7f);
+        const double mean = std::accumulate(clip->samples.begin(), clip->samples.end(), 0.0) /
+                            static_cast<double>(clip->samples.size());
+        EXPECT_LT(std::fabs(mean), 0.002);
+    }
+    EXPECT_EQ(names.size(), std::size(kClips));
+}
+
+TEST(SoundsTest, ShortSoundsStartAndEndWithoutAClick) {
+    for (const ClipCase& c : kClips) {
+        if (std::string(c.name) == "music") continue;
+        SCOPED_TRACE(c.name);
+        const ClipRef clip = c.make();
+        const float peak = peakOf(*clip);
+        EXPECT_LT(std::fabs(clip->samples.front()), 0.02f * peak);
+        EXPECT_LT(std::fabs(clip->samples.back()), 0.02f * peak);
+    }
+}
+
+TEST(SoundsTest, MusicRunsOnThroughTheWrapWithoutASeam) {
+    const auto& s = musicLoop()->samples;
+    const std::size_t n = s.size();
+    // The step across the wrap is no bigger than ordinary steps, and the wave's slope carries on.
+    std::vector<float> steps(n - 1);
+    for (std::size_t i = 0; i + 1 < n; ++i) steps[i] = std::fabs(s[i + 1] - s[i]);
+    std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
+    const float typical = steps[steps.size() * 99 / 100];
+    EXPECT_LE(std::fabs(s[0] - s[n - 1]), typical);
+    const float predicted = 2 * s[n - 1] - s[n - 2];
+    EXPECT_LE(std::fabs(s[0] - predicted), typical);
+
+    // The music never drops out: every half second carries sound.
+    const std::size_t window = kAudioRate / 2;
+    for (std::size_t start = 0; start + window <= n; start += window) {
+        double energy = 0;
+        for (std::size_t i = start; i < start + window; ++i) energy += double(s[i]) * s[i];
+        EXPECT_GT(std::sqrt(energy / window), 0.03) << "at " << double(start) / kAudioRate << " s";
+    }
+}
+
+}  // namespace
+}  // namespace ludo::content

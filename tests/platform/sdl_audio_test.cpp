@@ -1,0 +1,116 @@
+#include "platform/sdl/sdl_audio.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/engine.hpp"
+
+namespace ludo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_.empty())
+            unsetenv(name_);
+        else
+            setenv(name_, old_.c_str(), 1);
+    }
+
+private:
+    const char* name_;
+    std::string old_;
+};
+
+TEST(SdlAudioOutputTest, UnknownDriverLeavesOneLineAndHeadlessTime) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
+    Engine engine;
+    const auto linesBefore = engine.log().lines().size();
+    {
+        SdlAudioOutput out(engine);
+        EXPECT_FALSE(out.isOpen());
+        EXPECT_FALSE(engine.audio().deviceDriven());
+        ASSERT_EQ(engine.log().lines().size(), linesBefore + 1);
+        EXPECT_NE(engine.log().lines().back().find("silent"), std::string::npos)
+            << engine.log().lines().back();
+    }
+    EXPECT_EQ(engine.log().lines().size(), linesBefore + 1);  // closing says nothing more
+
+    // The game plays on: the frame clock still moves the voices.
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "bed";
+    clip->samples.assign(kAudioRate, 0.5f);
+    auto& source = engine.createObject("Music").addComponent<AudioSource>();
+    source.clip = clip;
+    source.play();
+    for (int i = 0; i < 6; ++i) engine.step();
+    EXPECT_NEAR(source.time(), 0.1f, 1e-4);
+}
+
+TEST(SdlAudioOutputTest, DiskDriverReceivesTheMix) {
+    const fs::path dir = fs::temp_directory_path() / ("ludo_audio_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "mix.raw";
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv output("SDL_DISKAUDIOFILE", file.string());
+
+    Engine engine;
+    int channels = 0;
+    {
+        SdlAudioOutput out(engine);
+        ASSERT_TRUE(out.isOpen()) << (engine.log().lines().empty() ? "" : engine.log().lines().back());
+        EXPECT_TRUE(engine.audio().deviceDriven());
+        channels = out.channels();
+
+        auto clip = std::make_shared<AudioClip>();
+        clip->name = "tone";
+        for (int i = 0; i < kAudioRate / 10; ++i)  // 0.1 s of 441 Hz
+            clip->samples.push_back(0.4f * static_cast<float>(std::sin(2 * std::numbers::pi * 441.0 * i / kAudioRate)));
+        auto& source = engine.createObject("DiceHand").addComponent<AudioSource>();
+        source.clip = clip;
+        source.play();
+        // The disk driver writes in real time; give up after a generous while.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (source.isPlaying() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(source.isPlaying());
+    }
+    EXPECT_FALSE(engine.audio().deviceDriven());
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<float> samples;
+    float v;
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+    fs::remove_all(dir);
+
+    ASSERT_GE(channels, 1);
+    ASSERT_GE(samples.size(), static_cast<std::size_t>(kAudioRate / 10 * channels));
+    float peak = 0;
+    for (float s : samples) peak = std::max(peak, std::fabs(s));
+    EXPECT_NEAR(peak, 0.4f, 0.01f);
+    // Every channel carries the same mono mix.
+    for (std::size_t i = 0; i + static_cast<std::size_t>(channels) <= samples.size();
+         i += static_cast<std::size_t>(channels))
+        for (int c = 1; c < channels; ++c) ASSERT_EQ(samples[i], samples[i + static_cast<std::size_t>(c)]);
+}
+
+}  // namespace
+}  // namespace ludo
