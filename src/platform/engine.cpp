@@ -61,7 +61,6 @@ void Engine::performLoad(const std::string& name) {
     for (auto& o : objects_)
         if (!o->transform_.parent_ && !o->survives_) doomed.push_back(o.get());
     for (auto* o : doomed) destroyNow(*o);
-    std::erase_if(components_, [](Component* c) { return c->dead_; });
     toDestroy_.clear();
 
     sceneName_ = name;
@@ -150,6 +149,8 @@ void Engine::destroyNow(SceneObject& o) {
         c->dead_ = true;
         scheduler_.stopOwnedBy(*c);
     }
+    // No list may keep a pointer to a component once it is freed below.
+    std::erase_if(components_, [&](Component* c) { return c->owner_ == &o; });
     tweens_.forget(o);
     ui_.forget(o);
     std::erase_if(toCreate_, [&](Component* c) { return &c->object() == &o; });
@@ -182,7 +183,6 @@ void Engine::collectDestroyed() {
                                  [&](const std::unique_ptr<SceneObject>& p) { return p.get() == o; });
         if (alive) destroyNow(*o);
     }
-    std::erase_if(components_, [](Component* c) { return c->dead_; });
 }
 
 void Engine::renameIndexed(SceneObject& o, const std::string& oldName) {

@@ -8,6 +8,7 @@
 #include "platform/engine.hpp"
 #include "platform/physics.hpp"
 #include "platform/render.hpp"
+#include "presentation/animator_looks.hpp"
 #include "presentation/scene_behaviours.hpp"
 #include "scenes/scenes.hpp"
 #include "scenes/ui_builder.hpp"
@@ -120,15 +121,22 @@ SceneObject& modalPanel(UiBuilder& ui, SceneObject& canvas, const std::string& n
 }
 
 SceneObject& scoreBoard(UiBuilder& ui, SceneObject& canvas, GameController& gc, int players) {
-    SceneObject& sb = modalPanel(ui, canvas, fmt::format("ScoreBoardP{}", players), {900, 1150}, "Scoreboard");
-    SceneObject& box = *sb.findChild("Box");
-    ui.image(&box, "Trophy", at(0.5f, 1, 0, -230, 160, 160), white, "trophy");
+    // The labels and buttons that the game looks up sit directly below the panel object, which
+    // covers the screen; the visible box is its first child.
+    constexpr Vec2 box{900, 1150};
+    auto inBox = [&](float ax, float ay, float x, float y, float w, float h) {
+        return at(0.5f, 0.5f, x + (ax - 0.5f) * box.x, y + (ay - 0.5f) * box.y, w, h);
+    };
+    SceneObject& sb = ui.image(&canvas, fmt::format("ScoreBoardP{}", players), fill(), shade);
+    ui.image(&sb, "Box", at(0.5f, 0.5f, 0, 0, box.x, box.y), panel, "", 50);
+    ui.label(&sb, "Title", inBox(0.5f, 1, 0, -80, 840, 110), "Scoreboard", 72, gold, TextAlign::Center, true);
+    ui.image(&sb, "Trophy", inBox(0.5f, 1, 0, -230, 160, 160), white, "trophy");
     if (players <= 2) {
-        ui.label(&box, "Caption", at(0.5f, 1, 0, -380, 800, 70), "Winner", 52, {0.8f, 0.85f, 1, 1});
-        ui.label(&box, "Text_Name", at(0.5f, 1, 0, -470, 800, 100), "", 70, white, TextAlign::Center, true);
-        ui.label(&box, "Text_Rounds", at(0.5f, 1, 0, -570, 800, 80), "", 52, gold);
+        ui.label(&sb, "Caption", inBox(0.5f, 1, 0, -380, 800, 70), "Winner", 52, {0.8f, 0.85f, 1, 1});
+        ui.label(&sb, "Text_Name", inBox(0.5f, 1, 0, -470, 800, 100), "", 70, white, TextAlign::Center, true);
+        ui.label(&sb, "Text_Rounds", inBox(0.5f, 1, 0, -570, 800, 80), "", 52, gold);
     } else {
-        SceneObject& all = ui.node(&box, "Panel_allRanks", {{0, 0}, {1, 1}, {0, -60}, {-80, -520}, {0.5f, 0.5f}});
+        SceneObject& all = ui.node(&sb, "Panel_allRanks", at(0.5f, 0.5f, 0, -60, box.x - 80, box.y - 520));
         for (int n = 1; n <= players; ++n) {
             const float y = -50.0f - static_cast<float>(n - 1) * 115.0f;
             SceneObject& row = ui.image(&all, fmt::format("Panel_single{}", n),
@@ -141,18 +149,18 @@ SceneObject& scoreBoard(UiBuilder& ui, SceneObject& canvas, GameController& gc, 
             ui.label(&row, "Text_Rounds", {{1, 0}, {1, 1}, {-100, 0}, {180, 0}, {0.5f, 0.5f}}, "", 44,
                      {0.8f, 0.85f, 1, 1}, TextAlign::Right);
         }
-        SceneObject& cont = ui.button(&box, "ButtonContinue", at(0.5f, 0, 0, 300, 520, 120), "Continue",
+        SceneObject& cont = ui.button(&sb, "ButtonContinue", inBox(0.5f, 0, 0, 300, 520, 120), "Continue",
                                       [&gc] { gc.HideScoreBoard(); }, colors::green);
         cont.setActive(false);
     }
-    SceneObject& again = ui.button(&box, "ButtonPlayAgain", at(0.5f, 0, 0, 300, 520, 120), "Play again",
+    SceneObject& again = ui.button(&sb, "ButtonPlayAgain", inBox(0.5f, 0, 0, 300, 520, 120), "Play again",
                                    [&gc] { gc.ShowConfirmPanel(1); });
     again.setActive(false);
-    ui.button(&box, "ButtonHome", at(0.5f, 0, -200, 130, 300, 110), "Menu", [&gc] { gc.ShowConfirmPanel(2); },
+    ui.button(&sb, "ButtonHome", inBox(0.5f, 0, -200, 130, 300, 110), "Menu", [&gc] { gc.ShowConfirmPanel(2); },
               {0.3f, 0.35f, 0.6f, 1});
-    ui.button(&box, "ButtonCredits", at(0.5f, 0, 200, 130, 300, 110), "Credits", [&gc] { gc.ShowCredits(); },
+    ui.button(&sb, "ButtonCredits", inBox(0.5f, 0, 200, 130, 300, 110), "Credits", [&gc] { gc.ShowCredits(); },
               {0.3f, 0.35f, 0.6f, 1});
-    ui.button(&box, "ButtonClose", at(1, 1, -70, -70, 90, 90), "X", [&gc] { gc.HideScoreBoard(); },
+    ui.button(&sb, "ButtonClose", inBox(1, 1, -70, -70, 90, 90), "X", [&gc] { gc.HideScoreBoard(); },
               {0.55f, 0.2f, 0.25f, 1});
     sb.setActive(false);
     return sb;
@@ -174,8 +182,11 @@ void buildLudoGame(Engine& e) {
     board.transform().setPosition({kBoardX, kBoardY - 0.25f, kBoardZ});
     auto& boardCol = board.addComponent<BoxCollider>();
     boardCol.size = {18.9f, 0.5f, 18.9f};
-    board.addComponent<MeshRenderer>();
+    auto& boardMesh = board.addComponent<MeshRenderer>();
     auto& boardAnim = board.addComponent<Animator>();
+    auto& blink = board.addComponent<BlinkWhileSet>();
+    blink.animator = &boardAnim;
+    blink.renderer = &boardMesh;
 
     // Cameras and light.
     SceneObject& camObj = e.createObject("Main Camera");
@@ -242,9 +253,14 @@ void buildLudoGame(Engine& e) {
     hud.scorecardButton->getComponent<Button>()->onClick.push_back([&gc] { gc.ShowScoreBoard(); });
     hud.namesPanel->setActive(false);
 
-    SceneObject& banner = ui.image(&canvas, "BonusBanner", at(0.5f, 0, 0, 390, 560, 110), gold, "", 50);
+    SceneObject& bonus = ui.node(&canvas, "BonusTurn", at(0.5f, 0, 0, 390, 560, 110));
+    SceneObject& banner = ui.image(&bonus, "Banner", fill(), gold, "", 50);
     ui.label(&banner, "Text", fill(6), "Bonus throw!", 60, ink, TextAlign::Center, true);
-    dc.bonusTurn = &banner.addComponent<Animator>();
+    banner.setActive(false);
+    dc.bonusTurn = &bonus.addComponent<Animator>();
+    auto& bonusLook = bonus.addComponent<ShowWhileSet>();
+    bonusLook.animator = dc.bonusTurn;
+    bonusLook.target = &banner;
 
     gc.ScoreBoardP2 = &scoreBoard(ui, canvas, gc, 2);
     gc.ScoreBoardP3 = &scoreBoard(ui, canvas, gc, 3);

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace ludo::app {
+
+struct Options {
+    bool headless = false;
+    long long frames = -1;  // stop after this many frames; -1 runs until quit
+    unsigned long long seed = 0;
+    bool seedGiven = false;
+    std::vector<std::string> players;  // four of human, cpu, none
+    std::string scene = "LudoGame";
+    bool dumpScene = false;
+    int width = 540, height = 960;
+    bool fullscreen = false;
+};
+
+// Parses the command line. Returns -1 to go on, else the exit status (0 after --help or
+// --version, 2 after a bad argument, with a one-line error on standard error).
+int parseOptions(int argc, char** argv, Options& out);
+
+// Runs the game as the options say and returns the exit status.
+int run(const Options& options);
+
+}  // namespace ludo::app

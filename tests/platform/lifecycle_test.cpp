@@ -1,0 +1,222 @@
+// The engine's lifecycle contract, seen through small components that record their callbacks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.hpp"
+#include "support/game_fixture.hpp"
+
+namespace ludo {
+namespace {
+
+using Events = std::vector<std::string>;
+
+class Recorder : public ComponentOf<Recorder> {
+public:
+    Recorder(Events* ev, std::string name) : events(ev), id(std::move(name)) {}
+    Events* events = nullptr;
+    std::string id;
+    std::function<void(Recorder&)> frameAction;
+    void onCreate() override { events->push_back(id + ".create"); }
+    void onBegin() override { events->push_back(id + ".begin"); }
+    void onFrame() override {
+        events->push_back(id + ".frame" + std::to_string(engine().frameCount()));
+        if (frameAction) frameAction(*this);
+    }
+};
+
+Recorder& addRecorder(SceneObject& o, Events& ev, const std::string& id) {
+    // Fields set before onCreate runs, as a scene editor's values would be.
+    return o.addComponent<Recorder>(&ev, id);
+}
+
+int indexOf(const Events& ev, const std::string& e) {
+    for (size_t i = 0; i < ev.size(); ++i)
+        if (ev[i] == e) return static_cast<int>(i);
+    return -1;
+}
+
+TEST(Lifecycle, SceneCreatesAllBeforeAnyBeginAndBeginsOnceBeforeFrames) {
+    Engine e(testing::headlessOptions());
+    Events ev;
+    e.registerScene("S", [&](Engine& en) {
+        addRecorder(en.createObject("a"), ev, "a");
+        SceneObject& b = en.createObject("b");
+        addRecorder(b, ev, "b");
+        addRecorder(en.createObject("c", &b), ev, "c");
+    });
+    e.loadSceneNow("S");
+    EXPECT_EQ(ev, (Events{"a.create", "b.create", "c.create"}));
+    e.step();
+    e.step();
+    EXPECT_EQ(ev, (Events{"a.create", "b.create", "c.create", "a.begin", "b.begin", "c.begin", "a.frame1",
+                          "b.frame1", "c.frame1", "a.frame2", "b.frame2", "c.frame2"}));
+}
+
+TEST(Lifecycle, ObjectMadeDuringPlayBeginsBeforeItsFirstFrame) {
+    Engine e(testing::headlessOptions());
+    Events ev;
+    e.registerScene("S", [&](Engine& en) {
+        auto& spawner = addRecorder(en.createObject("spawner"), ev, "s");
+        spawner.frameAction = [&](Recorder& r) {
+            if (r.engine().frameCount() == 1) addRecorder(r.engine().createObject("late"), ev, "late");
+        };
+    });
+    e.loadSceneNow("S");
+    e.step();
+    e.step();
+    // Created (and its onCreate run) in frame 1; onBegin at the start of frame 2, then its frame.
+    EXPECT_LT(indexOf(ev, "late.create"), indexOf(ev, "late.begin"));
+    EXPECT_EQ(indexOf(ev, "late.frame1"), -1);
+    EXPECT_LT(indexOf(ev, "late.begin"), indexOf(ev, "late.frame2"));
+    EXPECT_LT(indexOf(ev, "late.begin"), indexOf(ev, "s.frame2"));
+}
+
+TEST(Lifecycle, InactiveObjectsCreateOnFirstActivation) {
+    Engine e(testing::headlessOptions());
+    Events ev;
+    SceneObject* hidden = nullptr;
+    e.registerScene("S", [&](Engine& en) {
+        hidden = &en.createObject("hidden");
+        addRecorder(*hidden, ev, "h");
+        hidden->setActive(false);
+    });
+    e.loadSceneNow("S");
+    e.step();
+    EXPECT_TRUE(ev.empty());
+    EXPECT_EQ(e.find("hidden"), nullptr) << "find sees active objects only";
+    hidden->setActive(true);
+    EXPECT_EQ(ev, (Events{"h.create"}));
+    e.step();
+    EXPECT_EQ(ev, (Events{"h.create", "h.begin", "h.frame2"}));
+    EXPECT_EQ(e.find("hidden"), hidden);
+}
+
+TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
+    Engine e(testing::headlessOptions());
+    Events ev;
+    e.registerScene("S", [&](Engine& en) {
+        auto& killer = addRecorder(en.createObject("killer"), ev, "k");
+        SceneObject& victim = en.createObject("victim");
+        addRecorder(victim, ev, "v");
+        addRecorder(en.createObject("child", &victim), ev, "vc");
+        killer.frameAction = [&](Recorder& r) {
+            if (r.engine().frameCount() == 2) r.engine().destroy(*r.engine().find("victim"));
+        };
+    });
+    e.loadSceneNow("S");
+    e.step();
+    e.step();
+    // The victim's own frame 2 still ran: it comes after the killer in creation order.
+    EXPECT_NE(indexOf(ev, "v.frame2"), -1);
+    EXPECT_EQ(e.find("victim"), nullptr);
+    EXPECT_EQ(e.find("child"), nullptr);
+    e.step();
+    EXPECT_EQ(indexOf(ev, "v.frame3"), -1);
+    EXPECT_EQ(indexOf(ev, "vc.frame3"), -1);
+    EXPECT_NE(indexOf(ev, "k.frame3"), -1);
+}
+
+TEST(Lifecycle, LoadKeepsSurvivorsAndRebuildsTheRest) {
+    Engine e(testing::headlessOptions());
+    Events ev;
+    int builds = 0;
+    e.registerScene("S", [&](Engine& en) {
+        ++builds;
+        addRecorder(en.createObject("scenery"), ev, "scenery" + std::to_string(builds));
+        if (builds == 1) {
+            SceneObject& keep = en.createObject("Music");
+            en.createObject("Inner", &keep);
+            en.keepAcrossLoads(keep);
+            addRecorder(keep, ev, "music");
+        }
+    });
+    e.loadSceneNow("S");
+    e.step();
+    SceneObject* music = e.find("Music");
+    ASSERT_NE(music, nullptr);
+    e.loadScene("S");  // deferred: still the old scene during this frame
+    e.step();
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(e.find("Music"), music);
+    EXPECT_NE(music->findChild("Inner"), nullptr);
+    SceneObject* second = e.find("scenery");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(e.roots().size(), 2u);
+    e.step();
+    EXPECT_NE(indexOf(ev, "scenery2.begin"), -1);
+    EXPECT_EQ(indexOf(ev, "scenery1.frame3"), -1);
+    EXPECT_NE(indexOf(ev, "music.frame3"), -1);
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "music.begin"), 1) << "a survivor does not begin again";
+}
+
+TEST(Lifecycle, CloneCopiesTreeAndComponentsAtPositionAndRotation) {
+    Engine e(testing::headlessOptions());
+    Events ev;
+    SceneObject& tmpl = e.createTemplate("Piece");
+    tmpl.setTag("piece");
+    tmpl.transform().setLocalScale(Vec3(6));
+    tmpl.transform().setLocalEulerAngles({0, 45, 0});
+    addRecorder(tmpl, ev, "piece");
+    e.createObject("hand cursor", &tmpl).setActive(false);
+    e.step();
+    EXPECT_TRUE(ev.empty()) << "templates never run";
+    EXPECT_EQ(e.find("Piece"), nullptr);
+
+    SceneObject& c = e.instantiate(tmpl, {103, 141.6f, 208}, identityQuat());
+    c.setName("Player11");
+    EXPECT_EQ(ev, (Events{"piece.create"}));
+    EXPECT_EQ(e.find("Player11"), &c);
+    EXPECT_EQ(e.findWithTag("piece"), &c);
+    EXPECT_EQ(c.transform().position(), Vec3(103, 141.6f, 208));
+    EXPECT_NEAR(std::abs(glm::dot(c.transform().rotation(), identityQuat())), 1.0f, 1e-6f);
+    EXPECT_EQ(c.transform().localScale(), Vec3(6));
+    ASSERT_NE(c.findChild("hand cursor"), nullptr);
+    EXPECT_FALSE(c.findChild("hand cursor")->activeSelf());
+    EXPECT_NE(c.findChild("hand cursor"), tmpl.findChild("hand cursor"));
+}
+
+TEST(Lifecycle, FindByNamePathAndTag) {
+    Engine e(testing::headlessOptions());
+    for (int i = 0; i < 500; ++i) e.createObject("obj" + std::to_string(i)).setTag(i % 2 ? "odd" : "even");
+    SceneObject& panel = e.createObject("ScoreBoardP3");
+    SceneObject& ranks = e.createObject("Panel_allRanks", &panel);
+    SceneObject& row = e.createObject("Panel_single2", &ranks);
+    SceneObject& name = e.createObject("Text_Name", &row);
+    ranks.setActive(false);
+    EXPECT_EQ(e.find("obj499")->name(), "obj499");
+    EXPECT_EQ(e.find("nope"), nullptr);
+    EXPECT_EQ(panel.findChild("Panel_allRanks/Panel_single2/Text_Name"), &name) << "paths see inactive objects";
+    EXPECT_EQ(panel.findChild("Panel_allRanks/Panel_single3/Text_Name"), nullptr);
+    EXPECT_EQ(e.find("Text_Name"), nullptr) << "but find by name does not";
+    EXPECT_EQ(e.findAllWithTag("odd").size(), 250u);
+    SceneObject* o7 = e.find("obj7");
+    o7->setName("renamed");
+    EXPECT_EQ(e.find("obj7"), nullptr);
+    EXPECT_EQ(e.find("renamed"), o7);
+}
+
+TEST(Lifecycle, ComponentLookupOnDescendantsAndEnabling) {
+    Engine e(testing::headlessOptions());
+    Events ev;
+    SceneObject& root = e.createObject("root");
+    SceneObject& a = e.createObject("a", &root);
+    SceneObject& b = e.createObject("b", &a);
+    auto& r = addRecorder(b, ev, "b");
+    EXPECT_EQ(root.getComponentInChildren<Recorder>(), &r);
+    a.setActive(false);
+    EXPECT_EQ(root.getComponentInChildren<Recorder>(), nullptr);
+    EXPECT_EQ(root.getComponentInChildren<Recorder>(true), &r);
+    a.setActive(true);
+    e.step();
+    r.setEnabled(false);
+    e.step();
+    EXPECT_EQ(indexOf(ev, "b.frame2"), -1) << "a disabled component gets no frames";
+    r.setEnabled(true);
+    e.step();
+    EXPECT_NE(indexOf(ev, "b.frame3"), -1);
+}
+
+}  // namespace
+}  // namespace ludo

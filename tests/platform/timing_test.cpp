@@ -1,0 +1,178 @@
+// Timed sequences and tweens: when they resume, where they end.
+#include <gtest/gtest.h>
+
+#include "platform/engine.hpp"
+#include "platform/ui.hpp"
+#include "support/game_fixture.hpp"
+
+namespace ludo {
+namespace {
+
+struct Mark {
+    uint64_t frame;
+    float now;
+    std::string what;
+};
+
+class Runner : public ComponentOf<Runner> {
+public:
+    std::vector<Mark>* marks = nullptr;
+    std::vector<std::string>* order = nullptr;
+    void note(const std::string& w) { marks->push_back({engine().frameCount(), engine().now(), w}); }
+    void onFrame() override {
+        if (order) order->push_back("frame");
+    }
+};
+
+Sequence waits(Runner& r) {
+    r.note("start");
+    co_await nextFrame();
+    r.note("next");
+    co_await waitSeconds(0.1f);
+    r.note("seconds");
+    co_await endOfFrame();
+    r.note("eof");
+    co_await waitSeconds(0);
+    r.note("zero");
+}
+
+TEST(Sequences, ResumeInTheRightFrames) {
+    Engine e(testing::headlessOptions());  // 1/60 s per frame
+    std::vector<Mark> marks;
+    auto& r = e.createObject("r").addComponent<Runner>();
+    r.marks = &marks;
+    e.step();  // frame 1
+    r.startSequence(waits(r));
+    ASSERT_EQ(marks.size(), 1u) << "runs at once up to its first wait";
+    for (int i = 0; i < 12; ++i) e.step();
+    ASSERT_EQ(marks.size(), 5u);
+    EXPECT_EQ(marks[1].frame, 2u);
+    // 0.1 s after frame 2 (t = 2/60) is t = 8/60: frame 8 is the first with now >= that.
+    EXPECT_EQ(marks[2].frame, 8u);
+    EXPECT_GE(marks[2].now, marks[1].now + 0.1f);
+    EXPECT_EQ(marks[3].frame, 8u) << "end of frame is the same frame";
+    EXPECT_EQ(marks[4].frame, 9u) << "a zero wait still yields one frame";
+}
+
+Sequence forever(Runner& r) {
+    while (true) {
+        co_await nextFrame();
+        r.note("tick");
+    }
+}
+
+TEST(Sequences, DieWithTheirObjectAndResumeAfterFrameUpdates) {
+    Engine e(testing::headlessOptions());
+    std::vector<Mark> marks;
+    std::vector<std::string> order;
+    SceneObject& o = e.createObject("r");
+    auto& r = o.addComponent<Runner>();
+    r.marks = &marks;
+    e.step();
+    r.startSequence(forever(r));
+    e.step();
+    e.step();
+    EXPECT_EQ(marks.size(), 2u);
+    EXPECT_EQ(e.scheduler().count(), 1);
+    e.destroy(o);
+    e.step();
+    EXPECT_EQ(e.scheduler().count(), 0);
+    e.step();
+    EXPECT_LE(marks.size(), 3u);
+}
+
+class Probe : public ComponentOf<Probe> {
+public:
+    std::vector<std::string>* log = nullptr;
+    void onFrame() override { log->push_back("frame"); }
+};
+
+Sequence noteAfterFrame(std::vector<std::string>& log) {
+    co_await nextFrame();
+    log.push_back("resumed");
+}
+
+TEST(Sequences, ResumeAfterTheFrameUpdatesOfTheirFrame) {
+    Engine e(testing::headlessOptions());
+    std::vector<std::string> log;
+    auto& p = e.createObject("p").addComponent<Probe>();
+    p.log = &log;
+    e.step();
+    log.clear();
+    p.startSequence(noteAfterFrame(log));
+    e.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"frame", "resumed"}));
+}
+
+TEST(Tweens, ReachEndValuesExactly) {
+    Engine e(testing::headlessOptions());
+    SceneObject& o = e.createObject("o");
+    o.transform().setLocalPosition({0.1f, 0.2f, 0.3f});
+    o.transform().setLocalScale({6, 6, 6});
+    const Vec3 target{103.03f, 141.6f, 208.55f};
+    bool played = false;
+    e.tweens().moveLocal(o.transform(), target, 0.25f).onPlay([&] { played = true; });
+    e.tweens().scale(o.transform(), {7.2f, 7.2f, 7.2f}, 0.3f);
+    e.tweens().rotateLocal(o.transform(), {90, 0, 180}, 0.3f);
+    EXPECT_FALSE(played) << "starts playing on the next tween update";
+    e.step();
+    EXPECT_TRUE(played);
+    for (int i = 0; i < 30; ++i) e.step();
+    EXPECT_EQ(o.transform().localPosition(), target);
+    EXPECT_EQ(o.transform().localScale(), Vec3(7.2f));
+    EXPECT_EQ(o.transform().localRotation(), eulerToQuat({90, 0, 180}));
+    EXPECT_EQ(e.tweens().count(), 0);
+}
+
+TEST(Tweens, EndlessYoyoGoesBackAndForthAndPauses) {
+    Engine e(testing::headlessOptions());
+    SceneObject& o = e.createObject("hand cursor");
+    o.transform().setLocalPosition({0, 0.45f, 0});
+    e.tweens().moveLocalZ(o.transform(), -0.32f, 0.3f).setLoops(-1, LoopType::Yoyo).setEase(Ease::Linear);
+    float minZ = 0, maxZ = -1;
+    std::vector<float> zs;
+    for (int i = 0; i < 120; ++i) {
+        e.step();
+        const float z = o.transform().localPosition().z;
+        zs.push_back(z);
+        minZ = std::min(minZ, z);
+        maxZ = std::max(maxZ, z);
+        EXPECT_FLOAT_EQ(o.transform().localPosition().y, 0.45f) << "only one axis moves";
+    }
+    EXPECT_NEAR(minZ, -0.32f, 0.02f);
+    EXPECT_NEAR(maxZ, 0.0f, 0.02f);
+    // After 0.6 s (one there and back) it is where it started, give or take a frame.
+    EXPECT_NEAR(zs[35], 0.0f, 0.03f);
+    EXPECT_NEAR(zs[17], -0.32f, 0.03f);
+    EXPECT_EQ(e.tweens().count(), 1) << "an endless loop stays";
+    EXPECT_EQ(e.tweens().pauseAll(&o.transform()), 1);
+    const float held = o.transform().localPosition().z;
+    for (int i = 0; i < 10; ++i) e.step();
+    EXPECT_EQ(o.transform().localPosition().z, held);
+    e.destroy(o);
+    e.step();
+    EXPECT_EQ(e.tweens().count(), 0) << "tweens go with their object";
+}
+
+TEST(Tweens, RotationTakesTheShortWayAndColoursFade) {
+    Engine e(testing::headlessOptions());
+    SceneObject& o = e.createObject("cam");
+    o.transform().setLocalEulerAngles({0, 350, 0});
+    e.tweens().rotateLocal(o.transform(), {0, 10, 0}, 1).setEase(Ease::Linear);
+    for (int i = 0; i < 30; ++i) e.step();
+    // Halfway the short way round passes through 0, not 180.
+    const Vec3 mid = o.transform().localEulerAngles();
+    EXPECT_TRUE(mid.y < 1.0f || mid.y > 359.0f) << mid.y;
+
+    SceneObject& l = e.createObject("label");
+    auto& label = l.addComponent<Label>();
+    label.color = {1, 1, 1, 1};
+    e.tweens().fade(label, 0, 0.5f).setLoops(2, LoopType::Yoyo);
+    e.tweens().labelColor(label, {1, 0, 0, 1}, 0.2f);
+    for (int i = 0; i < 70; ++i) e.step();
+    EXPECT_EQ(label.color.a, 1.0f) << "two yoyo loops end where they began";
+    EXPECT_EQ(label.color.g, 0.0f);
+}
+
+}  // namespace
+}  // namespace ludo
