@@ -67,9 +67,25 @@ float AudioSource::time() const {
     return v && !v->finished ? static_cast<float>(v->position) : 0.0f;
 }
 
+// The device thread reads volume and mute while it mixes, hence the lock.
 void AudioSource::setVolume(float v) {
     // NaN would poison the whole mix; treat it as silence.
-    volume_ = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+    const float clamped = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+    if (!system_) {
+        volume_ = clamped;
+        return;
+    }
+    std::lock_guard guard(system_->lock());
+    volume_ = clamped;
+}
+
+void AudioSource::setMute(bool m) {
+    if (!system_) {
+        mute_ = m;
+        return;
+    }
+    std::lock_guard guard(system_->lock());
+    mute_ = m;
 }
 
 // AudioSystem -------------------------------------------------------------------------------

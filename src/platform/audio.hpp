@@ -69,7 +69,7 @@ public:
     float volume() const { return volume_; }
     void setVolume(float v);
     bool mute() const { return mute_; }
-    void setMute(bool m) { mute_ = m; }
+    void setMute(bool m);
 
 private:
     float volume_ = 1;

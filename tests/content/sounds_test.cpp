@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numeric>
 #include <set>
+#include <vector>
 #include <string>
 
 namespace ludo::content {
@@ -70,19 +71,24 @@ TEST(SoundsTest, ShortSoundsStartAndEndWithoutAClick) {
 
 TEST(SoundsTest, MusicRunsOnThroughTheWrapWithoutASeam) {
     const auto& s = musicLoop()->samples;
-    const std::size_t n = s.size();
-    // The step across the wrap is no bigger than ordinary steps, and the wave's slope carries on.
-    std::vector<float> steps(n - 1);
-    for (std::size_t i = 0; i + 1 < n; ++i) steps[i] = std::fabs(s[i + 1] - s[i]);
-    std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
-    const float typical = steps[steps.size() * 99 / 100];
-    EXPECT_LE(std::fabs(s[0] - s[n - 1]), typical);
-    const float predicted = 2 * s[n - 1] - s[n - 2];
-    EXPECT_LE(std::fabs(s[0] - predicted), typical);
+    const auto n = static_cast<long>(s.size());
+    auto at = [&](long i) { return s[static_cast<std::size_t>((i % n + n) % n)]; };
+    // The wave's bend: a note cut off at the end, or one starting from nowhere, shows as a kink.
+    auto bend = [&](long i) { return std::fabs(at(i) - 2 * at(i - 1) + at(i - 2)); };
+    // Across the wrap the music bends no more than anywhere within 10 ms of it, and the step
+    // from the last sample to the first is no bigger than the steps around it.
+    float localBend = 0, localStep = 0;
+    for (long i = -441; i < 441; ++i) {
+        if (i != 0) localStep = std::max(localStep, std::fabs(at(i) - at(i - 1)));
+        if (i != 0 && i != 1) localBend = std::max(localBend, bend(i));
+    }
+    EXPECT_LE(std::fabs(at(0) - at(-1)), localStep);
+    EXPECT_LE(bend(0), localBend);
+    EXPECT_LE(bend(1), localBend);
 
     // The music never drops out: every half second carries sound.
     const std::size_t window = kAudioRate / 2;
-    for (std::size_t start = 0; start + window <= n; start += window) {
+    for (std::size_t start = 0; start + window <= s.size(); start += window) {
         double energy = 0;
         for (std::size_t i = start; i < start + window; ++i) energy += double(s[i]) * s[i];
         EXPECT_GT(std::sqrt(energy / window), 0.03) << "at " << double(start) / kAudioRate << " s";
