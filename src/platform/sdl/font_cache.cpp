@@ -1,0 +1,280 @@
+#include "platform/sdl/font_cache.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+namespace ludo {
+
+struct FontCache::Face {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+};
+
+namespace {
+
+bool readFile(const std::string& path, std::vector<unsigned char>& out) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return !out.empty();
+}
+
+constexpr uint32_t kReplacement = 0xFFFD;
+constexpr int kMaxAtlasHeight = 4096;
+
+}  // namespace
+
+std::vector<uint32_t> decodeUtf8(const std::string& s) {
+    std::vector<uint32_t> out;
+    out.reserve(s.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const size_t n = s.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        int extra = 0;
+        uint32_t cp = 0;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        bool ok = i + static_cast<size_t>(extra) < n;
+        for (int k = 1; ok && k <= extra; ++k) {
+            const unsigned char cc = p[i + static_cast<size_t>(k)];
+            if ((cc & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (cc & 0x3F);
+        }
+        // Overlong forms and surrogates are malformed too.
+        static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (ok && (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+        if (!ok) {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+FontCache::FontCache() = default;
+FontCache::~FontCache() = default;
+
+bool FontCache::load(const std::string& regularPath, const std::string& boldPath,
+                     std::string& error) {
+    faces_.clear();
+    atlases_.clear();
+    for (const std::string* path : {&regularPath, &boldPath}) {
+        auto face = std::make_unique<Face>();
+        if (!readFile(*path, face->data) ||
+            !stbtt_InitFont(&face->info, face->data.data(),
+                            stbtt_GetFontOffsetForIndex(face->data.data(), 0))) {
+            if (path == &regularPath) {
+                error = "Font not found: " + *path;
+                return false;
+            }
+            break;
+        }
+        faces_.push_back(std::move(face));
+    }
+    return true;
+}
+
+int FontCache::bucketFor(float fontPx) {
+    const float px = std::clamp(fontPx, 4.0f, 512.0f);
+    if (px <= 48) return static_cast<int>(std::lround(px));
+    if (px <= 96) return 2 * static_cast<int>(std::lround(px / 2));
+    if (px <= 192) return 4 * static_cast<int>(std::lround(px / 4));
+    return 16 * static_cast<int>(std::lround(px / 16));
+}
+
+FontCache::SizedFont& FontCache::sized(bool bold, int px) {
+    const int faceIndex = bold && faces_.size() > 1 ? 1 : 0;
+    auto& slot = atlases_[{faceIndex, px}];
+    if (!slot) {
+        slot = std::make_unique<SizedFont>();
+        SizedFont& f = *slot;
+        f.face = faces_[static_cast<size_t>(faceIndex)].get();
+        f.px = px;
+        f.scale = stbtt_ScaleForMappingEmToPixels(&f.face->info, static_cast<float>(px));
+        int asc = 0, desc = 0, gap = 0;
+        stbtt_GetFontVMetrics(&f.face->info, &asc, &desc, &gap);
+        f.ascent = static_cast<float>(asc) * f.scale;
+        f.descent = static_cast<float>(desc) * f.scale;
+        f.lineGap = static_cast<float>(gap) * f.scale;
+        // Room for about a hundred glyphs at first; the height doubles when it runs out.
+        int w = 256;
+        while (w < px * 12 && w < 2048) w *= 2;
+        f.atlas.width = w;
+        f.atlas.height = std::min(kMaxAtlasHeight, std::max(64, w / 2));
+        f.atlas.pixels.assign(static_cast<size_t>(f.atlas.width * f.atlas.height), 0);
+        f.atlas.revision = 1;
+    }
+    return *slot;
+}
+
+const FontCache::Glyph& FontCache::glyph(SizedFont& f, uint32_t codepoint) {
+    auto it = f.glyphs.find(codepoint);
+    if (it != f.glyphs.end()) return it->second;
+    Glyph g;
+    const stbtt_fontinfo& info = f.face->info;
+    g.index = stbtt_FindGlyphIndex(&info, static_cast<int>(codepoint));
+    int adv = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&info, g.index, &adv, &lsb);
+    g.advance = static_cast<float>(adv) * f.scale;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&info, g.index, f.scale, f.scale, &x0, &y0, &x1, &y1);
+    g.left = x0;
+    g.top = y0;
+    g.w = std::max(0, x1 - x0);
+    g.h = std::max(0, y1 - y0);
+    if (g.w > 0 && g.h > 0) {
+        GlyphAtlas& a = f.atlas;
+        // Shelf packing with a pixel of space around each glyph against bleeding.
+        if (f.shelfX + g.w + 1 > a.width) {
+            f.shelfX = 1;
+            f.shelfY += f.shelfH + 1;
+            f.shelfH = 0;
+        }
+        while (f.shelfY + g.h + 1 > a.height && a.height < kMaxAtlasHeight) {
+            a.height = std::min(kMaxAtlasHeight, a.height * 2);
+            a.pixels.resize(static_cast<size_t>(a.width * a.height), 0);
+        }
+        if (f.shelfY + g.h + 1 <= a.height && g.w + 2 <= a.width) {
+            g.x = f.shelfX;
+            g.y = f.shelfY;
+            stbtt_MakeGlyphBitmap(&info, a.pixels.data() + g.y * a.width + g.x, g.w, g.h, a.width,
+                                  f.scale, f.scale, g.index);
+            f.shelfX += g.w + 1;
+            f.shelfH = std::max(f.shelfH, g.h);
+            ++a.revision;
+        } else {
+            g.w = g.h = 0;  // the atlas is full: the glyph keeps its advance but is not drawn
+        }
+    }
+    return f.glyphs.emplace(codepoint, g).first->second;
+}
+
+float FontCache::kern(SizedFont& f, const Glyph& a, const Glyph& b) const {
+    return static_cast<float>(stbtt_GetGlyphKernAdvance(&f.face->info, a.index, b.index)) * f.scale;
+}
+
+const GlyphAtlas* FontCache::layout(const std::string& utf8, const Rect& rect, float fontPx,
+                                    TextAlign align, bool bold, std::vector<GlyphQuad>& out) {
+    if (faces_.empty() || utf8.empty() || !(fontPx > 0)) return nullptr;
+    std::vector<uint32_t> cps = decodeUtf8(utf8);
+    for (auto& c : cps)
+        if (c == '\t') c = ' ';
+    std::erase(cps, uint32_t('\r'));
+
+    SizedFont& f = sized(bold, bucketFor(fontPx));
+    const float k = fontPx / static_cast<float>(f.px);
+    std::vector<const Glyph*> gl(cps.size(), nullptr);
+    for (size_t i = 0; i < cps.size(); ++i)
+        if (cps[i] != '\n') gl[i] = &glyph(f, cps[i]);
+    // Advance of glyph i including its kerning against the glyph before it on the line.
+    auto step = [&](size_t i, size_t lineStart) {
+        float a = gl[i]->advance;
+        if (i > lineStart) a += kern(f, *gl[i - 1], *gl[i]);
+        return a * k;
+    };
+
+    // Lines as [begin, end) ranges of cps, wrapped at spaces to the rectangle's width.
+    std::vector<std::pair<size_t, size_t>> lines;
+    const float maxW = rect.w + 0.5f;
+    size_t para = 0;
+    while (para <= cps.size()) {
+        size_t paraEnd = para;
+        while (paraEnd < cps.size() && cps[paraEnd] != '\n') ++paraEnd;
+        size_t start = para;
+        while (true) {
+            float pen = 0;
+            size_t lastSpace = SIZE_MAX, i = start;
+            bool wrapped = false;
+            for (; i < paraEnd; ++i) {
+                if (cps[i] == ' ') lastSpace = i;
+                pen += step(i, start);
+                if (pen > maxW && cps[i] != ' ' && lastSpace != SIZE_MAX && lastSpace > start) {
+                    wrapped = true;
+                    break;
+                }
+            }
+            if (!wrapped) {
+                lines.push_back({start, paraEnd});
+                break;
+            }
+            lines.push_back({start, lastSpace});
+            start = lastSpace + 1;
+        }
+        para = paraEnd + 1;
+    }
+
+    const float lineH = (f.ascent - f.descent + f.lineGap) * k;
+    const float blockH = static_cast<float>(lines.size() - 1) * lineH + (f.ascent - f.descent) * k;
+    const float top = rect.y + rect.h * 0.5f + blockH * 0.5f;
+    const bool snap = k == 1.0f;
+    const GlyphAtlas& a = f.atlas;
+    // Every glyph was rasterised above, so the atlas has its final size for this text.
+    const float invW = 1.0f / static_cast<float>(a.width);
+    const float invH = 1.0f / static_cast<float>(a.height);
+    size_t drawn = 0;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        auto [b, e] = lines[li];
+        size_t visibleEnd = e;
+        while (visibleEnd > b && cps[visibleEnd - 1] == ' ') --visibleEnd;
+        float width = 0;
+        for (size_t i = b; i < visibleEnd; ++i) width += step(i, b);
+        float x = rect.x;
+        if (align == TextAlign::Center) x = rect.x + (rect.w - width) * 0.5f;
+        if (align == TextAlign::Right) x = rect.x + rect.w - width;
+        float baseline = top - f.ascent * k - static_cast<float>(li) * lineH;
+        if (snap) {
+            baseline = std::round(baseline);
+            x = std::round(x);
+        }
+        float pen = x;
+        for (size_t i = b; i < visibleEnd; ++i) {
+            if (i > b) pen += kern(f, *gl[i - 1], *gl[i]) * k;
+            const Glyph& g = *gl[i];
+            if (g.w > 0 && g.h > 0) {
+                const float gx = (snap ? std::round(pen) : pen) + static_cast<float>(g.left) * k;
+                const float gyTop = baseline - static_cast<float>(g.top) * k;
+                GlyphQuad q;
+                q.x0 = gx;
+                q.x1 = gx + static_cast<float>(g.w) * k;
+                q.y1 = gyTop;
+                q.y0 = gyTop - static_cast<float>(g.h) * k;
+                q.u0 = static_cast<float>(g.x) * invW;
+                q.u1 = static_cast<float>(g.x + g.w) * invW;
+                q.v0 = static_cast<float>(g.y) * invH;
+                q.v1 = static_cast<float>(g.y + g.h) * invH;
+                out.push_back(q);
+                ++drawn;
+            }
+            pen += g.advance * k;
+        }
+    }
+    return drawn > 0 ? &a : nullptr;
+}
+
+}  // namespace ludo

@@ -1,0 +1,84 @@
+#pragma once
+// Text for the renderer: TrueType fonts rasterised with stb_truetype into coverage atlases, one
+// atlas per font and pixel size, so that text is drawn at the size it is shown and stays crisp
+// on every screen. Knows nothing of OpenGL: the renderer uploads an atlas whenever its revision
+// changes and draws the quads laid out here.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/math.hpp"
+#include "platform/ui.hpp"
+
+namespace ludo {
+
+// One byte of coverage per pixel; row 0 is the top row.
+struct GlyphAtlas {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    uint64_t revision = 0;  // bumped whenever glyphs are added or the image grows
+};
+
+// A glyph's rectangle in screen pixels (y up) and in atlas texture coordinates (v down).
+struct GlyphQuad {
+    float x0, y0, x1, y1;
+    float u0, v0, u1, v1;
+};
+
+class FontCache {
+public:
+    FontCache();
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // Reads both font files; without the regular one nothing can be drawn (false, with the
+    // reason). A missing bold file falls back to the regular face.
+    bool load(const std::string& regularPath, const std::string& boldPath, std::string& error);
+    bool available() const { return !faces_.empty(); }
+
+    // Lays the text out in the rectangle: lines split on '\n' and wrapped at spaces where they
+    // are wider than the rectangle, each line aligned horizontally, the block centred
+    // vertically. Appends one quad per visible glyph and returns the atlas they sample (all
+    // glyphs of one call share one), or null when there is nothing to draw.
+    const GlyphAtlas* layout(const std::string& utf8, const Rect& rect, float fontPx,
+                             TextAlign align, bool bold, std::vector<GlyphQuad>& out);
+
+    // The size, in pixels, at which glyphs of a requested size are rasterised: the size itself
+    // while small, in coarser steps as it grows, so a tweened size does not fill memory.
+    static int bucketFor(float fontPx);
+    std::size_t atlasCount() const { return atlases_.size(); }
+
+private:
+    struct Face;
+    struct Glyph {
+        int index = 0;
+        int x = 0, y = 0, w = 0, h = 0;  // in the atlas
+        int left = 0, top = 0;           // bitmap box relative to the pen, y down
+        float advance = 0;
+    };
+    struct SizedFont {
+        Face* face = nullptr;
+        int px = 0;
+        float scale = 0;
+        float ascent = 0, descent = 0, lineGap = 0;
+        GlyphAtlas atlas;
+        int shelfX = 1, shelfY = 1, shelfH = 0;
+        std::unordered_map<uint32_t, Glyph> glyphs;
+    };
+
+    SizedFont& sized(bool bold, int px);
+    const Glyph& glyph(SizedFont& f, uint32_t codepoint);
+    float kern(SizedFont& f, const Glyph& a, const Glyph& b) const;
+
+    std::vector<std::unique_ptr<Face>> faces_;  // [0] regular, [1] bold when present
+    std::map<std::pair<int, int>, std::unique_ptr<SizedFont>> atlases_;
+};
+
+// Decodes UTF-8 to code points; a malformed byte becomes U+FFFD.
+std::vector<uint32_t> decodeUtf8(const std::string& s);
+
+}  // namespace ludo

@@ -1,0 +1,1204 @@
+#include "platform/sdl/gl_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+
+#include "platform/camera.hpp"
+#include "platform/engine.hpp"
+#include "platform/render.hpp"
+#include "platform/sdl/font_cache.hpp"
+#include "platform/sdl/gl_api.hpp"
+#include "platform/sdl/sdl_window.hpp"
+#include "platform/sprites.hpp"
+#include "platform/ui.hpp"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace ludo {
+
+namespace {
+
+// Shaders are written once in the common subset of GLSL 3.30 core and GLSL ES 3.00; only this
+// header differs between the two.
+const char* kDesktopHeader = "#version 330 core\n";
+const char* kEsHeader =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "precision highp int;\n"
+    "precision mediump sampler2D;\n"
+    "precision mediump sampler2DShadow;\n";
+
+// Scene positions reach the shaders relative to the camera (or to the shadow's centre): the
+// board lies some 250 units from the origin, where a float has only about 1e-5 to spare.
+const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;     // object to camera-relative scene space
+uniform mat3 uNormalMat; // object to scene space, for normals
+uniform mat4 uViewProj;  // camera-relative scene space to clip space
+uniform mat4 uShadowMat; // camera-relative scene space to shadow-map space
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadow;
+void main() {
+    vec4 p = uModel * vec4(aPos, 1.0);
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    vShadow = uShadowMat * p;
+    gl_Position = uViewProj * p;
+}
+)";
+
+const char* kMeshFs = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadow;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uColor;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec3 uLightDir[4];   // direction the light travels, unit length
+uniform vec3 uLightColor[4];
+uniform int uLit;
+uniform int uShadowed;       // light 0 casts the shadow map onto this mesh
+uniform float uShadowTexel;
+out vec4 fragColor;
+
+float shadowAt(vec3 s, float bias) {
+    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    float ref = s.z - bias;
+    float sum = 0.0;
+    sum += texture(uShadowMap, vec3(s.xy + vec2(-0.5, -0.5) * uShadowTexel, ref));
+    sum += texture(uShadowMap, vec3(s.xy + vec2( 0.5, -0.5) * uShadowTexel, ref));
+    sum += texture(uShadowMap, vec3(s.xy + vec2(-0.5,  0.5) * uShadowTexel, ref));
+    sum += texture(uShadowMap, vec3(s.xy + vec2( 0.5,  0.5) * uShadowTexel, ref));
+    return sum * 0.25;
+}
+
+void main() {
+    // Image rows are stored top first while uv (0, 0) is the picture's bottom left.
+    vec4 base = texture(uTex, vec2(vUv.x, 1.0 - vUv.y)) * vColor * uColor;
+    if (base.a < 0.004) discard;
+    vec3 rgb = base.rgb;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        vec3 light = uAmbient;
+        for (int i = 0; i < 4; ++i) {
+            if (i >= uLightCount) break;
+            float ndl = dot(n, -uLightDir[i]);
+            float d = max(ndl, 0.0);
+            if (i == 0 && uShadowed == 1 && d > 0.0) {
+                float bias = 0.0015 + 0.003 * (1.0 - clamp(ndl, 0.0, 1.0));
+                d *= shadowAt(vShadow.xyz / vShadow.w, bias);
+            }
+            light += uLightColor[i] * d;
+        }
+        rgb *= light;
+    }
+    fragColor = vec4(rgb, base.a);
+}
+)";
+
+const char* kDepthVs = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uMvp;
+void main() { gl_Position = uMvp * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFs = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+const char* kParticleVs = R"(
+layout(location = 0) in vec3 aPos;   // view space
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProj;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vCorner = aCorner;
+    vColor = aColor;
+    gl_Position = uProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kParticleFs = R"(
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float r = length(vCorner);
+    float a = vColor.a * (1.0 - smoothstep(0.45, 1.0, r));
+    if (a <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+const char* kUiVs = R"(
+layout(location = 0) in vec2 aPos;    // screen pixels, origin bottom left
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;  // offset from the rectangle's centre, pixels
+layout(location = 4) in vec4 aBox;    // half width, half height, corner radius, kind
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec4 vBox;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vBox = aBox;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Kinds: 0 a plain (rounded) rectangle, 1 a sprite, 2 glyphs from the coverage atlas.
+const char* kUiFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec4 vBox;
+uniform sampler2D uSprite;
+uniform sampler2D uGlyphs;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+    if (vBox.w > 1.5) {
+        c.a *= texture(uGlyphs, vUv).r;
+    } else {
+        if (vBox.w > 0.5) c *= texture(uSprite, vUv);
+        vec2 q = abs(vLocal) - vBox.xy + vec2(vBox.z);
+        float d = min(max(q.x, q.y), 0.0) + length(max(q, vec2(0.0))) - vBox.z;
+        c.a *= clamp(0.5 - d, 0.0, 1.0);
+    }
+    if (c.a <= 0.0) discard;
+    fragColor = c;
+}
+)";
+
+// FNV-1a over the bytes of everything that decides the picture.
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void add(const T& v) {
+        bytes(&v, sizeof(T));
+    }
+    void add(const std::string& s) {
+        add(s.size());
+        bytes(s.data(), s.size());
+    }
+};
+
+struct Program {
+    GLuint id = 0;
+    GLint loc(const char* name) const { return gl::GetUniformLocation(id, name); }
+};
+
+struct GpuMesh {
+    std::weak_ptr<const Mesh> owner;
+    uint64_t revision = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    Vec3 centre{0};  // bounding sphere in the mesh's space
+    float radius = 0;
+    uint64_t lastUsed = 0;
+};
+
+struct GpuTexture {
+    std::weak_ptr<const Texture> owner;
+    uint64_t revision = 0;
+    GLuint id = 0;
+    bool translucent = false;
+    uint64_t lastUsed = 0;
+};
+
+struct GpuAtlas {
+    uint64_t revision = 0;
+    GLuint id = 0;
+};
+
+struct DrawRecord {
+    const MeshRenderer* renderer;
+    Mat4 world;
+    GpuMesh* mesh;
+    GLuint texture;
+    bool translucent;
+};
+
+struct UiVertex {
+    float x, y, u, v;
+    float r, g, b, a;
+    float lx, ly;
+    float hw, hh, radius, kind;
+};
+
+struct UiBatch {
+    GLint first = 0;
+    GLsizei count = 0;
+    GLuint sprite = 0;
+    GLuint glyphs = 0;
+};
+
+struct ParticleVertex {
+    float x, y, z, cx, cy, r, g, b, a;
+};
+
+bool sameOwner(const std::weak_ptr<const void>& a, const std::shared_ptr<const void>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    SdlWindow& window;
+    RendererOptions options;
+    bool gles = false;
+
+    Program meshProg, depthProg, particleProg, uiProg;
+    struct {
+        GLint model, normalMat, viewProj, shadowMat, tex, shadowMap, color, ambient, lightCount,
+            lightDir, lightColor, lit, shadowed, shadowTexel;
+    } mu{};
+    GLint depthMvp = -1, particleProj = -1, uiScreen = -1, uiSprite = -1, uiGlyphs = -1;
+
+    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
+    int frameW = 0, frameH = 0;
+    bool haveFrame = false;
+
+    GLuint shadowFbo = 0, shadowTex = 0;
+    uint64_t shadowHash = 0;
+    bool shadowValid = false;
+    Mat4 shadowViewProj{1};  // shadow-centre-relative scene space to shadow-map space
+
+    GLuint whiteTex = 0;
+    GLuint uiVao = 0, uiVbo = 0;
+    GLuint particleVao = 0, particleVbo = 0;
+    std::vector<UiVertex> uiVerts;
+    std::vector<UiBatch> uiBatches;
+    std::vector<GlyphQuad> glyphQuads;
+    std::vector<ParticleVertex> particleVerts;
+
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::unordered_map<const Texture*, GpuTexture> textures;
+    std::unordered_map<const GlyphAtlas*, GpuAtlas> atlases;
+    uint64_t frameNo = 0;
+
+    FontCache fonts;
+    std::string fontError;
+    bool fontErrorLogged = false;
+
+    uint64_t lastHash = 0;
+    bool drawnOnce = false;
+    bool lastDrawn = false;
+    bool force = true;
+    FrameStats stats;
+
+    Impl(SdlWindow& w, const RendererOptions& o) : window(w), options(o), gles(w.gles()) {}
+    ~Impl();
+
+    bool init(std::string& error);
+    bool compile(Program& p, const char* vs, const char* fs, std::string& error);
+    void ensureFrame(int w, int h);
+    GpuMesh* meshFor(const std::shared_ptr<const Mesh>& m);
+    GpuTexture* textureFor(const std::shared_ptr<const Texture>& t);
+    GLuint atlasTexture(const GlyphAtlas& a);
+    void evictUnused();
+
+    void draw(Engine& engine, const std::vector<Camera*>& cameras,
+              const std::vector<DrawRecord>& records, const std::vector<UiDrawItem>& ui);
+    void renderShadow(const std::vector<DrawRecord>& records, Vec3 lightDir, uint64_t hash);
+    void drawCamera(Engine& engine, Camera& cam, const std::vector<DrawRecord>& records);
+    void drawUi(Engine& engine, const std::vector<UiDrawItem>& ui);
+    void uiQuad(const Rect& r, const Color& c, float radius, float kind, float u0, float v0,
+                float u1, float v1, GLuint sprite, GLuint glyphs);
+    void batchFor(GLuint sprite, GLuint glyphs);
+};
+
+GlRenderer::Impl::~Impl() {
+    for (auto& [k, m] : meshes) {
+        gl::DeleteVertexArrays(1, &m.vao);
+        gl::DeleteBuffers(1, &m.vbo);
+        gl::DeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [k, t] : textures) gl::DeleteTextures(1, &t.id);
+    for (auto& [k, a] : atlases) gl::DeleteTextures(1, &a.id);
+    gl::DeleteTextures(1, &whiteTex);
+    gl::DeleteTextures(1, &shadowTex);
+    gl::DeleteFramebuffers(1, &shadowFbo);
+    gl::DeleteFramebuffers(1, &frameFbo);
+    gl::DeleteRenderbuffers(1, &frameColor);
+    gl::DeleteRenderbuffers(1, &frameDepth);
+    gl::DeleteVertexArrays(1, &uiVao);
+    gl::DeleteBuffers(1, &uiVbo);
+    gl::DeleteVertexArrays(1, &particleVao);
+    gl::DeleteBuffers(1, &particleVbo);
+    for (Program* p : {&meshProg, &depthProg, &particleProg, &uiProg}) gl::DeleteProgram(p->id);
+}
+
+bool GlRenderer::Impl::compile(Program& p, const char* vs, const char* fs, std::string& error) {
+    const char* header = gles ? kEsHeader : kDesktopHeader;
+    auto stage = [&](GLenum type, const char* body) -> GLuint {
+        GLuint s = gl::CreateShader(type);
+        const char* parts[] = {header, body};
+        gl::ShaderSource(s, 2, parts, nullptr);
+        gl::CompileShader(s);
+        GLint ok = 0;
+        gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
+            error = std::string("shader: ") + log;
+            gl::DeleteShader(s);
+            return 0;
+        }
+        return s;
+    };
+    GLuint v = stage(GL_VERTEX_SHADER, vs);
+    if (!v) return false;
+    GLuint f = stage(GL_FRAGMENT_SHADER, fs);
+    if (!f) {
+        gl::DeleteShader(v);
+        return false;
+    }
+    p.id = gl::CreateProgram();
+    gl::AttachShader(p.id, v);
+    gl::AttachShader(p.id, f);
+    gl::LinkProgram(p.id);
+    gl::DeleteShader(v);
+    gl::DeleteShader(f);
+    GLint ok = 0;
+    gl::GetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl::GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        error = std::string("program: ") + log;
+        return false;
+    }
+    return true;
+}
+
+bool GlRenderer::Impl::init(std::string& error) {
+    std::string missing;
+    if (!gl::load(&missing)) {
+        error = "OpenGL function missing: " + missing;
+        return false;
+    }
+    if (!compile(meshProg, kMeshVs, kMeshFs, error) ||
+        !compile(depthProg, kDepthVs, kDepthFs, error) ||
+        !compile(particleProg, kParticleVs, kParticleFs, error) ||
+        !compile(uiProg, kUiVs, kUiFs, error))
+        return false;
+    mu.model = meshProg.loc("uModel");
+    mu.normalMat = meshProg.loc("uNormalMat");
+    mu.viewProj = meshProg.loc("uViewProj");
+    mu.shadowMat = meshProg.loc("uShadowMat");
+    mu.tex = meshProg.loc("uTex");
+    mu.shadowMap = meshProg.loc("uShadowMap");
+    mu.color = meshProg.loc("uColor");
+    mu.ambient = meshProg.loc("uAmbient");
+    mu.lightCount = meshProg.loc("uLightCount");
+    mu.lightDir = meshProg.loc("uLightDir");
+    mu.lightColor = meshProg.loc("uLightColor");
+    mu.lit = meshProg.loc("uLit");
+    mu.shadowed = meshProg.loc("uShadowed");
+    mu.shadowTexel = meshProg.loc("uShadowTexel");
+    depthMvp = depthProg.loc("uMvp");
+    particleProj = particleProg.loc("uProj");
+    uiScreen = uiProg.loc("uScreen");
+    uiSprite = uiProg.loc("uSprite");
+    uiGlyphs = uiProg.loc("uGlyphs");
+
+    // Texture units: 0 a mesh's or sprite's picture, 1 the shadow map, 2 the glyph atlas.
+    gl::UseProgram(meshProg.id);
+    gl::Uniform1i(mu.tex, 0);
+    gl::Uniform1i(mu.shadowMap, 1);
+    gl::UseProgram(uiProg.id);
+    gl::Uniform1i(uiSprite, 0);
+    gl::Uniform1i(uiGlyphs, 2);
+
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    gl::GenTextures(1, &whiteTex);
+    gl::BindTexture(GL_TEXTURE_2D, whiteTex);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    const int sm = std::max(64, options.shadowMapSize);
+    gl::GenTextures(1, &shadowTex);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, shadowTex);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, sm, sm, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_INT, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::GenFramebuffers(1, &shadowFbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    const GLenum none = GL_NONE;
+    gl::DrawBuffers(1, &none);
+    gl::ReadBuffer(GL_NONE);
+    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        error = "shadow map framebuffer incomplete";
+        return false;
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    gl::GenVertexArrays(1, &uiVao);
+    gl::GenBuffers(1, &uiVbo);
+    gl::BindVertexArray(uiVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    const auto uiStride = static_cast<GLsizei>(sizeof(UiVertex));
+    auto uiAttr = [&](GLuint i, GLint n, size_t offset) {
+        gl::EnableVertexAttribArray(i);
+        gl::VertexAttribPointer(i, n, GL_FLOAT, GL_FALSE, uiStride,
+                                reinterpret_cast<const void*>(offset));
+    };
+    uiAttr(0, 2, offsetof(UiVertex, x));
+    uiAttr(1, 2, offsetof(UiVertex, u));
+    uiAttr(2, 4, offsetof(UiVertex, r));
+    uiAttr(3, 2, offsetof(UiVertex, lx));
+    uiAttr(4, 4, offsetof(UiVertex, hw));
+
+    gl::GenVertexArrays(1, &particleVao);
+    gl::GenBuffers(1, &particleVbo);
+    gl::BindVertexArray(particleVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    const auto pStride = static_cast<GLsizei>(sizeof(ParticleVertex));
+    auto pAttr = [&](GLuint i, GLint n, size_t offset) {
+        gl::EnableVertexAttribArray(i);
+        gl::VertexAttribPointer(i, n, GL_FLOAT, GL_FALSE, pStride,
+                                reinterpret_cast<const void*>(offset));
+    };
+    pAttr(0, 3, offsetof(ParticleVertex, x));
+    pAttr(1, 2, offsetof(ParticleVertex, cx));
+    pAttr(2, 4, offsetof(ParticleVertex, r));
+    gl::BindVertexArray(0);
+
+    if (!fonts.load(options.fontPath, options.boldFontPath, fontError))
+        fontError += ", text is not drawn";
+    if (gl::GetError() != GL_NO_ERROR) {
+        error = "OpenGL error while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::Impl::ensureFrame(int w, int h) {
+    if (frameFbo && w == frameW && h == frameH) return;
+    if (!frameFbo) {
+        gl::GenFramebuffers(1, &frameFbo);
+        gl::GenRenderbuffers(1, &frameColor);
+        gl::GenRenderbuffers(1, &frameDepth);
+    }
+    gl::BindRenderbuffer(GL_RENDERBUFFER, frameColor);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                frameDepth);
+    frameW = w;
+    frameH = h;
+    haveFrame = false;
+}
+
+GpuMesh* GlRenderer::Impl::meshFor(const std::shared_ptr<const Mesh>& m) {
+    if (!m || m->indices.empty() || m->vertices.empty()) return nullptr;
+    GpuMesh& g = meshes[m.get()];
+    g.lastUsed = frameNo;
+    // A mesh freed and another allocated at the same address is a different mesh.
+    if (g.vao && g.revision == m->revision && sameOwner(g.owner, m)) return &g;
+    if (!g.vao) {
+        gl::GenVertexArrays(1, &g.vao);
+        gl::GenBuffers(1, &g.vbo);
+        gl::GenBuffers(1, &g.ibo);
+        gl::BindVertexArray(g.vao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+        auto attr = [&](GLuint i, GLint n, size_t offset) {
+            gl::EnableVertexAttribArray(i);
+            gl::VertexAttribPointer(i, n, GL_FLOAT, GL_FALSE, stride,
+                                    reinterpret_cast<const void*>(offset));
+        };
+        attr(0, 3, offsetof(Vertex, position));
+        attr(1, 3, offsetof(Vertex, normal));
+        attr(2, 2, offsetof(Vertex, uv));
+        attr(3, 4, offsetof(Vertex, color));
+    } else {
+        gl::BindVertexArray(g.vao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    }
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->vertices.size() * sizeof(Vertex)),
+                   m->vertices.data(), GL_STATIC_DRAW);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(m->indices.size() * sizeof(uint32_t)), m->indices.data(),
+                   GL_STATIC_DRAW);
+    gl::BindVertexArray(0);
+    g.count = static_cast<GLsizei>(m->indices.size());
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (const Vertex& v : m->vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    g.centre = (lo + hi) * 0.5f;
+    g.radius = glm::length(hi - lo) * 0.5f;
+    g.revision = m->revision;
+    g.owner = m;
+    ++stats.uploads;
+    return &g;
+}
+
+GpuTexture* GlRenderer::Impl::textureFor(const std::shared_ptr<const Texture>& t) {
+    if (!t || t->width <= 0 || t->height <= 0 ||
+        t->pixels.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
+        return nullptr;
+    GpuTexture& g = textures[t.get()];
+    g.lastUsed = frameNo;
+    if (g.id && g.revision == t->revision && sameOwner(g.owner, t)) return &g;
+    if (!g.id) gl::GenTextures(1, &g.id);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, g.id);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   t->pixels.data());
+    if (t->mipmaps) gl::GenerateMipmap(GL_TEXTURE_2D);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                      t->mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.translucent = false;
+    for (size_t i = 3; i < t->pixels.size(); i += 4)
+        if (t->pixels[i] < 255) {
+            g.translucent = true;
+            break;
+        }
+    g.revision = t->revision;
+    g.owner = t;
+    ++stats.uploads;
+    return &g;
+}
+
+GLuint GlRenderer::Impl::atlasTexture(const GlyphAtlas& a) {
+    GpuAtlas& g = atlases[&a];
+    if (g.id && g.revision == a.revision) return g.id;
+    if (!g.id) gl::GenTextures(1, &g.id);
+    gl::ActiveTexture(GL_TEXTURE2);
+    gl::BindTexture(GL_TEXTURE_2D, g.id);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, a.width, a.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                   a.pixels.data());
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::ActiveTexture(GL_TEXTURE0);
+    g.revision = a.revision;
+    ++stats.uploads;
+    return g.id;
+}
+
+void GlRenderer::Impl::evictUnused() {
+    // Uploads whose data has gone stay a few seconds, in case the same data comes back.
+    constexpr uint64_t kKeepFrames = 600;
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (it->second.owner.expired() && frameNo - it->second.lastUsed > kKeepFrames) {
+            gl::DeleteVertexArrays(1, &it->second.vao);
+            gl::DeleteBuffers(1, &it->second.vbo);
+            gl::DeleteBuffers(1, &it->second.ibo);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (it->second.owner.expired() && frameNo - it->second.lastUsed > kKeepFrames) {
+            gl::DeleteTextures(1, &it->second.id);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Shadow --------------------------------------------------------------------------------------
+
+void GlRenderer::Impl::renderShadow(const std::vector<DrawRecord>& records, Vec3 lightDir,
+                                    uint64_t hash) {
+    stats.shadowPass = true;
+    const int sm = std::max(64, options.shadowMapSize);
+    const float ext = options.shadowHalfExtent;
+    const float dist = 60;
+    // Light space is built about the shadow's centre, not the scene's origin.
+    const Vec3 up = std::fabs(lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 view = glm::lookAtLH(-lightDir * dist, Vec3(0), up);
+    const Mat4 proj = glm::orthoLH_NO(-ext, ext, -ext, ext, 0.5f, dist * 2);
+    shadowViewProj = proj * view;
+    if (shadowValid && hash == shadowHash) return;
+
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    gl::Viewport(0, 0, sm, sm);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(1.5f, 3.0f);
+    gl::UseProgram(depthProg.id);
+    const Vec3 centre = options.shadowCentre;
+    const float reach = ext * 1.5f + 1;
+    for (const DrawRecord& r : records) {
+        if (!r.renderer->castShadows || r.translucent) continue;
+        Mat4 m = r.world;
+        m[3] -= Vec4(centre, 0);
+        const Vec3 c(m * Vec4(r.mesh->centre, 1));
+        const float scale =
+            std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+        // Only what can throw a shadow into the covered square is drawn.
+        const Vec3 lc(view * Vec4(c, 1));
+        const float rad = r.mesh->radius * scale;
+        if (std::fabs(lc.x) - rad > reach || std::fabs(lc.y) - rad > reach) continue;
+        const Mat4 mvp = shadowViewProj * m;
+        gl::UniformMatrix4fv(depthMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+        gl::BindVertexArray(r.mesh->vao);
+        gl::DrawElements(GL_TRIANGLES, r.mesh->count, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        ++stats.shadowCasters;
+    }
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+    shadowHash = hash;
+    shadowValid = true;
+}
+
+// Cameras -------------------------------------------------------------------------------------
+
+void GlRenderer::Impl::drawCamera(Engine& engine, Camera& cam,
+                                  const std::vector<DrawRecord>& records) {
+    const Rect pr = cam.pixelRect();
+    if (!(pr.w > 0) || !(pr.h > 0)) return;
+    // The viewport is fractional (a letterboxed band); GL's is whole pixels. Draw into the
+    // enclosing whole rectangle and scale the picture so that it maps exactly as the camera's
+    // own screen-point math does; the scissor keeps the pixels whose centres are inside.
+    const int vx0 = static_cast<int>(std::floor(pr.x)), vy0 = static_cast<int>(std::floor(pr.y));
+    const int vx1 = static_cast<int>(std::ceil(pr.x + pr.w)),
+              vy1 = static_cast<int>(std::ceil(pr.y + pr.h));
+    const int vw = std::max(1, vx1 - vx0), vh = std::max(1, vy1 - vy0);
+    const int sx0 = static_cast<int>(std::floor(pr.x + 0.5f)),
+              sy0 = static_cast<int>(std::floor(pr.y + 0.5f));
+    const int sx1 = static_cast<int>(std::floor(pr.x + pr.w + 0.5f)),
+              sy1 = static_cast<int>(std::floor(pr.y + pr.h + 0.5f));
+    if (sx1 <= sx0 || sy1 <= sy0) return;
+    gl::Viewport(vx0, vy0, vw, vh);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
+    gl::DepthMask(GL_TRUE);
+    GLbitfield clear = GL_DEPTH_BUFFER_BIT;
+    if (cam.clearsColor) {
+        gl::ClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    gl::Clear(clear);
+
+    Mat4 fit(1);
+    fit[0][0] = pr.w / static_cast<float>(vw);
+    fit[1][1] = pr.h / static_cast<float>(vh);
+    fit[3][0] = (2 * (pr.x - static_cast<float>(vx0)) + pr.w) / static_cast<float>(vw) - 1;
+    fit[3][1] = (2 * (pr.y - static_cast<float>(vy0)) + pr.h) / static_cast<float>(vh) - 1;
+    // The scene is left-handed (x right, y up, z forward) like the view space, so a
+    // left-handed projection with z forward is the one conversion to GL's clip space.
+    const float fovY = glm::radians(cam.fieldOfView);
+    const Mat4 proj = fit * glm::perspectiveLH_NO(fovY, cam.aspect(), cam.nearClip, cam.farClip);
+    const Vec3 camPos = cam.transform().position();
+    const glm::mat3 toView = glm::mat3_cast(glm::inverse(cam.transform().rotation()));
+    const Mat4 viewRel(toView);  // camera-relative scene space to view space
+    const Mat4 viewProj = proj * viewRel;
+
+    // Lights: the shadow caster first, since the shader shadows light 0 only.
+    Vec3 ambient(0);
+    bool anyAmbient = false;
+    std::vector<Light*> dirs;
+    for (Light* l : engine.findComponents<Light>()) {
+        const Vec3 c = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+        if (l->kind == Light::Kind::Ambient) {
+            ambient += c;
+            anyAmbient = true;
+        } else {
+            dirs.push_back(l);
+        }
+    }
+    auto caster = std::find_if(dirs.begin(), dirs.end(), [](Light* l) { return l->castShadows; });
+    const bool shadows = caster != dirs.end() && shadowValid;
+    if (caster != dirs.end()) std::rotate(dirs.begin(), caster, caster + 1);
+    if (dirs.size() > 4) dirs.resize(4);
+    if (!anyAmbient) {
+        ambient = dirs.empty() ? Vec3(1)
+                               : Vec3(options.defaultAmbient.r, options.defaultAmbient.g,
+                                      options.defaultAmbient.b);
+    }
+    Vec3 lightDir[4], lightColor[4];
+    for (size_t i = 0; i < dirs.size(); ++i) {
+        lightDir[i] = glm::normalize(dirs[i]->transform().forward());
+        lightColor[i] =
+            Vec3(dirs[i]->color.r, dirs[i]->color.g, dirs[i]->color.b) * dirs[i]->intensity;
+    }
+    Mat4 shadowMat(1);
+    if (shadows) {
+        Mat4 bias(0.5f);
+        bias[3] = Vec4(0.5f, 0.5f, 0.5f, 1);
+        shadowMat = bias * shadowViewProj * glm::translate(Mat4(1), camPos - options.shadowCentre);
+    }
+
+    gl::UseProgram(meshProg.id);
+    gl::UniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl::UniformMatrix4fv(mu.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat));
+    gl::Uniform3fv(mu.ambient, 1, glm::value_ptr(ambient));
+    gl::Uniform1i(mu.lightCount, static_cast<GLint>(dirs.size()));
+    gl::Uniform3fv(mu.lightDir, 4, glm::value_ptr(lightDir[0]));
+    gl::Uniform3fv(mu.lightColor, 4, glm::value_ptr(lightColor[0]));
+    gl::Uniform1f(mu.shadowTexel, 1.0f / static_cast<float>(std::max(64, options.shadowMapSize)));
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, shadowTex);
+    gl::ActiveTexture(GL_TEXTURE0);
+
+    // Visible records with their view depth; the translucent ones are drawn last, far first.
+    const float ty = std::tan(fovY * 0.5f), tx = ty * cam.aspect();
+    const float ny = 1 / std::sqrt(1 + ty * ty), nx = 1 / std::sqrt(1 + tx * tx);
+    struct Visible {
+        const DrawRecord* r;
+        Mat4 model;
+        float depth;
+    };
+    std::vector<Visible> visible;
+    visible.reserve(records.size());
+    for (const DrawRecord& r : records) {
+        Mat4 m = r.world;
+        m[3] -= Vec4(camPos, 0);
+        const Vec3 c = toView * Vec3(m * Vec4(r.mesh->centre, 1));
+        const float scale =
+            std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+        const float rad = r.mesh->radius * scale;
+        const bool outside = c.z + rad < cam.nearClip || c.z - rad > cam.farClip ||
+                             (std::fabs(c.x) - c.z * tx) * nx > rad ||
+                             (std::fabs(c.y) - c.z * ty) * ny > rad;
+        if (outside) {
+            ++stats.meshesCulled;
+            continue;
+        }
+        visible.push_back({&r, m, c.z});
+    }
+    std::stable_partition(visible.begin(), visible.end(),
+                          [](const Visible& v) { return !v.r->translucent; });
+    auto firstTranslucent = std::find_if(visible.begin(), visible.end(),
+                                         [](const Visible& v) { return v.r->translucent; });
+    std::stable_sort(firstTranslucent, visible.end(),
+                     [](const Visible& a, const Visible& b) { return a.depth > b.depth; });
+
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::Disable(GL_BLEND);
+    GLuint bound = 0;
+    bool blending = false;
+    for (const Visible& v : visible) {
+        const DrawRecord& r = *v.r;
+        if (r.translucent && !blending) {
+            gl::Enable(GL_BLEND);
+            gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                  GL_ONE_MINUS_SRC_ALPHA);
+            gl::DepthMask(GL_FALSE);
+            blending = true;
+        }
+        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(v.model)));
+        const Color& col = r.renderer->color;
+        const float color[4] = {col.r, col.g, col.b, col.a};
+        gl::UniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(v.model));
+        gl::UniformMatrix3fv(mu.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+        gl::Uniform4fv(mu.color, 1, color);
+        gl::Uniform1i(mu.lit, r.renderer->unlit ? 0 : 1);
+        gl::Uniform1i(mu.shadowed, shadows && r.renderer->receiveShadows ? 1 : 0);
+        if (r.texture != bound) {
+            gl::BindTexture(GL_TEXTURE_2D, r.texture);
+            bound = r.texture;
+        }
+        gl::BindVertexArray(r.mesh->vao);
+        gl::DrawElements(GL_TRIANGLES, r.mesh->count, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        ++stats.meshesDrawn;
+    }
+    gl::DepthMask(GL_TRUE);
+
+    // Particles: camera-facing quads built in view space, added onto what is behind them.
+    particleVerts.clear();
+    for (ParticleSystem* ps : engine.findComponents<ParticleSystem>()) {
+        for (const auto& p : ps->particles()) {
+            const Vec3 c = toView * (p.position - camPos);
+            if (c.z < cam.nearClip) continue;
+            const float h = p.size * 0.5f;
+            const float fade = p.life > 0 ? std::clamp(1 - p.age / p.life, 0.0f, 1.0f) : 0;
+            const float a = p.color.a * fade;
+            const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+            for (auto& k : corners)
+                particleVerts.push_back({c.x + k[0] * h, c.y + k[1] * h, c.z, k[0], k[1], p.color.r,
+                                         p.color.g, p.color.b, a});
+            ++stats.particles;
+        }
+    }
+    if (!particleVerts.empty()) {
+        gl::Enable(GL_BLEND);
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        gl::DepthMask(GL_FALSE);
+        gl::UseProgram(particleProg.id);
+        gl::UniformMatrix4fv(particleProj, 1, GL_FALSE, glm::value_ptr(proj));
+        gl::BindVertexArray(particleVao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        gl::BufferData(GL_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(particleVerts.size() * sizeof(ParticleVertex)),
+                       particleVerts.data(), GL_STREAM_DRAW);
+        gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVerts.size()));
+        ++stats.drawCalls;
+        gl::DepthMask(GL_TRUE);
+    }
+    gl::Disable(GL_BLEND);
+    gl::BindVertexArray(0);
+}
+
+// Interface -----------------------------------------------------------------------------------
+
+void GlRenderer::Impl::batchFor(GLuint sprite, GLuint glyphs) {
+    // Items are drawn in list order; a batch ends only where a texture has to change.
+    if (!uiBatches.empty()) {
+        UiBatch& b = uiBatches.back();
+        const bool spriteOk = !sprite || !b.sprite || b.sprite == sprite;
+        const bool glyphsOk = !glyphs || !b.glyphs || b.glyphs == glyphs;
+        if (spriteOk && glyphsOk) {
+            if (sprite) b.sprite = sprite;
+            if (glyphs) b.glyphs = glyphs;
+            return;
+        }
+    }
+    UiBatch b;
+    b.first = static_cast<GLint>(uiVerts.size());
+    b.sprite = sprite;
+    b.glyphs = glyphs;
+    uiBatches.push_back(b);
+}
+
+void GlRenderer::Impl::uiQuad(const Rect& r, const Color& c, float radius, float kind, float u0,
+                              float v0, float u1, float v1, GLuint sprite, GLuint glyphs) {
+    batchFor(sprite, glyphs);
+    const float hw = r.w * 0.5f, hh = r.h * 0.5f;
+    const float cx = r.x + hw, cy = r.y + hh;
+    // Shapes grow by a pixel so that their anti-aliased edge has room; glyph boxes are exact.
+    const float grow = kind < 1.5f ? 1.0f : 0.0f;
+    const float rad = std::clamp(radius, 0.0f, std::min(hw, hh));
+    const float xs[2] = {r.x - grow, r.x + r.w + grow};
+    const float ys[2] = {r.y - grow, r.y + r.h + grow};
+    auto vert = [&](int i, int j) {
+        const float x = xs[i], y = ys[j];
+        const float fu = r.w > 0 ? (x - r.x) / r.w : 0, fv = r.h > 0 ? (y - r.y) / r.h : 0;
+        uiVerts.push_back({x, y, u0 + (u1 - u0) * fu, v0 + (v1 - v0) * fv, c.r, c.g, c.b, c.a,
+                           x - cx, y - cy, hw, hh, rad, kind});
+    };
+    vert(0, 0);
+    vert(1, 0);
+    vert(1, 1);
+    vert(0, 0);
+    vert(1, 1);
+    vert(0, 1);
+    uiBatches.back().count += 6;
+}
+
+void GlRenderer::Impl::drawUi(Engine& engine, const std::vector<UiDrawItem>& ui) {
+    uiVerts.clear();
+    uiBatches.clear();
+    auto& sprites = engine.service<SpriteRegistry>();
+    for (const UiDrawItem& it : ui) {
+        if (it.color.a <= 0) continue;
+        switch (it.kind) {
+            case UiDrawItem::Kind::Rect:
+                uiQuad(it.rect, it.color, it.cornerPx, 0, 0, 0, 0, 0, 0, 0);
+                break;
+            case UiDrawItem::Kind::Sprite: {
+                GpuTexture* t = textureFor(sprites.find(it.sprite));
+                // An unknown sprite shows as its plain rectangle.
+                if (!t)
+                    uiQuad(it.rect, it.color, it.cornerPx, 0, 0, 0, 0, 0, 0, 0);
+                else
+                    uiQuad(it.rect, it.color, it.cornerPx, 1, 0, 1, 1, 0, t->id, 0);
+                break;
+            }
+            case UiDrawItem::Kind::Text: {
+                if (!fonts.available()) break;
+                glyphQuads.clear();
+                const GlyphAtlas* atlas =
+                    fonts.layout(it.text, it.rect, it.fontPx, it.align, it.bold, glyphQuads);
+                if (!atlas) break;
+                const GLuint tex = atlasTexture(*atlas);
+                for (const GlyphQuad& q : glyphQuads)
+                    uiQuad({q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, it.color, 0, 2, q.u0, q.v1, q.u1,
+                           q.v0, 0, tex);
+                break;
+            }
+        }
+    }
+    stats.uiItems = static_cast<int>(ui.size());
+    if (uiVerts.empty()) return;
+    const Screen s = engine.screen();
+    gl::Viewport(0, 0, s.width, s.height);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::UseProgram(uiProg.id);
+    gl::Uniform2f(uiScreen, static_cast<float>(s.width), static_cast<float>(s.height));
+    gl::BindVertexArray(uiVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts.size() * sizeof(UiVertex)),
+                   uiVerts.data(), GL_STREAM_DRAW);
+    for (const UiBatch& b : uiBatches) {
+        if (b.count == 0) continue;
+        gl::ActiveTexture(GL_TEXTURE2);
+        gl::BindTexture(GL_TEXTURE_2D, b.glyphs ? b.glyphs : whiteTex);
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::BindTexture(GL_TEXTURE_2D, b.sprite ? b.sprite : whiteTex);
+        gl::DrawArrays(GL_TRIANGLES, b.first, b.count);
+        ++stats.drawCalls;
+        ++stats.uiBatches;
+    }
+    gl::Disable(GL_BLEND);
+    gl::BindVertexArray(0);
+}
+
+// The frame -----------------------------------------------------------------------------------
+
+void GlRenderer::Impl::draw(Engine& engine, const std::vector<Camera*>& cameras,
+                            const std::vector<DrawRecord>& records,
+                            const std::vector<UiDrawItem>& ui) {
+    const Screen s = engine.screen();
+    ensureFrame(s.width, s.height);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+    gl::Viewport(0, 0, s.width, s.height);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::DepthMask(GL_TRUE);
+    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // What no camera covers (the bars of a letterboxed view) is black.
+    gl::ClearColor(0, 0, 0, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (Camera* cam : cameras) drawCamera(engine, *cam, records);
+    drawUi(engine, ui);
+
+    // Present: the frame stays in its own buffer for captures of unchanged frames.
+    const Screen d = window.size();
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl::BlitFramebuffer(0, 0, s.width, s.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT,
+                        (d.width == s.width && d.height == s.height) ? GL_NEAREST : GL_LINEAR);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    window.swap();
+    haveFrame = true;
+}
+
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GlRenderer::~GlRenderer() = default;
+
+std::unique_ptr<GlRenderer> GlRenderer::create(SdlWindow& window, std::string& error,
+                                               const RendererOptions& options) {
+    auto impl = std::make_unique<Impl>(window, options);
+    if (!impl->init(error)) return nullptr;
+    return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+}
+
+void GlRenderer::render(Engine& engine) {
+    Impl& m = *impl_;
+    if (beforeDraw) beforeDraw(engine);
+    if (!m.fontError.empty() && !m.fontErrorLogged) {
+        engine.log().write(m.fontError);
+        m.fontErrorLogged = true;
+    }
+    ++m.frameNo;
+    m.stats = {};
+    const Screen s = engine.screen();
+    Hasher h;
+    h.add(s.width);
+    h.add(s.height);
+
+    std::vector<Camera*> cameras = engine.findComponents<Camera>();
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : cameras) {
+        h.add(c->transform().position());
+        h.add(c->transform().rotation());
+        h.add(c->fieldOfView);
+        h.add(c->nearClip);
+        h.add(c->farClip);
+        h.add(c->viewport);
+        h.add(c->depth);
+        h.add(c->clearColor);
+        h.add(c->clearsColor);
+    }
+    for (Light* l : engine.findComponents<Light>()) {
+        h.add(l->kind);
+        h.add(l->color);
+        h.add(l->intensity);
+        h.add(l->castShadows);
+        h.add(l->transform().forward());
+    }
+
+    std::vector<DrawRecord> records;
+    Hasher shadowHash;
+    Vec3 shadowDir(0);
+    bool shadowLight = false;
+    for (Light* l : engine.findComponents<Light>())
+        if (l->kind == Light::Kind::Directional && l->castShadows) {
+            shadowDir = glm::normalize(l->transform().forward());
+            shadowLight = true;
+            break;
+        }
+    shadowHash.add(shadowDir);
+    for (MeshRenderer* r : engine.findComponents<MeshRenderer>()) {
+        GpuMesh* gm = m.meshFor(r->mesh);
+        if (!gm) continue;
+        GpuTexture* gt = m.textureFor(r->texture);
+        DrawRecord rec{r, r->object().transform().localToWorld(), gm, gt ? gt->id : m.whiteTex,
+                       r->color.a < 1 || (gt && gt->translucent)};
+        h.add(r);
+        h.add(rec.world);
+        h.add(r->mesh.get());
+        h.add(r->mesh->revision);
+        h.add(r->texture.get());
+        h.add(r->texture ? r->texture->revision : 0);
+        h.add(r->color);
+        h.add(r->castShadows);
+        h.add(r->receiveShadows);
+        h.add(r->unlit);
+        if (r->castShadows) {
+            shadowHash.add(r);
+            shadowHash.add(rec.world);
+            shadowHash.add(r->mesh.get());
+            shadowHash.add(r->mesh->revision);
+            shadowHash.add(rec.translucent);
+        }
+        records.push_back(rec);
+    }
+    bool particlesAlive = false;
+    for (ParticleSystem* ps : engine.findComponents<ParticleSystem>())
+        if (!ps->particles().empty()) particlesAlive = true;
+
+    std::vector<UiDrawItem> ui = engine.ui().drawList();
+    auto& sprites = engine.service<SpriteRegistry>();
+    for (const UiDrawItem& it : ui) {
+        h.add(it.kind);
+        h.add(it.rect);
+        h.add(it.color);
+        h.add(it.sprite);
+        h.add(it.text);
+        h.add(it.fontPx);
+        h.add(it.align);
+        h.add(it.bold);
+        h.add(it.cornerPx);
+        if (it.kind == UiDrawItem::Kind::Sprite) {
+            const Texture* t = sprites.get(it.sprite);
+            h.add(t);
+            h.add(t ? t->revision : 0);
+        }
+    }
+
+    const bool damaged = m.window.takeDamaged();
+    if (!m.force && !damaged && !particlesAlive && m.drawnOnce && h.h == m.lastHash &&
+        s.width == m.frameW && s.height == m.frameH) {
+        m.lastDrawn = false;
+        return;
+    }
+    if (s.width <= 0 || s.height <= 0) {
+        m.lastDrawn = false;
+        return;
+    }
+    if (shadowLight)
+        m.renderShadow(records, shadowDir, shadowHash.h);
+    else
+        m.shadowValid = false;
+    m.draw(engine, cameras, records, ui);
+    m.lastHash = h.h;
+    m.drawnOnce = true;
+    m.lastDrawn = true;
+    m.force = false;
+    if (m.frameNo % 120 == 0) m.evictUnused();
+}
+
+bool GlRenderer::lastFrameDrawn() const {
+    return impl_->lastDrawn;
+}
+void GlRenderer::forceRedraw() {
+    impl_->force = true;
+}
+const GlRenderer::FrameStats& GlRenderer::stats() const {
+    return impl_->stats;
+}
+
+std::string GlRenderer::describe() const {
+    auto str = [](GLenum e) {
+        const auto* s = reinterpret_cast<const char*>(gl::GetString(e));
+        return std::string(s ? s : "?");
+    };
+    return str(GL_VERSION) + " | " + str(GL_RENDERER);
+}
+
+bool GlRenderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    const Impl& m = *impl_;
+    if (!m.haveFrame) return false;
+    width = m.frameW;
+    height = m.frameH;
+    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.frameFbo);
+    gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return gl::GetError() == GL_NO_ERROR;
+}
+
+bool GlRenderer::capture(const std::string& pngPath) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!readFrame(rgba, w, h)) return false;
+    // GL rows run from the bottom up, PNG rows from the top down; a screenshot is opaque.
+    const size_t row = static_cast<size_t>(w) * 4;
+    std::vector<uint8_t> flipped(rgba.size());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(flipped.data() + static_cast<size_t>(y) * row,
+                    rgba.data() + static_cast<size_t>(h - 1 - y) * row, row);
+    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    return stbi_write_png(pngPath.c_str(), w, h, 4, flipped.data(), static_cast<int>(row)) != 0;
+}
+
+}  // namespace ludo

@@ -1,0 +1,76 @@
+#pragma once
+// The real renderer: OpenGL 3.3 core (or ES 3.0) drawing every camera's view of the scene,
+// the particles and the interface into the window. Only this renderer calls OpenGL.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.hpp"
+#include "platform/math.hpp"
+
+namespace ludo {
+
+class SdlWindow;
+
+struct RendererOptions {
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    int shadowMapSize = 1024;
+    // The square the shadow map covers, in scene units: the board and what stands on it.
+    Vec3 shadowCentre{103.03f, 141.6f, 208.55f};
+    float shadowHalfExtent = 13;
+    // Ambient light where directional lights exist but no ambient one does.
+    Color defaultAmbient{0.32f, 0.32f, 0.34f, 1};
+};
+
+class GlRenderer : public RenderBackend {
+public:
+    // Compiles the shaders and makes the render targets on the window's current context.
+    // A missing font is not an error: text is then not drawn and the first frame logs why.
+    static std::unique_ptr<GlRenderer> create(SdlWindow& window, std::string& error,
+                                              const RendererOptions& options = {});
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // For every enabled camera, in increasing depth: its viewport cleared, the meshes lit and
+    // shadowed, then the particles; over all of them the interface. Skips drawing and
+    // presenting when nothing visible changed since the last presented frame.
+    void render(Engine& engine) override;
+    // Writes the last drawn frame (which an unchanged frame still shows) as an opaque PNG.
+    bool capture(const std::string& pngPath) override;
+
+    bool lastFrameDrawn() const;
+    // The next render() draws even if nothing changed.
+    void forceRedraw();
+    // The last drawn frame as RGBA8, rows from the bottom up; false before the first frame.
+    bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+    struct FrameStats {
+        int drawCalls = 0;
+        int meshesDrawn = 0;
+        int meshesCulled = 0;
+        int shadowCasters = 0;
+        bool shadowPass = false;
+        int particles = 0;
+        int uiItems = 0;
+        int uiBatches = 0;
+        int uploads = 0;  // meshes and textures sent to the GPU this frame
+    };
+    const FrameStats& stats() const;
+    // "<GL_VERSION> | <GL_RENDERER>"
+    std::string describe() const;
+
+    // Called at the start of every render(), before anything is compared or drawn: the place
+    // for looks driven by Animator parameters, which the renderer itself does not interpret.
+    std::function<void(Engine&)> beforeDraw;
+
+private:
+    struct Impl;
+    explicit GlRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ludo

@@ -1,0 +1,196 @@
+#include "platform/sdl/sdl_window.hpp"
+
+#include <SDL.h>
+
+namespace ludo {
+
+namespace {
+
+// Asks for a context of one kind on an existing window; null when the driver has none.
+SDL_GLContext tryContext(SDL_Window* w, bool es) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    return SDL_GL_CreateContext(w);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Touches are read as touches; without this SDL would also report them as mouse presses
+    // (and mouse presses as touches), and every tap would arrive twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+    std::unique_ptr<SdlWindow> win(new SdlWindow());
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    win->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!win->window_) {
+        error = std::string("SDL window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GLContext ctx = tryContext(win->window_, false);
+    if (!ctx) {
+        const std::string coreError = SDL_GetError();
+        ctx = tryContext(win->window_, true);
+        if (!ctx) {
+            error = "OpenGL 3.3 core: " + coreError + "; OpenGL ES 3.0: " + SDL_GetError();
+            return nullptr;
+        }
+        win->gles_ = true;
+    }
+    win->context_ = ctx;
+    SDL_GL_MakeCurrent(win->window_, ctx);
+    win->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    SDL_StartTextInput();
+    win->updateSize();
+    return win;
+}
+
+SdlWindow::~SdlWindow() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlWindow::updateSize() {
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) {
+        w = windowW_;
+        h = windowH_;
+    }
+    drawable_ = {w, h};
+}
+
+Vec2 SdlWindow::toPixels(int x, int y) const {
+    // SDL counts window points from the top left; the engine counts drawable pixels from the
+    // bottom left. A point names the centre of its pixel.
+    const float sx = windowW_ > 0 ? static_cast<float>(drawable_.width) / windowW_ : 1.0f;
+    const float sy = windowH_ > 0 ? static_cast<float>(drawable_.height) / windowH_ : 1.0f;
+    return {(static_cast<float>(x) + 0.5f) * sx,
+            static_cast<float>(drawable_.height) - (static_cast<float>(y) + 0.5f) * sy};
+}
+
+bool SdlWindow::takeDamaged() {
+    const bool d = damaged_;
+    damaged_ = false;
+    return d;
+}
+
+void SdlWindow::swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+bool SdlWindow::waitForEvent(int timeoutMs) {
+    return SDL_WaitEventTimeout(nullptr, timeoutMs) == 1;
+}
+
+bool SdlWindow::pumpEvents(Input& input) {
+    bool keepRunning = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                keepRunning = false;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        keepRunning = false;
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        updateSize();
+                        damaged_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        damaged_ = true;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    break;
+                input.queue({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown
+                                                           : InputEvent::Kind::PointerUp,
+                             toPixels(e.button.x, e.button.y)});
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                input.queue({InputEvent::Kind::PointerMove, toPixels(e.motion.x, e.motion.y)});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                // Only the first finger down is the pointer; others are ignored until it lifts.
+                const long long id = static_cast<long long>(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN) {
+                    if (finger_ != -1) break;
+                    finger_ = id;
+                } else if (id != finger_) {
+                    break;
+                }
+                const Vec2 p{e.tfinger.x * static_cast<float>(drawable_.width),
+                             (1.0f - e.tfinger.y) * static_cast<float>(drawable_.height)};
+                InputEvent::Kind kind = InputEvent::Kind::PointerMove;
+                if (e.type == SDL_FINGERDOWN) kind = InputEvent::Kind::PointerDown;
+                if (e.type == SDL_FINGERUP) {
+                    kind = InputEvent::Kind::PointerUp;
+                    finger_ = -1;
+                }
+                input.queue({kind, p});
+                break;
+            }
+            case SDL_KEYDOWN: {
+                const SDL_Keycode k = e.key.keysym.sym;
+                // Held keys repeat only for deleting text; a held screenshot key is one picture.
+                if (e.key.repeat && k != SDLK_BACKSPACE) break;
+                if (k == SDLK_F12 || k == SDLK_p)
+                    input.queueKey(Key::Screenshot);
+                else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK)
+                    input.queueKey(Key::Escape);
+                else if (k == SDLK_BACKSPACE)
+                    input.queueKey(Key::Backspace);
+                else if (k == SDLK_RETURN || k == SDLK_KP_ENTER)
+                    input.queueKey(Key::Return);
+                else if (k == SDLK_LEFT)
+                    input.queueKey(Key::Left);
+                else if (k == SDLK_RIGHT)
+                    input.queueKey(Key::Right);
+                else if (k == SDLK_SPACE)
+                    input.queueKey(Key::Space);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                input.queueText(e.text.text);
+                break;
+            default:
+                break;
+        }
+    }
+    return keepRunning;
+}
+
+}  // namespace ludo

@@ -1,0 +1,64 @@
+#pragma once
+// The real window: SDL2 with an OpenGL context, and its events turned into the engine's input.
+// Without an X server SDL's "offscreen" video driver (SDL_VIDEODRIVER=offscreen) still gives a
+// Mesa GL context, so the same code runs in CI.
+#include <memory>
+#include <string>
+
+#include "platform/backend.hpp"
+
+struct SDL_Window;
+
+namespace ludo {
+
+struct WindowOptions {
+    int width = 540, height = 960;
+    bool fullscreen = false;
+    bool resizable = true;
+    bool hidden = false;
+    std::string title = "Ludo";
+};
+
+class SdlWindow : public WindowBackend {
+public:
+    // Initialises SDL's video, opens the window and makes an OpenGL 3.3 core context current
+    // (OpenGL ES 3.0 when no core context can be had), with vsync where the driver allows it.
+    // Null with a reason in `error` when there is no window or no context.
+    static std::unique_ptr<SdlWindow> open(const WindowOptions& options, std::string& error);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Pointer events are in drawable pixels with the origin at the bottom left.
+    bool pumpEvents(Input& input) override;
+    // The drawable size in pixels (larger than the window's size on high-density screens).
+    Screen size() const override { return drawable_; }
+
+    // Sleeps until an event arrives or the time is over; true when one is waiting. For a main
+    // loop that has nothing to draw.
+    bool waitForEvent(int timeoutMs);
+    void swap();
+
+    SDL_Window* handle() const { return window_; }
+    bool gles() const { return gles_; }
+    bool vsync() const { return vsync_; }
+    // True once after the window system lost the picture (exposed, resized, restored), so a
+    // renderer that skips unchanged frames knows it must draw again.
+    bool takeDamaged();
+
+private:
+    SdlWindow() = default;
+    void updateSize();
+    Vec2 toPixels(int x, int y) const;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool gles_ = false;
+    bool vsync_ = false;
+    bool damaged_ = true;
+    Screen drawable_{0, 0};
+    int windowW_ = 0, windowH_ = 0;
+    long long finger_ = -1;  // the one touch that acts as the pointer, -1 for none
+};
+
+}  // namespace ludo

@@ -1,0 +1,604 @@
+// The real window and renderer, drawn offscreen: what lands in the pixels must agree with the
+// cameras' own screen-point math, the interface's rectangles and the idle rule.
+#include "platform/render.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/camera.hpp"
+#include "platform/engine.hpp"
+#include "platform/sdl/gl_renderer.hpp"
+#include "platform/sdl/sdl_window.hpp"
+#include "platform/sprites.hpp"
+#include "platform/ui.hpp"
+
+namespace ludo {
+namespace {
+
+constexpr float kBoardY = 141.6f;
+const Vec3 kCentre{103, kBoardY, 208.5f};
+
+std::shared_ptr<Mesh> quadMesh(float size) {
+    // A square in the object's xz plane facing up.
+    auto m = std::make_shared<Mesh>();
+    const float h = size / 2;
+    const Vec3 n(0, 1, 0);
+    m->vertices = {{{-h, 0, -h}, n, {0, 0}},
+                   {{h, 0, -h}, n, {1, 0}},
+                   {{h, 0, h}, n, {1, 1}},
+                   {{-h, 0, h}, n, {0, 1}}};
+    m->indices = {0, 1, 2, 0, 2, 3};
+    return m;
+}
+
+std::shared_ptr<Mesh> cubeMesh(float size) {
+    auto m = std::make_shared<Mesh>();
+    const float h = size / 2;
+    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int a = 0; a < 3; ++a)
+        for (float s : {-1.0f, 1.0f}) {
+            const Vec3 n = axes[a] * s;
+            const Vec3 u = axes[(a + 1) % 3], v = axes[(a + 2) % 3];
+            const auto base = static_cast<uint32_t>(m->vertices.size());
+            for (auto [i, j] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+                m->vertices.push_back({(n + u * float(i) + v * float(j)) * h, n, {}});
+            m->indices.insert(m->indices.end(),
+                              {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+    return m;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb to8(Color c) {
+    auto q = [](float f) { return static_cast<int>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
+    return {q(c.r), q(c.g), q(c.b)};
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::string error;
+        WindowOptions wo;
+        wo.hidden = true;
+        window_ = SdlWindow::open(wo, error).release();
+        if (!window_) {
+            skipReason_ = "no window: " + error;
+            return;
+        }
+        renderer_ = GlRenderer::create(*window_, error).release();
+        if (!renderer_) skipReason_ = "no renderer: " + error;
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        delete window_;
+        renderer_ = nullptr;
+        window_ = nullptr;
+    }
+    void SetUp() override {
+        if (!renderer_) {
+            std::printf("render tests skipped: %s\n", skipReason_.c_str());
+            GTEST_SKIP() << skipReason_;
+        }
+        engine_ = std::make_unique<Engine>();
+        engine_->setWindow(window_);
+        engine_->setRenderer(renderer_);
+        renderer_->forceRedraw();
+    }
+    void TearDown() override {
+        if (engine_) {
+            engine_->setRenderer(nullptr);
+            engine_->setWindow(nullptr);
+        }
+    }
+
+    Engine& e() { return *engine_; }
+
+    Camera& camera(const std::string& name, Vec3 pos, Rect viewport = {0, 0, 1, 1}, int depth = 0,
+                   Color clear = {0.1f, 0.1f, 0.1f, 1}) {
+        SceneObject& o = e().createObject(name);
+        o.transform().setPosition(pos);
+        o.transform().setEulerAngles({90, 0, 180});
+        auto& c = o.addComponent<Camera>();
+        c.viewport = viewport;
+        c.depth = depth;
+        c.clearColor = clear;
+        return c;
+    }
+    MeshRenderer& object(const std::string& name, std::shared_ptr<Mesh> mesh, Vec3 pos, Color color,
+                         bool unlit = true) {
+        SceneObject& o = e().createObject(name);
+        o.transform().setPosition(pos);
+        auto& r = o.addComponent<MeshRenderer>();
+        r.mesh = std::move(mesh);
+        r.color = color;
+        r.unlit = unlit;
+        return r;
+    }
+    SceneObject& canvas() {
+        SceneObject& c = e().createObject("Canvas");
+        c.addComponent<Canvas>();
+        return c;
+    }
+    // A widget placed at a pixel rectangle of the 540 x 960 window (half a pixel per unit).
+    SceneObject& widget(SceneObject& parent, const std::string& name, Rect px) {
+        SceneObject& o = e().createObject(name, &parent);
+        auto& rt = o.addComponent<RectTransform>();
+        rt.anchorMin = rt.anchorMax = {0, 0};
+        rt.pivot = {0, 0};
+        rt.anchoredPosition = {px.x * 2, px.y * 2};
+        rt.sizeDelta = {px.w * 2, px.h * 2};
+        return o;
+    }
+
+    void frame() {
+        e().step();
+        ASSERT_TRUE(renderer_->readFrame(pixels_, width_, height_));
+    }
+    Rgb at(int x, int y) const {
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+    }
+    Rgb at(Vec2 p) const { return at(static_cast<int>(p.x), static_cast<int>(p.y)); }
+    static bool near(Rgb a, Rgb b, int tol = 3) {
+        return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol &&
+               std::abs(a.b - b.b) <= tol;
+    }
+    // Pixels in a rectangle that differ from a colour by more than the tolerance.
+    int countOther(Rect r, Rgb bg, int tol = 24) const {
+        int n = 0;
+        for (int y = std::max(0, int(r.y)); y < std::min(height_, int(r.y + r.h)); ++y)
+            for (int x = std::max(0, int(r.x)); x < std::min(width_, int(r.x + r.w)); ++x)
+                if (!near(at(x, y), bg, tol)) ++n;
+        return n;
+    }
+
+    static inline SdlWindow* window_ = nullptr;
+    static inline GlRenderer* renderer_ = nullptr;
+    static inline std::string skipReason_;
+    std::unique_ptr<Engine> engine_;
+    std::vector<uint8_t> pixels_;
+    int width_ = 0, height_ = 0;
+};
+
+::testing::AssertionResult sameColour(Rgb got, Rgb want, const char* what) {
+    if (std::abs(got.r - want.r) <= 3 && std::abs(got.g - want.g) <= 3 &&
+        std::abs(got.b - want.b) <= 3)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << what << ": got (" << got.r << "," << got.g << "," << got.b << ") want (" << want.r
+           << "," << want.g << "," << want.b << ")";
+}
+
+TEST_F(RenderTest, QuadsAppearWhereTheCameraProjectsThem) {
+    Camera& cam = camera("Main", kCentre + Vec3(0, 20, 0));
+    const Color clear = cam.clearColor;
+    struct Case {
+        Vec3 offset;
+        Color color;
+    };
+    // Spread over the view, off the centre, so that a mirrored or turned picture would miss.
+    const Case cases[] = {{{-4, 0, -7}, {1, 0, 0, 1}},
+                          {{4, 0, -7}, {0, 1, 0, 1}},
+                          {{-4, 0, 7}, {0, 0, 1, 1}},
+                          {{3, 0, 5}, {1, 1, 0, 1}},
+                          {{0.5f, 0, 0}, {0.2f, 0.6f, 0.9f, 1}}};
+    for (const Case& c : cases) object("Quad", quadMesh(1.5f), kCentre + c.offset, c.color);
+    frame();
+    ASSERT_EQ(width_, 540);
+    ASSERT_EQ(height_, 960);
+    for (const Case& c : cases) {
+        const Vec3 p = cam.worldToScreenPoint(kCentre + c.offset);
+        ASSERT_GT(p.z, 0);
+        EXPECT_TRUE(sameColour(at(Vec2(p)), to8(c.color), "quad centre"));
+        // Just beyond the quad's edge (0.75 units out, about 19 pixels here) is background.
+        const Vec3 out = cam.worldToScreenPoint(kCentre + c.offset + Vec3(1.0f, 0, 0));
+        EXPECT_TRUE(sameColour(at(Vec2(out)), to8(clear), "beside the quad"));
+    }
+    // +x is on the left of the screen and +z at the bottom for this camera.
+    EXPECT_LT(cam.worldToScreenPoint(kCentre + Vec3(4, 0, 0)).x, 270);
+    EXPECT_LT(cam.worldToScreenPoint(kCentre + Vec3(0, 0, 7)).y, 480);
+}
+
+TEST_F(RenderTest, QuadEdgesMatchTheProjectionToAPixel) {
+    // A letterboxed band, as the camera fitting makes on a portrait screen: its rectangle is
+    // fractional in pixels, which must not shift or stretch the picture.
+    const float a = (540.0f / 960.0f) / 1.7777778f;
+    Camera& cam = camera("Band", kCentre + Vec3(0, 12, 0), {0, (1 - a) * 0.5f, 1, a});
+    cam.fieldOfView = 40;
+    // Quads towards the band's ends and sides, where a shifted or stretched picture is off most.
+    const Vec3 quads[] = {kCentre + Vec3(1.3f, 0, -2.9f), kCentre + Vec3(-5.2f, 0, 2.7f),
+                          kCentre + Vec3(4.1f, 0, 1.1f)};
+    for (const Vec3& q : quads) object("Quad", quadMesh(1.6f), q, {1, 1, 1, 1});
+    frame();
+    const Rect band = cam.pixelRect();
+    ASSERT_NE(band.y, std::floor(band.y));  // the case worth testing
+    // A pixel is the quad's when its centre is inside the projected corners: check the last
+    // pixel outside and the first inside across each edge, wherever the edge is not so close
+    // to a pixel centre that rounding could decide.
+    const Rgb white{255, 255, 255}, bg = to8(cam.clearColor);
+    int checked = 0;
+    for (const Vec3& q : quads) {
+        Vec2 lo(1e9f), hi(-1e9f);
+        for (float dx : {-0.8f, 0.8f})
+            for (float dz : {-0.8f, 0.8f}) {
+                const Vec3 p = cam.worldToScreenPoint(q + Vec3(dx, 0, dz));
+                lo = glm::min(lo, Vec2(p));
+                hi = glm::max(hi, Vec2(p));
+            }
+        const int midX = int((lo.x + hi.x) / 2), midY = int((lo.y + hi.y) / 2);
+        auto decidable = [](float e) {
+            const float f = e - 0.5f - std::floor(e - 0.5f);
+            return f > 0.03f && f < 0.97f;
+        };
+        auto edge = [&](float e, bool low, bool horizontal) {
+            if (!decidable(e)) return;
+            ++checked;
+            // Pixel i has its centre at i + 0.5.
+            const int firstAbove = int(std::floor(e - 0.5f)) + 1;
+            const int in = low ? firstAbove : firstAbove - 1;
+            const int out = low ? firstAbove - 1 : firstAbove;
+            const Rgb pin = horizontal ? at(in, midY) : at(midX, in);
+            const Rgb pout = horizontal ? at(out, midY) : at(midX, out);
+            EXPECT_TRUE(sameColour(pin, white, "first pixel inside")) << "edge at " << e;
+            EXPECT_TRUE(sameColour(pout, bg, "last pixel outside")) << "edge at " << e;
+        };
+        edge(lo.x, true, true);
+        edge(hi.x, false, true);
+        edge(lo.y, true, false);
+        edge(hi.y, false, false);
+    }
+    EXPECT_GE(checked, 8);
+    // Outside the band nothing is drawn: the bars stay black.
+    EXPECT_TRUE(sameColour(at(270, int(band.y) - 2), {0, 0, 0}, "bar below"));
+    EXPECT_TRUE(sameColour(at(270, int(band.y + band.h) + 2), {0, 0, 0}, "bar above"));
+    EXPECT_TRUE(sameColour(at(270, int(band.y) + 2), bg, "band bottom"));
+}
+
+TEST_F(RenderTest, ViewportCamerasDrawOnlyIntoTheirRectangles) {
+    const Color red{0.8f, 0.1f, 0.1f, 1}, blue{0.1f, 0.1f, 0.8f, 1};
+    // Created first but deeper: it must still be drawn after (over) the full-screen one.
+    Camera& inset = camera("Inset", kCentre + Vec3(0, 10, 0), {0.5f, 0.5f, 0.5f, 0.5f}, 1, blue);
+    Camera& main = camera("Main", kCentre + Vec3(-5, 30, -5), {0, 0, 1, 1}, 0, red);
+    const Color green{0, 1, 0, 1};
+    object("Quad", quadMesh(2), kCentre, green);
+    frame();
+    EXPECT_TRUE(sameColour(at(300, 900), to8(blue), "inset"));
+    EXPECT_TRUE(sameColour(at(500, 200), to8(red), "main, lower right"));
+    EXPECT_TRUE(sameColour(at(100, 900), to8(red), "main, upper left"));
+    // The quad as each camera sees it: the main camera shows it in its lower left quarter,
+    // the inset in the middle of its own rectangle.
+    const Vec3 inMain = main.worldToScreenPoint(kCentre);
+    ASSERT_LT(inMain.x, 250);
+    ASSERT_LT(inMain.y, 460);
+    EXPECT_TRUE(sameColour(at(Vec2(inMain)), to8(green), "in main"));
+    const Vec3 inInset = inset.worldToScreenPoint(kCentre);
+    EXPECT_NEAR(inInset.x, 405, 1);
+    EXPECT_NEAR(inInset.y, 720, 1);
+    EXPECT_TRUE(sameColour(at(Vec2(inInset)), to8(green), "in inset"));
+    // A floor far wider than the inset's view fills it and stops at its edges; the main camera
+    // looks away from it.
+    main.transform().setPosition(kCentre + Vec3(200, 30, 0));
+    object("Big", quadMesh(60), kCentre + Vec3(0, -0.5f, 0), {1, 1, 1, 1});
+    frame();
+    EXPECT_TRUE(sameColour(at(268, 478), to8(red), "just outside the inset"));
+    EXPECT_TRUE(sameColour(at(268, 700), to8(red), "left of the inset"));
+    EXPECT_TRUE(sameColour(at(400, 478), to8(red), "below the inset"));
+    EXPECT_TRUE(sameColour(at(272, 482), {255, 255, 255}, "just inside the inset"));
+    EXPECT_TRUE(sameColour(at(538, 958), {255, 255, 255}, "inset, far corner"));
+}
+
+TEST_F(RenderTest, DirectionalLightShadesAndCastsAShadow) {
+    Camera& cam = camera("Main", kCentre + Vec3(0, 20, 0));
+    SceneObject& sun = e().createObject("Sun");
+    // Down and towards +z, 30 degrees off the vertical.
+    sun.transform().setEulerAngles({60, 0, 0});
+    auto& light = sun.addComponent<Light>();
+    light.intensity = 0.7f;
+    auto& amb = e().createObject("Ambient").addComponent<Light>();
+    amb.kind = Light::Kind::Ambient;
+    amb.intensity = 0.3f;
+    object("Floor", quadMesh(24), kCentre, {1, 1, 1, 1}, false);
+    const Vec3 cube = kCentre + Vec3(-2, 3, -3);
+    object("Cube", cubeMesh(1), cube, {1, 0.5f, 0.2f, 1}, false);
+    frame();
+    const Vec3 dir = sun.transform().forward();
+    const Vec3 shadow = cube + dir * ((cube.y - kBoardY) / -dir.y);
+    const Rgb shaded = at(Vec2(cam.worldToScreenPoint(shadow)));
+    const Rgb lit = at(Vec2(cam.worldToScreenPoint(kCentre + Vec3(4, 0, 4))));
+    // Lit floor: 0.3 + 0.7 * cos 30 of white; in the shadow the ambient part alone.
+    EXPECT_NEAR(lit.r, 255 * (0.3 + 0.7 * 0.866), 6);
+    EXPECT_NEAR(shaded.r, 255 * 0.3, 12);
+    // The cube's top faces straight up: lit at cos 30 as well, tinted by its colour.
+    const Rgb top = at(Vec2(cam.worldToScreenPoint(cube + Vec3(0, 0.5f, 0))));
+    EXPECT_NEAR(top.g, 255 * 0.5 * (0.3 + 0.7 * 0.866), 6);
+    // With the light's shadows off the same spot is lit.
+    light.castShadows = false;
+    frame();
+    EXPECT_NEAR(at(Vec2(cam.worldToScreenPoint(shadow))).r, lit.r, 4);
+}
+
+TEST_F(RenderTest, InterfaceRectsSpritesAndTextLandInTheirRectangles) {
+    camera("Main", kCentre + Vec3(0, 20, 0));
+    SceneObject& root = canvas();
+    const Color panelColour{0.15f, 0.2f, 0.3f, 1};
+    SceneObject& panel = widget(root, "Panel", {20, 500, 500, 400});
+    panel.addComponent<Image>().color = panelColour;
+    const Color orange{1, 0.5f, 0, 1};
+    SceneObject& rounded = widget(root, "Rounded", {40, 80, 200, 100});
+    auto& ri = rounded.addComponent<Image>();
+    ri.color = orange;
+    ri.cornerRadius = 60;  // 30 pixels
+
+    // A 2 x 2 picture, rows from the top: red green / blue white.
+    auto tex = std::make_shared<Texture>();
+    tex->width = tex->height = 2;
+    tex->mipmaps = false;
+    tex->pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    e().service<SpriteRegistry>().add("check", tex);
+    SceneObject& sprite = widget(root, "Sprite", {300, 80, 200, 200});
+    sprite.addComponent<Image>().sprite = "check";
+
+    struct LabelCase {
+        TextAlign align;
+        float y;
+    };
+    const LabelCase labels[] = {
+        {TextAlign::Left, 820}, {TextAlign::Center, 700}, {TextAlign::Right, 580}};
+    std::vector<Rect> labelRects;
+    for (const LabelCase& lc : labels) {
+        const Rect r{60, lc.y, 420, 60};
+        SceneObject& o = widget(panel, "Label", {r.x - 20, r.y - 500, r.w, r.h});
+        auto& l = o.addComponent<Label>();
+        l.text = "Ludo 123";
+        l.fontSize = 64;  // 32 pixels
+        l.align = lc.align;
+        l.color = {1, 1, 1, 1};
+        labelRects.push_back(r);
+    }
+    frame();
+
+    const Rgb panelPx = to8(panelColour);
+    EXPECT_TRUE(sameColour(at(30, 510), panelPx, "panel corner"));
+    EXPECT_TRUE(sameColour(at(140, 130), to8(orange), "rounded rect centre"));
+    EXPECT_TRUE(sameColour(at(41, 81), to8({0.1f, 0.1f, 0.1f, 1}), "cut-off corner"));
+    EXPECT_TRUE(sameColour(at(41, 130), to8(orange), "straight edge beside the corner"));
+    EXPECT_TRUE(sameColour(at(350, 230), {255, 0, 0}, "sprite top left"));
+    EXPECT_TRUE(sameColour(at(450, 230), {0, 255, 0}, "sprite top right"));
+    EXPECT_TRUE(sameColour(at(350, 130), {0, 0, 255}, "sprite bottom left"));
+    EXPECT_TRUE(sameColour(at(450, 130), {255, 255, 255}, "sprite bottom right"));
+
+    for (size_t i = 0; i < labelRects.size(); ++i) {
+        const Rect r = labelRects[i];
+        SCOPED_TRACE(i);
+        // Ink inside the label, none in the panel around it.
+        const int inside = countOther(r, panelPx);
+        EXPECT_GT(inside, 300);
+        const Rect around{r.x - 15, r.y - 15, r.w + 30, r.h + 30};
+        EXPECT_EQ(countOther(around, panelPx), inside);
+        // Where the ink sits across the rectangle follows the alignment.
+        int minX = 10000, maxX = -1, minY = 10000, maxY = -1;
+        for (int y = int(r.y); y < int(r.y + r.h); ++y)
+            for (int x = int(r.x); x < int(r.x + r.w); ++x)
+                if (!near(at(x, y), panelPx, 24)) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                }
+        switch (labels[i].align) {
+            case TextAlign::Left:
+                EXPECT_LT(minX - r.x, 6);
+                break;
+            case TextAlign::Right:
+                EXPECT_LT(r.x + r.w - maxX, 6);
+                break;
+            case TextAlign::Center:
+                EXPECT_NEAR((minX + maxX) / 2.0, r.x + r.w / 2, 4);
+                break;
+        }
+        // Vertically centred, and as tall as 32-pixel digits are (about 23 pixels).
+        EXPECT_NEAR((minY + maxY) / 2.0, r.y + r.h / 2, 6);
+        EXPECT_NEAR(maxY - minY, 23, 4);
+    }
+}
+
+// Ink extent of a pixel rectangle: minX, maxX and the number of ink pixels.
+struct Ink {
+    int minX = 1 << 20, maxX = -1, count = 0;
+};
+
+TEST_F(RenderTest, TextBreaksLinesAndWrapsToItsRectangle) {
+    camera("Main", kCentre + Vec3(0, 20, 0));
+    SceneObject& root = canvas();
+    struct Case {
+        std::string text;
+        float width;
+        int lines;
+    };
+    const Case cases[] = {
+        {"Ludo", 400, 1}, {"Ludo\nLudo", 400, 2}, {"Ludo Ludo Ludo", 130, 3}, {"Lu\n\ndo", 400, 3}};
+    float y = 20;
+    for (const Case& c : cases) {
+        auto& l = widget(root, "L", {50, y, c.width, 200}).addComponent<Label>();
+        l.text = c.text;
+        l.fontSize = 60;
+        l.color = {1, 1, 1, 1};
+        y += 220;
+    }
+    frame();
+    const Rgb bg = to8({0.1f, 0.1f, 0.1f, 1});
+    y = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        // Count the bands of rows with ink in them; an empty line is a band of no ink.
+        int bands = 0;
+        bool inBand = false;
+        for (int row = int(y); row < int(y + 200); ++row) {
+            const bool ink = countOther({50, float(row), c.width, 1}, bg) > 0;
+            if (ink && !inBand) ++bands;
+            inBand = ink;
+        }
+        EXPECT_EQ(bands, c.lines == 3 && c.text.find("\n\n") != std::string::npos ? 2 : c.lines);
+        EXPECT_EQ(countOther({50 + c.width, y, 60, 200}, bg), 0) << "ink right of the rectangle";
+        y += 220;
+    }
+}
+
+TEST_F(RenderTest, TextDecodesUtf8) {
+    camera("Main", kCentre + Vec3(0, 20, 0));
+    SceneObject& root = canvas();
+    // Accented letters advance as far as their plain ones; read byte by byte they would be
+    // two glyphs each and the line twice as long.
+    const std::string texts[] = {"eeeAo", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\x84\xC3\xB6"};
+    for (int i = 0; i < 2; ++i) {
+        auto& l = widget(root, "L", {20, 100.0f + 200 * i, 500, 100}).addComponent<Label>();
+        l.text = texts[i];
+        l.fontSize = 80;
+        l.align = TextAlign::Left;
+        l.color = {1, 1, 1, 1};
+    }
+    frame();
+    const Rgb bg = to8({0.1f, 0.1f, 0.1f, 1});
+    Ink ink[2];
+    for (int i = 0; i < 2; ++i)
+        for (int yy = 100 + 200 * i; yy < 200 + 200 * i; ++yy)
+            for (int x = 20; x < 520; ++x)
+                if (!near(at(x, yy), bg, 24)) {
+                    ink[i].minX = std::min(ink[i].minX, x);
+                    ink[i].maxX = std::max(ink[i].maxX, x);
+                    ++ink[i].count;
+                }
+    ASSERT_GT(ink[0].count, 200);
+    EXPECT_NEAR(ink[1].maxX - ink[1].minX, ink[0].maxX - ink[0].minX, 3);
+    EXPECT_GT(ink[1].count, ink[0].count + 40) << "the accents are drawn";
+}
+
+TEST_F(RenderTest, UnchangedFramesAreNotDrawnAgain) {
+    camera("Main", kCentre + Vec3(0, 20, 0));
+    MeshRenderer& quad = object("Quad", quadMesh(2), kCentre, {1, 0, 0, 1});
+    SceneObject& root = canvas();
+    auto& label = widget(root, "L", {10, 10, 300, 60}).addComponent<Label>();
+    label.text = "Idle";
+    e().step();
+    EXPECT_TRUE(renderer_->lastFrameDrawn());
+    e().step();
+    EXPECT_FALSE(renderer_->lastFrameDrawn());
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"mesh colour",
+         [&] {
+             quad.color = {0, 1, 0, 1};
+         }},
+        {"object moved", [&] { quad.transform().setPosition(kCentre + Vec3(1, 0, 0)); }},
+        {"label text", [&] { label.text = "Idle 2"; }},
+        {"object hidden", [&] { quad.object().setActive(false); }},
+        {"forced", [&] { renderer_->forceRedraw(); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        e().step();
+        EXPECT_TRUE(renderer_->lastFrameDrawn());
+        e().step();
+        EXPECT_FALSE(renderer_->lastFrameDrawn());
+    }
+    // A skipped frame still has the last picture for captures: the quad is hidden, the label
+    // says "Idle 2".
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer_->readFrame(px, w, h));
+
+    // Live particles move every frame, so every frame is drawn while they last.
+    SceneObject& fx = e().createObject("Fx");
+    fx.transform().setPosition(kCentre + Vec3(0, 2, 0));
+    auto& ps = fx.addComponent<ParticleSystem>();
+    ps.play();
+    for (int i = 0; i < 3; ++i) {
+        e().step();
+        EXPECT_TRUE(renderer_->lastFrameDrawn());
+    }
+    EXPECT_GT(renderer_->stats().particles, 0);
+}
+
+TEST_F(RenderTest, CaptureWritesThePictureOrReportsFailure) {
+    camera("Main", kCentre + Vec3(0, 20, 0));
+    object("Quad", quadMesh(2), kCentre, {1, 0, 0, 1});
+    e().step();
+    const auto path = std::filesystem::temp_directory_path() / "ludo_render_test_capture.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(renderer_->capture(path.string()));
+    // A PNG of the window's size: the signature, then the IHDR chunk with width and height.
+    std::ifstream f(path, std::ios::binary);
+    std::vector<unsigned char> head(24);
+    f.read(reinterpret_cast<char*>(head.data()), 24);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(std::vector<unsigned char>(head.begin(), head.begin() + 8),
+              (std::vector<unsigned char>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}));
+    auto be32 = [&](int o) {
+        return (head[o] << 24) | (head[o + 1] << 16) | (head[o + 2] << 8) | head[o + 3];
+    };
+    EXPECT_EQ(be32(16), 540);
+    EXPECT_EQ(be32(20), 960);
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(renderer_->capture("/nonexistent-folder/for/ludo/shot.png"));
+
+    // Through the engine: the request is answered after the next frame is drawn.
+    int answered = 0;
+    bool ok = true;
+    e().requestCapture("/nonexistent-folder/shot.png", [&](bool r) {
+        ++answered;
+        ok = r;
+    });
+    e().step();
+    EXPECT_EQ(answered, 1);
+    EXPECT_FALSE(ok);
+}
+
+TEST(RenderFontTest, AMissingFontLogsOnceAndDrawsNoText) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    WindowOptions wo;
+    wo.hidden = true;
+    auto window = SdlWindow::open(wo, error);
+    if (!window) GTEST_SKIP() << error;
+    RendererOptions ro;
+    ro.fontPath = "/nonexistent/Font.ttf";
+    ro.boldFontPath = "/nonexistent/Font-Bold.ttf";
+    auto renderer = GlRenderer::create(*window, error, ro);
+    ASSERT_TRUE(renderer) << error;
+    Engine e;
+    e.setWindow(window.get());
+    e.setRenderer(renderer.get());
+    SceneObject& c = e.createObject("Canvas");
+    c.addComponent<Canvas>();
+    SceneObject& o = e.createObject("L", &c);
+    o.addComponent<RectTransform>().sizeDelta = {800, 200};
+    o.addComponent<Label>().text = "Nothing";
+    e.step();
+    e.step();
+    EXPECT_EQ(e.log().count("Font not found: /nonexistent/Font.ttf, text is not drawn"), 1);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readFrame(px, w, h));
+    for (size_t i = 0; i < px.size(); i += 4)
+        ASSERT_EQ(px[i], 0) << "a pixel was drawn at " << i / 4;
+    e.setRenderer(nullptr);
+    e.setWindow(nullptr);
+}
+
+}  // namespace
+}  // namespace ludo
