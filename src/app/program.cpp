@@ -6,7 +6,12 @@
 #include <iostream>
 #include <memory>
 
+#include "app/autoplay.hpp"
+#include "engine/dice_controller.hpp"
+#include "match/game_trace.hpp"
 #include "match/match_config.hpp"
+#include "platform/sdl/gl_renderer.hpp"
+#include "platform/ui.hpp"
 #include "platform/engine.hpp"
 #include "platform/sdl/sdl_window.hpp"
 #include "scenes/scenes.hpp"
@@ -81,6 +86,12 @@ int parseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--dump-scene", o.dumpScene, "At exit, print every object of the scene");
     cli.add_option("--size", size, "Window size WxH (default 540x960)");
     cli.add_flag("--fullscreen", o.fullscreen, "Full-screen window");
+    cli.add_flag("--until-game-over", o.untilGameOver, "Stop when \"Game Over\" is shown");
+    cli.add_option("--max-frames", o.maxFrames, "Stop after at most N frames, whatever else is asked");
+    cli.add_flag("--autoplay", o.autoplay, "A robot finger plays for the people and closes the panels");
+    cli.add_option("--step", o.step, "Seconds per frame of the headless clock (default 1/60)");
+    cli.add_option("--trace", o.trace, "Write the game's events to FILE as JSON lines");
+    cli.add_option("--screenshot", o.screenshot, "Save the picture after the last frame to FILE (PNG) and exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -99,6 +110,14 @@ int parseOptions(int argc, char** argv, Options& o) {
         return 2;
     }
     o.frames = frames;
+    if (cli.count("--max-frames") && o.maxFrames < 0) {
+        std::fprintf(stderr, "ludo: --max-frames must not be negative\n");
+        return 2;
+    }
+    if (!(o.step > 0 && o.step <= 1)) {
+        std::fprintf(stderr, "ludo: --step must be a number of seconds above 0 and at most 1\n");
+        return 2;
+    }
     if (!players.empty() || cli.count("--players")) {
         std::string error;
         if (!parsePlayers(players, o.players, error)) {
@@ -120,9 +139,28 @@ int parseOptions(int argc, char** argv, Options& o) {
     return -1;
 }
 
+namespace {
+
+constexpr const char* kColourNames[4] = {"blue", "red", "yellow", "green"};
+
+struct Finisher {
+    int turn;
+    int rank;
+    int round;
+};
+
+bool gameOverShown(Engine& engine) {
+    SceneObject* hand = engine.find("DiceHand");
+    auto* dc = hand ? hand->getComponent<DiceController>() : nullptr;
+    return dc && dc->whosTurnName && dc->whosTurnName->text == "Game Over";
+}
+
+}  // namespace
+
 int run(const Options& o) {
     EngineOptions eo;
     eo.fixedStep = o.headless;
+    eo.step = o.step;
     eo.seed = o.seedGiven ? o.seed
                           : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     eo.echoLog = true;
@@ -133,12 +171,27 @@ int run(const Options& o) {
         std::fprintf(stderr, "ludo: unknown scene '%s'\n", o.scene.c_str());
         return 2;
     }
-    if (!o.players.empty()) {
-        MatchConfig& cfg = engine.service<MatchConfig>();
+    MatchConfig& cfg = engine.service<MatchConfig>();
+    if (!o.players.empty())
         for (size_t i = 0; i < 4; ++i) cfg.p_types[i] = typeOf(o.players[i]);
+
+    std::FILE* traceFile = nullptr;
+    if (!o.trace.empty()) {
+        traceFile = std::fopen(o.trace.c_str(), "w");
+        if (!traceFile) {
+            std::fprintf(stderr, "ludo: cannot write the trace file '%s'\n", o.trace.c_str());
+            return 2;
+        }
     }
+    std::vector<Finisher> finishers;
+    engine.service<GameTrace>().sink = [&](const nlohmann::json& j) {
+        if (traceFile) std::fprintf(traceFile, "%s\n", j.dump().c_str());
+        if (j.value("event", "") == "finish")
+            finishers.push_back({j.value("turn", 0), j.value("rank", 0), j.value("round", 0)});
+    };
 
     std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<GlRenderer> renderer;
     if (!o.headless) {
         WindowOptions wo;
         wo.width = o.width;
@@ -150,21 +203,55 @@ int run(const Options& o) {
             std::fprintf(stderr, "ludo: cannot open a window: %s (try --headless)\n", error.c_str());
             return 1;
         }
+        renderer = GlRenderer::create(*window, error);
+        if (!renderer) {
+            std::fprintf(stderr, "ludo: cannot draw in the window: %s (try --headless)\n", error.c_str());
+            return 1;
+        }
         engine.setWindow(window.get());
+        engine.setRenderer(renderer.get());
         engine.setScreen(window->size());
     }
 
+    std::unique_ptr<Autoplay> robot;
+    if (o.autoplay) robot = std::make_unique<Autoplay>(eo.seed);
+
     engine.loadSceneNow(o.scene);
     long long frame = 0;
+    bool over = false;
     while (!engine.quitRequested()) {
         if (o.frames >= 0 && frame >= o.frames) break;
+        if (o.maxFrames >= 0 && frame >= o.maxFrames) break;
+        if (robot) robot->beforeFrame(engine);
+        const bool last = o.frames >= 0 && frame + 1 == o.frames;
+        if (last && !o.screenshot.empty())
+            engine.requestCapture(o.screenshot, [&](bool ok) {
+                if (!ok) std::fprintf(stderr, "ludo: could not save the screenshot '%s'\n", o.screenshot.c_str());
+            });
         engine.step();
         ++frame;
-        if (window) window->swap();
+        if (engine.input().keyPressed(Key::Escape)) engine.requestQuit();
+        if (renderer && !renderer->lastFrameDrawn()) window->waitForEvent(12);
+        if (o.untilGameOver && gameOverShown(engine)) {
+            over = true;
+            break;
+        }
     }
+    if (traceFile) std::fclose(traceFile);
     std::fflush(stdout);
+    if (o.untilGameOver || !finishers.empty()) {
+        std::printf("%s after %lld frames\n", over ? "Game Over" : "Stopped", frame);
+        for (const Finisher& f : finishers) {
+            const size_t i = static_cast<size_t>(f.turn - 1);
+            const std::string name = f.turn >= 1 && f.turn <= 4 ? cfg.pnames[i] : "?";
+            const char* type = f.turn >= 1 && f.turn <= 4 ? playerTypeName(cfg.p_types[i]) : "?";
+            std::printf("%d. %s (%s, %s) in round %d\n", f.rank, name.c_str(),
+                        f.turn >= 1 && f.turn <= 4 ? kColourNames[i] : "?", type, f.round);
+        }
+    }
     if (o.dumpScene)
         for (SceneObject* r : engine.roots()) dump(*r, stdout);
+    if (o.untilGameOver && !over) return 3;
     return 0;
 }
 

@@ -14,6 +14,12 @@ struct Options {
     bool dumpScene = false;
     int width = 540, height = 960;
     bool fullscreen = false;
+    bool untilGameOver = false;
+    long long maxFrames = -1;
+    bool autoplay = false;
+    float step = 1.0f / 60.0f;
+    std::string trace;
+    std::string screenshot;
 };
 
 // Parses the command line. Returns -1 to go on, else the exit status (0 after --help or

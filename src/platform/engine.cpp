@@ -323,7 +323,8 @@ void Engine::processInput() {
                 if (ui_.pointerDown(e.position)) break;
                 input_.pressed_ = true;
                 if (Camera* cam = mainCamera()) {
-                    auto hit = physics_->raycast(cam->screenPointToRay(e.position), cam->farClip);
+                    // Taps reach trigger colliders too: a piece takes taps through one.
+                    auto hit = physics_->raycast(cam->screenPointToRay(e.position), cam->farClip, true);
                     if (hit && hit->collider) {
                         SceneObject& target = hit->collider->object();
                         for (size_t i = 0; i < target.components_.size(); ++i) {

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "board/player_piece.hpp"
+#include "content/models.hpp"
+#include "content/sprites.hpp"
 #include "engine/dice_controller.hpp"
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
@@ -32,18 +34,21 @@ SceneObject& makePieceTemplate(Engine& e, int turn) {
     tap.size = {0.2f, 0.3f, 0.2f};
     tap.center = {0, 0.15f, 0};
     tap.isTrigger = true;
-    auto& mr = root.addComponent<MeshRenderer>();
-    mr.color = kTurnColours[turn - 1];
+    root.addComponent<MeshRenderer>().mesh = content::pieceMesh(turn);
 
     SceneObject& cube = e.createObject("Cube", &root);
     auto& cc = cube.addComponent<BoxCollider>();
     cc.size = {0.12f, 0.25f, 0.12f};
     cc.center = {0, 0.125f, 0};
 
+    // The marker floats above the piece and points at it along +z, which the overview camera
+    // shows as straight down the screen; its bobbing along local z then reads as a tap.
     SceneObject& cursor = e.createObject("hand cursor", &root);
-    cursor.transform().setLocalPosition({0, 0.45f, 0});
-    cursor.transform().setLocalEulerAngles({0, 0, 0});
-    cursor.addComponent<MeshRenderer>().color = {1, 1, 1, 1};
+    cursor.transform().setLocalPosition({0, content::kPieceMeshHeight + 0.06f, -0.14f});
+    cursor.transform().setLocalEulerAngles({270, 0, 0});
+    auto& cursorMesh = cursor.addComponent<MeshRenderer>();
+    cursorMesh.mesh = content::handCursorMesh();
+    cursorMesh.castShadows = false;
 
     SceneObject& cam = e.createObject("PieceCamera", &root);
     cam.transform().setLocalPosition({0, 0.9f, -0.6f});
@@ -172,6 +177,7 @@ void buildLudoGame(Engine& e) {
     MatchConfig& cfg = e.service<MatchConfig>();
     (void)cfg;
     UiBuilder ui(e);
+    content::registerSprites(e);
     e.physics().settings().origin = {kBoardX, kBoardY, kBoardZ};
 
     // The board, for the die's face sensors ("Board") and for the tap that throws ("board").
@@ -179,10 +185,30 @@ void buildLudoGame(Engine& e) {
     boardCentre.transform().setPosition({kBoardX, kBoardY, kBoardZ});
     SceneObject& board = e.createObject("Board");
     board.setTag("board");
-    board.transform().setPosition({kBoardX, kBoardY - 0.25f, kBoardZ});
+    board.transform().setPosition(content::kBoardOrigin);
+    const content::BoardArea area = content::boardArea();
     auto& boardCol = board.addComponent<BoxCollider>();
-    boardCol.size = {18.9f, 0.5f, 18.9f};
+    boardCol.size = {area.x1 - area.x0, content::kBoardSurfaceY - content::kBoardBottomY, area.z1 - area.z0};
+    boardCol.center = {(area.x0 + area.x1) / 2 - content::kBoardOrigin.x,
+                       (content::kBoardSurfaceY + content::kBoardBottomY) / 2 - content::kBoardOrigin.y,
+                       (area.z0 + area.z1) / 2 - content::kBoardOrigin.z};
     auto& boardMesh = board.addComponent<MeshRenderer>();
+    boardMesh.mesh = content::boardMesh();
+    boardMesh.texture = content::boardTexture();
+    boardMesh.castShadows = false;
+
+    // The table under the whole view: every ray through the screen hits something.
+    SceneObject& table = e.createObject("Table");
+    table.setTag("table");
+    table.transform().setPosition(content::kBoardOrigin);
+    auto& tableMesh = table.addComponent<MeshRenderer>();
+    tableMesh.mesh = content::tableMesh();
+    tableMesh.texture = content::tableTexture();
+    tableMesh.castShadows = false;
+    auto& tableCol = table.addComponent<BoxCollider>();
+    tableCol.size = {2 * content::kTableHalfSize, content::kBoardBottomY - content::kTableBottomY,
+                     2 * content::kTableHalfSize};
+    tableCol.center = {0, (content::kBoardBottomY + content::kTableBottomY) / 2 - content::kBoardOrigin.y, 0};
     auto& boardAnim = board.addComponent<Animator>();
     auto& blink = board.addComponent<BlinkWhileSet>();
     blink.animator = &boardAnim;

@@ -1,0 +1,31 @@
+#pragma once
+// A robot finger for the people at the table: it closes the opening instructions, taps the
+// board to throw, taps one of the marked pieces at random and taps "Continue" on the
+// scoreboard, all as screen taps through the same input path as a person's.
+#include <cstdint>
+
+#include "platform/services.hpp"
+
+namespace ludo {
+class Engine;
+class SceneObject;
+}
+
+namespace ludo::app {
+
+class Autoplay {
+public:
+    explicit Autoplay(uint64_t seed) : random_(seed ^ 0xA5A5A5A5ull) {}
+    // Looks at the scene and queues at most one tap for the next frame.
+    void beforeFrame(Engine& engine);
+    int taps() const { return taps_; }
+
+private:
+    bool tapObject(Engine& engine, SceneObject& widget);
+    void tapScreen(Engine& engine, Vec2 p);
+    Random random_;  // its own: the game's draws must not depend on the finger
+    uint64_t lastTapFrame_ = 0;
+    int taps_ = 0;
+};
+
+}  // namespace ludo::app
