@@ -20,10 +20,11 @@ constexpr double kRate = kAudioRate;
 // the music alone needs millions of oscillator samples, and std::sin would make generation
 // several times slower. The error (below 1e-6) is far under what a 16-bit output could show.
 class SineTable {
-public:
+  public:
     SineTable() {
         for (std::size_t i = 0; i <= kSize; ++i)
-            table_[i] = static_cast<float>(std::sin(6.283185307179586 * static_cast<double>(i) / kSize));
+            table_[i] =
+                static_cast<float>(std::sin(6.283185307179586 * static_cast<double>(i) / kSize));
     }
     float operator()(uint32_t phase) const {
         const uint32_t i = phase >> kFracBits;
@@ -31,7 +32,7 @@ public:
         return table_[i] + f * (table_[i + 1] - table_[i]);
     }
 
-private:
+  private:
     static constexpr int kIndexBits = 12;
     static constexpr std::size_t kSize = std::size_t{1} << kIndexBits;
     static constexpr int kFracBits = 32 - kIndexBits;
@@ -63,7 +64,7 @@ struct Envelope {
 // A buffer that notes are added into. A looping buffer wraps every note around its end, so the
 // tails of the last notes ring on at the start and the loop has no seam.
 class Track {
-public:
+  public:
     Track(double seconds, bool wrap)
         : samples_(static_cast<std::size_t>(std::lround(seconds * kRate)), 0.0f), wrap_(wrap) {}
     explicit Track(std::size_t frames, bool wrap) : samples_(frames, 0.0f), wrap_(wrap) {}
@@ -77,7 +78,8 @@ public:
         const auto first = static_cast<std::size_t>(std::lround(start * kRate));
         const auto count = static_cast<std::size_t>(std::lround(duration * kRate));
         const double fEnd = glideTo > 0 ? glideTo : freq;
-        const double glide = std::pow(fEnd / freq, 1.0 / static_cast<double>(std::max<std::size_t>(count, 1)));
+        const double glide =
+            std::pow(fEnd / freq, 1.0 / static_cast<double>(std::max<std::size_t>(count, 1)));
         const double decayStep = std::exp(-1.0 / (env.decay * kRate));
         const double attackFrames = std::max(1.0, env.attack * kRate);
         const double releaseFrames = std::max(1.0, env.release * kRate);
@@ -164,8 +166,8 @@ public:
     // Removes the mean (a loop stays seamless, since every sample moves alike) and scales the
     // loudest sample to `peak`.
     std::vector<float> finish(float peak) {
-        const double mean =
-            std::accumulate(samples_.begin(), samples_.end(), 0.0) / static_cast<double>(samples_.size());
+        const double mean = std::accumulate(samples_.begin(), samples_.end(), 0.0) /
+                            static_cast<double>(samples_.size());
         float loudest = 0;
         for (float& s : samples_) {
             s -= static_cast<float>(mean);
@@ -176,7 +178,7 @@ public:
         return std::move(samples_);
     }
 
-private:
+  private:
     bool add(std::size_t index, float v) {
         if (index >= samples_.size()) {
             if (!wrap_) return false;
@@ -197,7 +199,9 @@ ClipRef makeClip(std::string name, std::vector<float> samples) {
     return clip;
 }
 
-double midiToHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double midiToHz(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 // Short sounds -------------------------------------------------------------------------------
 
@@ -227,8 +231,7 @@ ClipRef makeSix() {
     for (int i = 0; i < 5; ++i) {
         const bool last = i == 4;
         t.tone(0.07 * i, 0.95 - 0.07 * i, midiToHz(notes[i]), last ? 1.2f : 1.0f,
-               {{1, 1}, {2, 0.35f}, {3, 0.12f}, {4, 0.05f}},
-               {0.004, last ? 0.32 : 0.16, 0.05});
+               {{1, 1}, {2, 0.35f}, {3, 0.12f}, {4, 0.05f}}, {0.004, last ? 0.32 : 0.16, 0.05});
     }
     return makeClip("six", t.finish(0.6f));
 }
@@ -259,8 +262,8 @@ ClipRef makeGoal() {
 ClipRef makeAllHome() {
     // "Ta-ta-ta-taaa" on a soft brass (a few decreasing harmonics), then the C major chord.
     Track t(1.7, false);
-    const std::initializer_list<Partial> brass = {{1, 1},      {2, 0.5f},  {3, 0.33f},
-                                                  {4, 0.18f},  {5, 0.1f},  {6, 0.05f}};
+    const std::initializer_list<Partial> brass = {{1, 1},     {2, 0.5f}, {3, 0.33f},
+                                                  {4, 0.18f}, {5, 0.1f}, {6, 0.05f}};
     const Envelope shortNote{0.015, 0.35, 0.04};
     for (int i = 0; i < 3; ++i) t.tone(0.16 * i, 0.14, midiToHz(67), 1.0f, brass, shortNote);
     const Envelope held{0.02, 0.9, 0.25};
@@ -286,7 +289,9 @@ constexpr std::size_t kEighth = 10000;
 constexpr int kBars = 8;
 constexpr std::size_t kLoopFrames = kEighth * 8 * kBars;
 
-double eighths(double n) { return n * static_cast<double>(kEighth) / kRate; }
+double eighths(double n) {
+    return n * static_cast<double>(kEighth) / kRate;
+}
 
 struct Note {
     int start;   // in eighths from the bar's start

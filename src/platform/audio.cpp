@@ -25,7 +25,9 @@ std::size_t sampleIndex(double position) {
     return static_cast<std::size_t>(std::max(0.0, std::floor(position * kAudioRate + 0.5)));
 }
 
-bool isMain(const Voice& v, const AudioSource& s) { return !v.oneShot && v.source == &s; }
+bool isMain(const Voice& v, const AudioSource& s) {
+    return !v.oneShot && v.source == &s;
+}
 
 }  // namespace
 
@@ -90,11 +92,9 @@ void AudioSource::setMute(bool m) {
 
 // AudioSystem -------------------------------------------------------------------------------
 
-void AudioSystem::start(AudioSource& s, const ClipRef& clip, bool loop, bool oneShot,
-                        float gain) {
+void AudioSystem::start(AudioSource& s, const ClipRef& clip, bool loop, bool oneShot, float gain) {
     std::lock_guard guard(mutex_);
-    if (!oneShot)
-        std::erase_if(voices_, [&](const Voice& v) { return isMain(v, s); });
+    if (!oneShot) std::erase_if(voices_, [&](const Voice& v) { return isMain(v, s); });
     Voice v;
     v.source = &s;
     v.clip = clip;
@@ -122,8 +122,8 @@ void AudioSystem::detach(AudioSource& s) {
 }
 
 int AudioSystem::playCount(const std::string& clip) const {
-    return static_cast<int>(
-        std::count_if(plays_.begin(), plays_.end(), [&](const PlayRecord& p) { return p.clip == clip; }));
+    return static_cast<int>(std::count_if(plays_.begin(), plays_.end(),
+                                          [&](const PlayRecord& p) { return p.clip == clip; }));
 }
 
 void AudioSystem::advance(float dt) {
@@ -160,8 +160,7 @@ void AudioSystem::mix(float* out, int frames) {
         std::size_t index = sampleIndex(v.position);
         if (v.loop) index %= size;
         // A muted source keeps its place in the clip: it is only silent.
-        const float gain =
-            v.source->mute() ? 0.0f : v.source->volume() * v.gain * masterVolume;
+        const float gain = v.source->mute() ? 0.0f : v.source->volume() * v.gain * masterVolume;
         std::size_t written = 0;
         while (written < n) {
             if (index >= size) {

@@ -23,12 +23,13 @@ ClipRef constantClip(std::string name, float value, std::size_t frames) {
 ClipRef rampClip(std::string name, std::size_t frames) {
     auto c = std::make_shared<AudioClip>();
     c->name = std::move(name);
-    for (std::size_t i = 0; i < frames; ++i) c->samples.push_back(static_cast<float>(i + 1) / 1000.0f);
+    for (std::size_t i = 0; i < frames; ++i)
+        c->samples.push_back(static_cast<float>(i + 1) / 1000.0f);
     return c;
 }
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     AudioSource& makeSource(const std::string& name) {
         return engine.createObject(name).addComponent<AudioSource>();
     }
@@ -133,7 +134,8 @@ TEST_F(AudioTest, LoopingClipWrapsAndSingleClipEnds) {
     looped.loop = true;
     looped.play();
     const auto out = mix(25);
-    for (int i = 0; i < 25; ++i) EXPECT_FLOAT_EQ(out[i], static_cast<float>(i % 10 + 1) / 1000) << i;
+    for (int i = 0; i < 25; ++i)
+        EXPECT_FLOAT_EQ(out[i], static_cast<float>(i % 10 + 1) / 1000) << i;
     EXPECT_TRUE(looped.isPlaying());
     EXPECT_FLOAT_EQ(looped.time(), 5.0f / kAudioRate);
     looped.stop();

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const std::string& value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         setenv(name, value.c_str(), 1);
@@ -35,7 +35,7 @@ public:
             setenv(name_, old_.c_str(), 1);
     }
 
-private:
+  private:
     const char* name_;
     std::string old_;
 };
@@ -76,14 +76,16 @@ TEST(SdlAudioOutputTest, DiskDriverReceivesTheMix) {
     int channels = 0;
     {
         SdlAudioOutput out(engine);
-        ASSERT_TRUE(out.isOpen()) << (engine.log().lines().empty() ? "" : engine.log().lines().back());
+        ASSERT_TRUE(out.isOpen()) << (engine.log().lines().empty() ? ""
+                                                                   : engine.log().lines().back());
         EXPECT_TRUE(engine.audio().deviceDriven());
         channels = out.channels();
 
         auto clip = std::make_shared<AudioClip>();
         clip->name = "tone";
         for (int i = 0; i < kAudioRate / 10; ++i)  // 0.1 s of 441 Hz
-            clip->samples.push_back(0.4f * static_cast<float>(std::sin(2 * std::numbers::pi * 441.0 * i / kAudioRate)));
+            clip->samples.push_back(
+                0.4f * static_cast<float>(std::sin(2 * std::numbers::pi * 441.0 * i / kAudioRate)));
         auto& source = engine.createObject("DiceHand").addComponent<AudioSource>();
         source.clip = clip;
         source.play();
@@ -109,7 +111,8 @@ TEST(SdlAudioOutputTest, DiskDriverReceivesTheMix) {
     // Every channel carries the same mono mix.
     for (std::size_t i = 0; i + static_cast<std::size_t>(channels) <= samples.size();
          i += static_cast<std::size_t>(channels))
-        for (int c = 1; c < channels; ++c) ASSERT_EQ(samples[i], samples[i + static_cast<std::size_t>(c)]);
+        for (int c = 1; c < channels; ++c)
+            ASSERT_EQ(samples[i], samples[i + static_cast<std::size_t>(c)]);
 }
 
 }  // namespace

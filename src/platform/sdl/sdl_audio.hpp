@@ -12,7 +12,7 @@ class Engine;
 // mixes and advances the voices. When no driver starts or no device opens, it writes one log
 // line and the engine keeps headless time keeping, so the game plays on silent.
 class SdlAudioOutput {
-public:
+  public:
     explicit SdlAudioOutput(Engine& engine);
     ~SdlAudioOutput();
     SdlAudioOutput(const SdlAudioOutput&) = delete;
@@ -23,7 +23,7 @@ public:
     // Frames per device buffer, the latency of a play in samples.
     int bufferFrames() const { return bufferFrames_; }
 
-private:
+  private:
     static void callback(void* self, uint8_t* stream, int len);
     void fill(float* out, int frames);
 
