@@ -1,6 +1,7 @@
 #pragma once
 // Rigid-body physics. Game code sees components (Rigidbody, BoxCollider) and the world's
 // queries; the simulation itself lives in physics.cpp.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -71,6 +72,8 @@ public:
     ~Rigidbody() override;
 
     void onCreate() override;
+    void onEnabled() override;
+    void onDisabled() override;
 
     Vec3 velocity() const;
     void setVelocity(Vec3 v);
@@ -84,6 +87,14 @@ public:
     void setKinematic(bool k);
 
     void* handle = nullptr;
+
+private:
+    friend class PhysicsWorld;
+    // What was asked of the body before it joined the world; handed over when it does.
+    Vec3 pendingForce_{0, 0, 0};
+    Vec3 pendingTorqueImpulse_{0, 0, 0};
+    Vec3 pendingVelocity_{0, 0, 0};
+    Vec3 pendingAngularVelocity_{0, 0, 0};
 };
 
 struct RaycastHit {
@@ -139,12 +150,20 @@ public:
     // Cost accounting for benchmarks: seconds spent inside step().
     double secondsInStep() const { return secondsInStep_; }
 
+    struct Stats {
+        uint64_t substeps = 0;
+        // Box bodies that fell asleep tilted on an edge and were nudged awake again.
+        uint64_t edgeWakeUps = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
 private:
     struct Impl;
     Engine& engine_;
     PhysicsSettings settings_;
     std::unique_ptr<Impl> impl_;
     double secondsInStep_ = 0;
+    Stats stats_;
     friend class Rigidbody;
     friend class Collider;
 };
