@@ -1,17 +1,73 @@
 #include "board/player_piece.hpp"
 
+#include <optional>
+
+#include "board/board_geometry.hpp"
 #include "platform/engine.hpp"
 
 namespace ludo {
 
-void PlayerPiece::onBegin() {}
-void PlayerPiece::Position_P1() {}
-void PlayerPiece::Position_P2() {}
-void PlayerPiece::Position_P3() {}
-void PlayerPiece::Position_P4() {}
-void PlayerPiece::Position_P10(int32_t) {}
-void PlayerPiece::Position_P20(int32_t) {}
-void PlayerPiece::Position_P30(int32_t) {}
-void PlayerPiece::Position_P40(int32_t) {}
+namespace {
+
+// The decimal digit at index i of a name, as the piece names carry their turn and piece
+// numbers; nullopt when the name is too short or holds no digit there.
+std::optional<int> digitAt(const std::string& name, size_t i) {
+    if (i >= name.size() || name[i] < '0' || name[i] > '9') return std::nullopt;
+    return name[i] - '0';
+}
+
+// Scores 1..57 of a colour's path, taken from this piece's own board table: the track from the
+// colour's start cell once round, its home column, then its goal.
+void fillPath(PlayerPiece& p, int turn) {
+    const auto& cycle = board::trackCycle();
+    for (int s = 1; s <= board::kLastTrackScore; ++s) {
+        const int entry = (s - 1 + 13 * (turn - 1)) % board::kTrackLength;
+        p.Position[static_cast<size_t>(s)] = p.pos[static_cast<size_t>(cycle[static_cast<size_t>(entry)])];
+    }
+    const auto column = board::homeColumnPosIndices(turn);
+    for (size_t i = 0; i < column.size(); ++i)
+        p.Position[52 + i] = p.pos[static_cast<size_t>(column[i])];
+    p.Position[board::kGoalScore] = board::goalPosition(turn);
+}
+
+void fillHomeSlot(PlayerPiece& p, int turn, int32_t subNum) {
+    if (auto slot = board::homeSlot(turn, subNum)) p.Position[0] = *slot;
+}
+
+}  // namespace
+
+void PlayerPiece::onBegin() {
+    pos = board::posTable();
+    const std::string& name = object().name();
+    // A name without a turn digit builds nothing more; one without a piece digit gets its path
+    // but no home slot.
+    const std::optional<int> turn = digitAt(name, 6);
+    if (!turn) return;
+    if (*turn < 1 || *turn > 4) return;
+    engine().log().write("Parse player" + std::to_string(*turn));
+    switch (*turn) {
+    case 1: Position_P1(); break;
+    case 2: Position_P2(); break;
+    case 3: Position_P3(); break;
+    default: Position_P4(); break;
+    }
+    const std::optional<int> subNum = digitAt(name, 7);
+    if (!subNum) return;
+    switch (*turn) {
+    case 1: Position_P10(*subNum); break;
+    case 2: Position_P20(*subNum); break;
+    case 3: Position_P30(*subNum); break;
+    default: Position_P40(*subNum); break;
+    }
+}
+
+void PlayerPiece::Position_P1() { fillPath(*this, 1); }
+void PlayerPiece::Position_P2() { fillPath(*this, 2); }
+void PlayerPiece::Position_P3() { fillPath(*this, 3); }
+void PlayerPiece::Position_P4() { fillPath(*this, 4); }
+void PlayerPiece::Position_P10(int32_t SubNum) { fillHomeSlot(*this, 1, SubNum); }
+void PlayerPiece::Position_P20(int32_t SubNum) { fillHomeSlot(*this, 2, SubNum); }
+void PlayerPiece::Position_P30(int32_t SubNum) { fillHomeSlot(*this, 3, SubNum); }
+void PlayerPiece::Position_P40(int32_t SubNum) { fillHomeSlot(*this, 4, SubNum); }
 
 }  // namespace ludo

@@ -129,6 +129,10 @@ public:
     void Perform_move();
     void SelectCameraView(bool multicameraMode);
     void MoveAllBeatenPlayerToHome();
+    bool CheckifOpponentPiecesBeaten_V2();
+    bool CheckIfOwnPiecesBeaten_V2();
+    int32_t GetCountOfPiecesAtBoardPosition(int32_t p_num);
+    int32_t GetCountOfPiecesAtStartBoardPosition(int32_t p_num);
     void ReachedGoal57();
     void Gameover();
     void PassTurn();
@@ -144,6 +148,8 @@ public:
     AudioSource* audioSource() const;
 
 private:
+    // The end-of-move sequence, started by the last step of a walk.
+    Sequence waitAndTurnOffPlayrerCam();
     void DisplayMessagesVsCPU(const std::string& TurnMsg, const std::string& BonusTurnMsg);
     void DisplayMessagesMultiplayer(const std::string& Player, const std::string& TurnMsg,
                                     const std::string& BonusTurnMsg);

@@ -12,6 +12,7 @@
 #include "platform/render.hpp"
 #include "presentation/animator_looks.hpp"
 #include "presentation/scene_behaviours.hpp"
+#include "rules/select_piece.hpp"
 #include "scenes/scenes.hpp"
 #include "scenes/ui_builder.hpp"
 #include "ui/game_controller.hpp"
@@ -30,6 +31,7 @@ SceneObject& makePieceTemplate(Engine& e, int turn) {
     root.transform().setLocalScale(Vec3(6));
     root.setTag("piece");
     root.addComponent<PlayerPiece>();
+    root.addComponent<SelectPiece>();
     auto& tap = root.addComponent<BoxCollider>();
     tap.size = {0.2f, 0.3f, 0.2f};
     tap.center = {0, 0.15f, 0};
