@@ -11,6 +11,7 @@
 #include "match/game_trace.hpp"
 #include "match/match_config.hpp"
 #include "platform/sdl/gl_renderer.hpp"
+#include "platform/sdl/sdl_audio.hpp"
 #include "platform/ui.hpp"
 #include "platform/engine.hpp"
 #include "platform/sdl/sdl_window.hpp"
@@ -192,6 +193,7 @@ int run(const Options& o) {
 
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<SdlAudioOutput> audio;
     if (!o.headless) {
         WindowOptions wo;
         wo.width = o.width;
@@ -210,6 +212,8 @@ int run(const Options& o) {
         }
         engine.setWindow(window.get());
         engine.setRenderer(renderer.get());
+        // With no sound device this logs one line and the game plays on, silent.
+        audio = std::make_unique<SdlAudioOutput>(engine);
         engine.setScreen(window->size());
     }
 

@@ -35,7 +35,7 @@ private:
     float step_ = 1.0f / 60.0f;
 };
 
-enum class Key { Escape, Screenshot, Backspace, Return, Left, Right, Space, Other };
+enum class Key { Escape, Screenshot, Backspace, Return, Left, Right, Space, K, Other };
 
 struct InputEvent {
     enum class Kind { PointerDown, PointerUp, PointerMove, Key, Text };

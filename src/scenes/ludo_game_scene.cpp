@@ -11,8 +11,11 @@
 #include "platform/physics.hpp"
 #include "platform/render.hpp"
 #include "presentation/animator_looks.hpp"
+#include "presentation/music.hpp"
 #include "presentation/scene_behaviours.hpp"
 #include "rules/select_piece.hpp"
+#include "presentation/screen_capture.hpp"
+#include "content/sounds.hpp"
 #include "scenes/scenes.hpp"
 #include "scenes/ui_builder.hpp"
 #include "ui/game_controller.hpp"
@@ -225,6 +228,16 @@ void buildLudoGame(Engine& e) {
     cam.farClip = 200;
     auto& orbit = camObj.addComponent<RotateCam_Game>();
     orbit.target = &boardCentre;
+    camObj.addComponent<ScreenCapture>();
+
+    // The music plays on across loads; a reloaded scene's copy removes itself.
+    SceneObject& music = e.createObject("Music");
+    music.addComponent<DontDestroymusic>();
+    auto& musicSource = music.addComponent<AudioSource>();
+    musicSource.clip = content::musicLoop();
+    musicSource.loop = true;
+    musicSource.playOnAwake = true;
+    musicSource.setVolume(0.5f);
 
     SceneObject& sun = e.createObject("Directional Light");
     sun.transform().setEulerAngles({55, -30, 0});
@@ -256,6 +269,12 @@ void buildLudoGame(Engine& e) {
     dc.MCamera = &cam;
     dc.GamePlayOption = 1;
     dc.fireworks2 = &fireworks;
+    dc.GotSix = content::six();
+    dc.moveSound = content::step();
+    dc.Hundred = content::goal();
+    dc.allreachedgoal = content::allHome();
+    dc.playerbeatenSound = content::beaten();
+    dc.pop1 = content::pop();
 
     SceneObject& gcObj = e.createObject("GameController");
     gcObj.addComponent<AudioSource>();
@@ -263,6 +282,7 @@ void buildLudoGame(Engine& e) {
     gc.MainCamera = &camObj;
     gc.DC = &hand;
     gc.board = &boardAnim;
+    gc.pop1 = content::click();
 
     // The interface.
     SceneObject& canvas = ui.canvas("Canvas");

@@ -167,8 +167,10 @@ bool SdlWindow::pumpEvents(Input& input) {
                 const SDL_Keycode k = e.key.keysym.sym;
                 // Held keys repeat only for deleting text; a held screenshot key is one picture.
                 if (e.key.repeat && k != SDLK_BACKSPACE) break;
-                if (k == SDLK_F12 || k == SDLK_p)
+                if (k == SDLK_F12)
                     input.queueKey(Key::Screenshot);
+                else if (k == SDLK_k)
+                    input.queueKey(Key::K);
                 else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK)
                     input.queueKey(Key::Escape);
                 else if (k == SDLK_BACKSPACE)

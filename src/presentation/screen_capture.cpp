@@ -1,0 +1,45 @@
+#include "presentation/screen_capture.hpp"
+
+#include <fmt/format.h>
+
+#include "platform/camera.hpp"
+#include "platform/engine.hpp"
+#include "platform/os.hpp"
+
+namespace ludo {
+
+std::string ScreenCapture::folder() const { return engine().service<OsServices>().dataPath + "/../Screenshots"; }
+
+std::string ScreenCapture::fileName() const {
+    const auto now = engine().service<OsServices>().localTime;
+    // Each number read from the clock on its own, in this order.
+    const int month = now().month;
+    const int day = now().day;
+    const int hour = now().hour;
+    const int minute = now().minute;
+    const int second = now().second;
+    return fmt::format("{}_{}-{}_{}-{}-{}.png", prefix, month, day, hour, minute, second);
+}
+
+void ScreenCapture::onBegin() {
+    OsServices& os = engine().service<OsServices>();
+    const std::string f = folder();
+    if (!os.folderExists(f) && !os.createFolder(f)) engine().log().write("Cannot create the screenshot folder " + f);
+}
+
+void ScreenCapture::onFrame() {
+    if (engine().input().keyPressed(keyToPress)) takePicture = true;
+}
+
+void ScreenCapture::onAfterRender() {
+    if (!takePicture) return;
+    // The picture is of a frame this camera drew; until there is one the request waits.
+    auto* cam = object().getComponent<Camera>();
+    RenderBackend* r = engine().renderer();
+    if (!r || (cam && !cam->isActiveAndEnabled())) return;
+    takePicture = false;
+    const std::string path = folder() + "/" + fileName();
+    if (!r->capture(path)) engine().log().write("Cannot write the screenshot " + path);
+}
+
+}  // namespace ludo
