@@ -850,10 +850,14 @@ struct PhysicsWorld::Impl {
                     }
                 }
                 if (std::abs(bestDot) < kFlatCos) {
-                    // Turn the axis nearest to up further up, onto the nearest face.
+                    // Turn the axis nearest to up further up, onto the nearest face, as a roll
+                    // about the edge below: the centre moves too. A turn alone would leave the
+                    // linear velocity at exactly zero, which the game reads as "at rest".
                     const btVector3 turn = best.cross(up).normalized() * kEdgeNudge;
+                    const btVector3 lever = up * toBt(b->solids[0]->half).length();
                     body.activate(true);
                     body.applyTorqueImpulse(body.getInvInertiaTensorWorld().inverse() * turn);
+                    body.setLinearVelocity(body.getLinearVelocity() + turn.cross(lever));
                     ++b->edgeWakeUps;
                     ++owner.stats_.edgeWakeUps;
                     state = body.getActivationState();

@@ -97,11 +97,11 @@ TEST_F(PhysicsTest, DroppedBoxSleepsOnTheFloorWithExactlyZeroVelocity) {
     box.transform().setEulerAngles(Vec3(10, 20, 5));
     Rigidbody& rb = body(box);
 
+    // The turn engine reads a linear velocity of exactly zero as "at rest".
     bool zeroWhileAwake = false;
     const bool slept = runUntil(
         [&] {
-            if (rb.velocity() == Vec3(0) && rb.angularVelocity() == Vec3(0) && !rb.isSleeping())
-                zeroWhileAwake = true;
+            if (rb.velocity() == Vec3(0) && !rb.isSleeping()) zeroWhileAwake = true;
             return rb.isSleeping();
         },
         6.0f);
@@ -125,7 +125,15 @@ TEST_F(PhysicsTest, BoxBalancedOnAnEdgeEndsOnAFace) {
     box.transform().setEulerAngles(Vec3(0, 0, 45));
     Rigidbody& rb = body(box);
 
-    ASSERT_TRUE(runUntil([&] { return rb.isSleeping(); }, 10.0f));
+    bool zeroWhileAwake = false;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (rb.velocity() == Vec3(0) && !rb.isSleeping()) zeroWhileAwake = true;
+            return rb.isSleeping();
+        },
+        10.0f));
+    EXPECT_FALSE(zeroWhileAwake) << "woken off the edge, it must not look at rest";
+    EXPECT_GE(engine.physics().stats().edgeWakeUps, 1u);
     EXPECT_LT(tiltFromFlat(box.transform()), 4.0f);
     EXPECT_NEAR(box.transform().position().y, 0.5f, 0.02f);
 }
