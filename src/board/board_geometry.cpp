@@ -58,13 +58,17 @@ constexpr std::array<Vec3, 4> kGoals{
 
 // [turn - 1][subNum - 1], (x, z).
 constexpr std::array<std::array<Vec2, 4>, 4> kHomeSlots{{
-    {Vec2(107.46f, 212.89f), Vec2(109.71f, 212.89f), Vec2(109.71f, 215.32f), Vec2(107.46f, 215.32f)},
-    {Vec2(109.71f, 201.68f), Vec2(109.71f, 204.09f), Vec2(107.46f, 204.09f), Vec2(107.46f, 201.68f)},
+    {Vec2(107.46f, 212.89f), Vec2(109.71f, 212.89f), Vec2(109.71f, 215.32f),
+     Vec2(107.46f, 215.32f)},
+    {Vec2(109.71f, 201.68f), Vec2(109.71f, 204.09f), Vec2(107.46f, 204.09f),
+     Vec2(107.46f, 201.68f)},
     {Vec2(98.53f, 204.09f), Vec2(96.25f, 204.09f), Vec2(96.25f, 201.68f), Vec2(98.53f, 201.68f)},
     {Vec2(98.53f, 215.32f), Vec2(96.25f, 215.32f), Vec2(96.25f, 212.89f), Vec2(98.53f, 212.89f)},
 }};
 
-constexpr bool validTurn(int turn) { return turn >= 1 && turn <= 4; }
+constexpr bool validTurn(int turn) {
+    return turn >= 1 && turn <= 4;
+}
 
 constexpr std::array<Vec2, 2> kSpread2{Vec2(-0.3f, 0.3f), Vec2(0.3f, -0.3f)};
 constexpr std::array<Vec2, 3> kSpread3{Vec2(0.f, 0.3f), Vec2(-0.3f, -0.3f), Vec2(0.3f, -0.3f)};
@@ -82,9 +86,13 @@ LatticeIndex posLattice(int posIndex) {
     return kPosLattice[static_cast<size_t>(posIndex)];
 }
 
-const std::array<Vec3, kPosTableSize>& posTable() { return kPosTable; }
+const std::array<Vec3, kPosTableSize>& posTable() {
+    return kPosTable;
+}
 
-const std::array<int, kTrackLength>& trackCycle() { return kTrackCycle; }
+const std::array<int, kTrackLength>& trackCycle() {
+    return kTrackCycle;
+}
 
 std::array<int, 5> homeColumnPosIndices(int turn) {
     if (!validTurn(turn)) return {};
@@ -109,42 +117,44 @@ std::array<Vec3, kPathLength> pathFor(int turn, int subNum) {
     if (auto slot = homeSlot(turn, subNum)) path[0] = *slot;
     for (int s = 1; s <= kLastTrackScore; ++s) {
         const int entry = (s - 1 + 13 * (turn - 1)) % kTrackLength;
-        path[static_cast<size_t>(s)] = kPosTable[static_cast<size_t>(kTrackCycle[static_cast<size_t>(entry)])];
+        path[static_cast<size_t>(s)] =
+            kPosTable[static_cast<size_t>(kTrackCycle[static_cast<size_t>(entry)])];
     }
     const auto& column = kHomeColumns[static_cast<size_t>(turn - 1)];
     for (int i = 0; i < 5; ++i)
-        path[static_cast<size_t>(52 + i)] = kPosTable[static_cast<size_t>(column[static_cast<size_t>(i)])];
+        path[static_cast<size_t>(52 + i)] =
+            kPosTable[static_cast<size_t>(column[static_cast<size_t>(i)])];
     path[kGoalScore] = kGoals[static_cast<size_t>(turn - 1)];
     return path;
 }
 
 std::optional<int> BoardPositionForScore(int turn, int s) {
     switch (turn) {
-    case 1:
-        return s;
-    case 2:
-        if (s == 39) return 76;
-        if (s <= 38) return s + 13;
-        if (s >= 40 && s <= 51) return s - 39;
-        if (s >= 52 && s <= 56) return s + 14;
-        if (s == 57) return 59;
-        return std::nullopt;
-    case 3:
-        if (s == 26) return 76;
-        if (s <= 25) return s + 26;
-        if (s >= 27 && s <= 51) return s - 26;
-        if (s >= 52 && s <= 56) return s + 9;
-        if (s == 57) return 58;
-        return std::nullopt;
-    case 4:
-        if (s == 13) return 76;
-        if (s <= 12) return s + 39;
-        if (s >= 14 && s <= 51) return s - 13;
-        if (s >= 52 && s <= 56) return s + 19;
-        if (s == 57) return 60;
-        return std::nullopt;
-    default:
-        return std::nullopt;
+        case 1:
+            return s;
+        case 2:
+            if (s == 39) return 76;
+            if (s <= 38) return s + 13;
+            if (s >= 40 && s <= 51) return s - 39;
+            if (s >= 52 && s <= 56) return s + 14;
+            if (s == 57) return 59;
+            return std::nullopt;
+        case 3:
+            if (s == 26) return 76;
+            if (s <= 25) return s + 26;
+            if (s >= 27 && s <= 51) return s - 26;
+            if (s >= 52 && s <= 56) return s + 9;
+            if (s == 57) return 58;
+            return std::nullopt;
+        case 4:
+            if (s == 13) return 76;
+            if (s <= 12) return s + 39;
+            if (s >= 14 && s <= 51) return s - 13;
+            if (s >= 52 && s <= 56) return s + 19;
+            if (s == 57) return 60;
+            return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -165,17 +175,24 @@ std::optional<Vec3> cellPosition(int cell) {
     const ColourCells& c = kColourCells[static_cast<size_t>(owner - 1)];
     if (cell == c.goal) return kGoals[static_cast<size_t>(owner - 1)];
     const int i = cell - c.homeColumnFirst;
-    return kPosTable[static_cast<size_t>(kHomeColumns[static_cast<size_t>(owner - 1)][static_cast<size_t>(i)])];
+    return kPosTable[static_cast<size_t>(
+        kHomeColumns[static_cast<size_t>(owner - 1)][static_cast<size_t>(i)])];
 }
 
 std::span<const Vec2> spreadOffsets(int piecesOnCell) {
     switch (piecesOnCell) {
-    case 2: return kSpread2;
-    case 3: return kSpread3;
-    case 4: return kSpread4;
-    case 5: return kSpread5;
-    case 6: return kSpread6;
-    default: return {};
+        case 2:
+            return kSpread2;
+        case 3:
+            return kSpread3;
+        case 4:
+            return kSpread4;
+        case 5:
+            return kSpread5;
+        case 6:
+            return kSpread6;
+        default:
+            return {};
     }
 }
 

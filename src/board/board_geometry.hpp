@@ -20,7 +20,7 @@ inline constexpr int kLatticeSize = 15;
 // Column values x and row values z of the lattice, ascending. Used exactly as written: the
 // waypoints, the board picture and the rules all compare these very floats.
 inline constexpr std::array<float, kLatticeSize> kLatticeX{
-    94.2f,  95.48f,  96.79f,  98.07f,  99.38f,  100.56f, 101.79f, 103.03f,
+    94.2f,   95.48f,  96.79f,  98.07f,  99.38f, 100.56f, 101.79f, 103.03f,
     104.23f, 105.43f, 106.61f, 107.92f, 109.2f, 110.51f, 111.79f};
 inline constexpr std::array<float, kLatticeSize> kLatticeZ{
     199.71f, 201.f,   202.29f, 203.58f, 204.86f, 206.04f, 207.31f, 208.55f,
@@ -38,9 +38,9 @@ inline constexpr Vec3 kBoardCentre{103.03f, kBoardY, 208.55f};
 inline constexpr float kPieceScale = 6.0f;
 inline constexpr float kStackedPieceScale = 4.0f;
 
-inline constexpr int kPosTableSize = 74;   // entries 1..72 are cells; 0 and 73 stay zero
-inline constexpr int kTrackLength = 52;    // cells of the shared track
-inline constexpr int kPathLength = 58;     // waypoints of a path: scores 0..57
+inline constexpr int kPosTableSize = 74;  // entries 1..72 are cells; 0 and 73 stay zero
+inline constexpr int kTrackLength = 52;   // cells of the shared track
+inline constexpr int kPathLength = 58;    // waypoints of a path: scores 0..57
 inline constexpr int kGoalScore = 57;
 inline constexpr int kLastTrackScore = 51;
 inline constexpr int kCellBetweenEndAndStart = 76;  // the 52nd track cell

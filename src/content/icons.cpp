@@ -13,12 +13,16 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-Rgba darker(Rgba c, float t) { return mix(c, rgb(0x000000), t); }
-Rgba lighter(Rgba c, float t) { return mix(c, rgb(0xffffff), t); }
+Rgba darker(Rgba c, float t) {
+    return mix(c, rgb(0x000000), t);
+}
+Rgba lighter(Rgba c, float t) {
+    return mix(c, rgb(0xffffff), t);
+}
 
 // Shapes are drawn in a unit square: x and y in -1..1, y up, whatever the picture's size.
 class IconPainter {
-public:
+  public:
     explicit IconPainter(int size, Rgba surround = withAlpha(rgb(0xffffff), 0))
         : raster_(size, size, surround), half_(static_cast<float>(size) / 2) {}
 
@@ -29,16 +33,19 @@ public:
     void paint(const Sdf& sdf, const Shade& shade, float softPx = 1.0f) {
         const float n = static_cast<float>(raster_.width());
         raster_.paint(
-            0, 0, n, n, [&](Vec2 p) { return pixels(sdf(unit(p))); }, [&](Vec2 p) { return shade(unit(p)); }, softPx);
+            0, 0, n, n, [&](Vec2 p) { return pixels(sdf(unit(p))); },
+            [&](Vec2 p) { return shade(unit(p)); }, softPx);
     }
     template <class Sdf>
     void paint(const Sdf& sdf, Rgba c, float softPx = 1.0f) {
-        paint(sdf, [c](Vec2) { return c; }, softPx);
+        paint(
+            sdf, [c](Vec2) { return c; }, softPx);
     }
     // A soft shadow of the shape, offset downwards.
     template <class Sdf>
     void shadow(const Sdf& sdf, float alpha, float offset, float softPx) {
-        paint([&](Vec2 p) { return sdf(p + Vec2(0, offset)); }, withAlpha(rgb(0x101828), alpha), softPx);
+        paint([&](Vec2 p) { return sdf(p + Vec2(0, offset)); }, withAlpha(rgb(0x101828), alpha),
+              softPx);
     }
     // A white glyph with a little shadow, as drawn on the badges.
     template <class Sdf>
@@ -47,9 +54,11 @@ public:
         paint(sdf, palette::kWhite);
     }
 
-    std::shared_ptr<const Texture> done(const std::string& name) { return std::move(raster_).toTexture(name); }
+    std::shared_ptr<const Texture> done(const std::string& name) {
+        return std::move(raster_).toTexture(name);
+    }
 
-private:
+  private:
     Raster raster_;
     float half_;
 };
@@ -62,11 +71,19 @@ void badge(IconPainter& ip, Rgba c) {
     ip.shadow(disc, 0.35f, 0.05f, 4.0f);
     ip.paint([](Vec2 p) { return sdCircle(p, Vec2(0), 0.9f); }, darker(c, 0.3f));
     ip.paint([](Vec2 p) { return sdCircle(p, Vec2(0), 0.84f); },
-             [c](Vec2 p) { return mix(darker(c, 0.12f), lighter(c, 0.22f), std::clamp(p.y * 0.6f + 0.5f, 0.0f, 1.0f)); });
+             [c](Vec2 p) {
+                 return mix(darker(c, 0.12f), lighter(c, 0.22f),
+                            std::clamp(p.y * 0.6f + 0.5f, 0.0f, 1.0f));
+             });
     // Highlight: a wide ellipse near the top.
-    ip.paint([](Vec2 p) { return sdCircle(Vec2(p.x * 0.62f, (p.y - 0.5f) * 1.25f), Vec2(0), 0.36f) / 1.25f; },
-             [](Vec2 p) { return withAlpha(rgb(0xffffff), std::clamp(0.05f + (p.y - 0.2f) * 0.45f, 0.0f, 0.35f)); },
-             6.0f);
+    ip.paint(
+        [](Vec2 p) {
+            return sdCircle(Vec2(p.x * 0.62f, (p.y - 0.5f) * 1.25f), Vec2(0), 0.36f) / 1.25f;
+        },
+        [](Vec2 p) {
+            return withAlpha(rgb(0xffffff), std::clamp(0.05f + (p.y - 0.2f) * 0.45f, 0.0f, 0.35f));
+        },
+        6.0f);
 }
 
 float sdEllipse(Vec2 p, Vec2 c, Vec2 r, float angle) {
@@ -78,15 +95,21 @@ float sdEllipse(Vec2 p, Vec2 c, Vec2 r, float angle) {
     return (glm::length(l / r) - 1) * k;
 }
 
-float opUnion(float a, float b) { return std::min(a, b); }
-float opSubtract(float a, float b) { return std::max(a, -b); }
+float opUnion(float a, float b) {
+    return std::min(a, b);
+}
+float opSubtract(float a, float b) {
+    return std::max(a, -b);
+}
 
 std::vector<Vec2> cogOutline() {
     std::vector<Vec2> v;
     constexpr int teeth = 8;
     for (int i = 0; i < teeth; ++i) {
         const float a = 2 * kPi * static_cast<float>(i) / teeth;
-        const auto at = [&](float r, float da) { return r * Vec2(std::cos(a + da), std::sin(a + da)); };
+        const auto at = [&](float r, float da) {
+            return r * Vec2(std::cos(a + da), std::sin(a + da));
+        };
         v.push_back(at(0.40f, -0.30f));
         v.push_back(at(0.56f, -0.15f));
         v.push_back(at(0.56f, 0.15f));
@@ -112,7 +135,9 @@ float sdWaves(Vec2 p) {
 }
 
 float sdCross(Vec2 p) {
-    return opUnion(sdSegment(p, {0.14f, -0.2f}, {0.52f, 0.2f}), sdSegment(p, {0.14f, 0.2f}, {0.52f, -0.2f})) - 0.065f;
+    return opUnion(sdSegment(p, {0.14f, -0.2f}, {0.52f, 0.2f}),
+                   sdSegment(p, {0.14f, 0.2f}, {0.52f, -0.2f})) -
+           0.065f;
 }
 
 float sdNotes(Vec2 p) {
@@ -120,11 +145,14 @@ float sdNotes(Vec2 p) {
     d = opUnion(d, sdEllipse(p, {0.28f, -0.26f}, {0.17f, 0.12f}, 0.35f));
     d = opUnion(d, sdBox(p, {-0.17f, 0.02f}, {0.045f, 0.38f}));
     d = opUnion(d, sdBox(p, {0.41f, 0.12f}, {0.045f, 0.38f}));
-    static const std::vector<Vec2> beam{{-0.215f, 0.28f}, {0.455f, 0.38f}, {0.455f, 0.52f}, {-0.215f, 0.42f}};
+    static const std::vector<Vec2> beam{
+        {-0.215f, 0.28f}, {0.455f, 0.38f}, {0.455f, 0.52f}, {-0.215f, 0.42f}};
     return opUnion(d, sdPolygon(beam, p));
 }
 
-float sdSlash(Vec2 p) { return sdSegment(p, {-0.5f, 0.5f}, {0.5f, -0.5f}) - 0.06f; }
+float sdSlash(Vec2 p) {
+    return sdSegment(p, {-0.5f, 0.5f}, {0.5f, -0.5f}) - 0.06f;
+}
 
 float sdHouse(Vec2 p) {
     static const std::vector<Vec2> roof{{-0.56f, 0.0f}, {0.0f, 0.5f}, {0.56f, 0.0f}};
@@ -140,7 +168,8 @@ float sdRestart(Vec2 p) {
     // Arrowhead at the a0 end, pointing clockwise.
     const Vec2 at = r * Vec2(std::cos(a0), std::sin(a0));
     const Vec2 radial(std::cos(a0), std::sin(a0)), cw(std::sin(a0), -std::cos(a0));
-    const std::vector<Vec2> head{at + radial * 0.22f + cw * 0.02f, at + cw * 0.26f, at - radial * 0.22f + cw * 0.02f};
+    const std::vector<Vec2> head{at + radial * 0.22f + cw * 0.02f, at + cw * 0.26f,
+                                 at - radial * 0.22f + cw * 0.02f};
     return opUnion(d, sdPolygon(head, p) - 0.02f);
 }
 
@@ -150,10 +179,12 @@ float sdPlay(Vec2 p) {
 }
 
 float sdInfo(Vec2 p) {
-    return opUnion(sdCircle(p, {0, 0.33f}, 0.1f), sdRoundBox(p, {0, -0.13f}, {0.085f, 0.3f}, 0.06f));
+    return opUnion(sdCircle(p, {0, 0.33f}, 0.1f),
+                   sdRoundBox(p, {0, -0.13f}, {0.085f, 0.3f}, 0.06f));
 }
 
-std::shared_ptr<const Texture> badgeIcon(const std::string& name, Rgba colour, const Sdf& glyphSdf) {
+std::shared_ptr<const Texture> badgeIcon(const std::string& name, Rgba colour,
+                                         const Sdf& glyphSdf) {
     IconPainter ip(kIconSize);
     badge(ip, colour);
     ip.glyph(glyphSdf);
@@ -161,7 +192,8 @@ std::shared_ptr<const Texture> badgeIcon(const std::string& name, Rgba colour, c
 }
 
 // A glyph struck out: the strike is cut out of it with a gap in the badge's colour.
-std::shared_ptr<const Texture> badgeIconOff(const std::string& name, Rgba colour, const Sdf& glyphSdf) {
+std::shared_ptr<const Texture> badgeIconOff(const std::string& name, Rgba colour,
+                                            const Sdf& glyphSdf) {
     IconPainter ip(kIconSize);
     badge(ip, colour);
     ip.glyph([&](Vec2 p) { return opSubtract(glyphSdf(p), sdSlash(p) - 0.07f); });
@@ -175,7 +207,10 @@ std::shared_ptr<const Texture> diceIcon(int value) {
     ip.shadow(face, 0.35f, 0.06f, 4.0f);
     ip.paint(face, rgb(0xcfc6b0));
     ip.paint([](Vec2 p) { return sdRoundBox(p, Vec2(0), Vec2(0.76f), 0.19f); },
-             [](Vec2 p) { return mix(rgb(0xf1ebdc), rgb(0xffffff), std::clamp(p.y * 0.5f + 0.6f, 0.0f, 1.0f)); });
+             [](Vec2 p) {
+                 return mix(rgb(0xf1ebdc), rgb(0xffffff),
+                            std::clamp(p.y * 0.5f + 0.6f, 0.0f, 1.0f));
+             });
     const float d = 0.4f;
     std::vector<Vec2> pips;
     if (value % 2 == 1) pips.push_back({0, 0});
@@ -185,9 +220,13 @@ std::shared_ptr<const Texture> diceIcon(int value) {
     const float r = value == 1 ? 0.22f : 0.13f;
     const Rgba col = value == 1 ? rgb(0xd62d2d) : rgb(0x1d2230);
     for (const Vec2& c : pips) {
-        ip.paint([&](Vec2 p) { return sdCircle(p, c - Vec2(0, 0.025f), r + 0.01f); }, withAlpha(rgb(0xffffff), 0.9f));
+        ip.paint([&](Vec2 p) { return sdCircle(p, c - Vec2(0, 0.025f), r + 0.01f); },
+                 withAlpha(rgb(0xffffff), 0.9f));
         ip.paint([&](Vec2 p) { return sdCircle(p, c, r); },
-                 [&](Vec2 p) { return mix(col, lighter(col, 0.3f), std::clamp((c.y - p.y) / r * 0.5f + 0.3f, 0.0f, 1.0f)); });
+                 [&](Vec2 p) {
+                     return mix(col, lighter(col, 0.3f),
+                                std::clamp((c.y - p.y) / r * 0.5f + 0.3f, 0.0f, 1.0f));
+                 });
     }
     return ip.done("dice" + std::to_string(value));
 }
@@ -200,8 +239,9 @@ std::shared_ptr<const Texture> starIcon() {
     auto sd = [&](Vec2 p) { return sdPolygon(star, p) - 0.04f; };
     ip.shadow(sd, 0.3f, 0.05f, 4.0f);
     ip.paint(sd, kGoldDark);
-    ip.paint([&](Vec2 p) { return sdPolygon(star, p) + 0.02f; },
-             [](Vec2 p) { return mix(kGold, kGoldLight, std::clamp(p.y * 0.6f + 0.5f, 0.0f, 1.0f)); });
+    ip.paint(
+        [&](Vec2 p) { return sdPolygon(star, p) + 0.02f; },
+        [](Vec2 p) { return mix(kGold, kGoldLight, std::clamp(p.y * 0.6f + 0.5f, 0.0f, 1.0f)); });
     // A brighter inner star for a little relief.
     const std::vector<Vec2> inner = starPolygon(Vec2(0, 0.06f), 0.42f, 0.19f, 5, kPi / 2);
     ip.paint([&](Vec2 p) { return sdPolygon(inner, p); }, withAlpha(rgb(0xffffff), 0.35f), 3.0f);
@@ -210,7 +250,8 @@ std::shared_ptr<const Texture> starIcon() {
 
 float sdTrophy(Vec2 p) {
     // Cup: a bowl (lower half of a circle) under a straight rim, two handles, stem and foot.
-    float cup = opUnion(sdBox(p, {0, 0.42f}, {0.42f, 0.2f}), std::max(sdCircle(p, {0, 0.22f}, 0.42f), p.y - 0.3f));
+    float cup = opUnion(sdBox(p, {0, 0.42f}, {0.42f, 0.2f}),
+                        std::max(sdCircle(p, {0, 0.22f}, 0.42f), p.y - 0.3f));
     float handles = opUnion(sdArc(p, {-0.42f, 0.36f}, 0.17f, 0.05f, kPi * 0.5f, kPi * 1.5f),
                             sdArc(p, {0.42f, 0.36f}, 0.17f, 0.05f, -kPi * 0.5f, kPi * 0.5f));
     float stem = sdBox(p, {0, -0.32f}, {0.075f, 0.16f});
@@ -228,8 +269,11 @@ std::shared_ptr<const Texture> trophyIcon() {
         const float t = std::clamp(0.55f - p.x * 0.55f + p.y * 0.2f, 0.0f, 1.0f);
         return mix(kGold, kGoldLight, t);
     });
-    ip.paint([](Vec2 p) { return sdRoundBox(p, {-0.22f, 0.35f}, {0.05f, 0.2f}, 0.05f); },
-             withAlpha(rgb(0xffffff), 0.55f), 2.0f);
+    ip.paint(
+        [](Vec2 p) {
+            return sdRoundBox(p, {-0.22f, 0.35f}, {0.05f, 0.2f}, 0.05f);
+        },
+        withAlpha(rgb(0xffffff), 0.55f), 2.0f);
     const std::vector<Vec2> star = starPolygon(Vec2(0.04f, 0.34f), 0.17f, 0.075f, 5, kPi / 2);
     ip.paint([&](Vec2 p) { return sdPolygon(star, p); }, kGoldDark);
     return ip.done("trophy");
@@ -247,7 +291,10 @@ std::shared_ptr<const Texture> panelIcon() {
     ip.shadow(outer, 0.3f, 0.025f, 6.0f);
     ip.paint(outer, rgb(0x9fb0cc));
     ip.paint([](Vec2 p) { return sdRoundBox(p, Vec2(0), Vec2(0.92f), 0.18f); },
-             [](Vec2 p) { return mix(rgb(0xe9eef6), rgb(0xffffff), std::clamp(p.y * 0.5f + 0.7f, 0.0f, 1.0f)); });
+             [](Vec2 p) {
+                 return mix(rgb(0xe9eef6), rgb(0xffffff),
+                            std::clamp(p.y * 0.5f + 0.7f, 0.0f, 1.0f));
+             });
     return ip.done("panel");
 }
 
@@ -257,7 +304,8 @@ std::vector<std::pair<std::string, std::shared_ptr<const Texture>>> makeIcons() 
     for (int v = 1; v <= 6; ++v) add(diceIcon(v));
     const Rgba off = rgb(0x8a94a6);
     add(badgeIcon("settings", rgb(0x5c6bc0), sdCog));
-    add(badgeIcon("sound", rgb(0x1fa59a), [](Vec2 p) { return opUnion(sdSpeaker(p), sdWaves(p)); }));
+    add(badgeIcon("sound", rgb(0x1fa59a),
+                  [](Vec2 p) { return opUnion(sdSpeaker(p), sdWaves(p)); }));
     add(badgeIcon("sound_off", off, [](Vec2 p) { return opUnion(sdSpeaker(p), sdCross(p)); }));
     add(badgeIcon("music", rgb(0xa347ba), sdNotes));
     add(badgeIconOff("music_off", off, sdNotes));

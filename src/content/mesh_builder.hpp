@@ -20,13 +20,14 @@ struct ProfilePoint {
 };
 
 class MeshBuilder {
-public:
+  public:
     uint32_t vertex(Vec3 p, Vec3 n, Vec2 uv = Vec2(0), Color c = {});
     void triangle(uint32_t a, uint32_t b, uint32_t c);
     // Quad a, b, c, d in order around its outward face.
     void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
     // A flat quad with one normal; corners in order around the outward face.
-    void flatQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 ua, Vec2 ub, Vec2 uc, Vec2 ud, Color col = {});
+    void flatQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 ua, Vec2 ub, Vec2 uc, Vec2 ud,
+                  Color col = {});
 
     // Surface of revolution about the vertical axis through `centre`: the profile runs from
     // bottom to top with r >= 0; a point with r = 0 closes the surface there.
@@ -44,7 +45,8 @@ public:
     // Prism whose cross-section is the convex-or-star polygon `outline` (x, z, counter-clockwise
     // seen from above, i.e. from +y with +x right and +z up), from y0 to y1; its top rises to a
     // point at apexY above the outline's centre (apexY <= y1 gives a flat top).
-    void prism(std::span<const Vec2> outline, Vec2 centre, float y0, float y1, float apexY, Color col);
+    void prism(std::span<const Vec2> outline, Vec2 centre, float y0, float y1, float apexY,
+               Color col);
 
     // Torus around the vertical axis through centre.
     void torus(Vec3 centre, float major, float minor, int segments, int sides, Color col);
@@ -53,36 +55,40 @@ public:
     size_t vertexCount() const { return vertices_.size(); }
     std::shared_ptr<Mesh> build(std::string name) const;
 
-private:
+  private:
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;
 };
 
 template <class UvOf>
-void MeshBuilder::roundedBox(Vec3 centre, Vec3 half, float r, int steps, Color col, const UvOf& uvOf) {
+void MeshBuilder::roundedBox(Vec3 centre, Vec3 half, float r, int steps, Color col,
+                             const UvOf& uvOf) {
     // Grid lines along one face axis: the flat middle, then steps lines per rounded quarter
     // edge spaced by equal angles, so the rounding is even.
     auto lines = [&](float h) {
         std::vector<float> v;
         const float inner = h - r;
         for (int k = steps; k >= 1; --k)
-            v.push_back(-inner - r * std::tan(static_cast<float>(k) * 0.785398163f / static_cast<float>(steps)));
+            v.push_back(-inner - r * std::tan(static_cast<float>(k) * 0.785398163f /
+                                              static_cast<float>(steps)));
         v.push_back(-inner);
         v.push_back(inner);
         for (int k = 1; k <= steps; ++k)
-            v.push_back(inner + r * std::tan(static_cast<float>(k) * 0.785398163f / static_cast<float>(steps)));
+            v.push_back(inner + r * std::tan(static_cast<float>(k) * 0.785398163f /
+                                             static_cast<float>(steps)));
         return v;
     };
     // Face frames: normal n, axes u and v with cross(u, v) = n.
     const Vec3 frames[6][3] = {
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
     };
     const Vec3 inner = half - Vec3(r);
     for (int f = 0; f < 6; ++f) {
         const Vec3 n = frames[f][0], u = frames[f][1], v = frames[f][2];
-        const float hn = glm::dot(glm::abs(n), half), hu = glm::dot(glm::abs(u), half), hv = glm::dot(glm::abs(v), half);
+        const float hn = glm::dot(glm::abs(n), half), hu = glm::dot(glm::abs(u), half),
+                    hv = glm::dot(glm::abs(v), half);
         const std::vector<float> lu = lines(hu), lv = lines(hv);
         const uint32_t base = static_cast<uint32_t>(vertices_.size());
         for (float b : lv) {
@@ -97,7 +103,8 @@ void MeshBuilder::roundedBox(Vec3 centre, Vec3 half, float r, int steps, Color c
         const uint32_t nu = static_cast<uint32_t>(lu.size());
         for (uint32_t j = 0; j + 1 < lv.size(); ++j)
             for (uint32_t i = 0; i + 1 < nu; ++i)
-                quad(base + j * nu + i, base + j * nu + i + 1, base + (j + 1) * nu + i + 1, base + (j + 1) * nu + i);
+                quad(base + j * nu + i, base + j * nu + i + 1, base + (j + 1) * nu + i + 1,
+                     base + (j + 1) * nu + i);
     }
 }
 

@@ -33,14 +33,21 @@ std::array<float, kLatticeSize + 1> boundaries(const std::array<float, kLatticeS
     return b;
 }
 
-Color toVertexColor(Rgba c) { return {c.r, c.g, c.b, 1.0f}; }
-Rgba darker(Rgba c, float t) { return mix(c, rgb(0x000000), t); }
-Rgba lighter(Rgba c, float t) { return mix(c, rgb(0xffffff), t); }
+Color toVertexColor(Rgba c) {
+    return {c.r, c.g, c.b, 1.0f};
+}
+Rgba darker(Rgba c, float t) {
+    return mix(c, rgb(0x000000), t);
+}
+Rgba lighter(Rgba c, float t) {
+    return mix(c, rgb(0xffffff), t);
+}
 
 // Paints shapes given in scene coordinates (x, z) onto a square picture of a board area.
 class AreaPainter {
-public:
-    AreaPainter(Raster& r, BoardArea a) : r_(r), a_(a), ppu_(static_cast<float>(r.width()) / (a.x1 - a.x0)) {}
+  public:
+    AreaPainter(Raster& r, BoardArea a)
+        : r_(r), a_(a), ppu_(static_cast<float>(r.width()) / (a.x1 - a.x0)) {}
 
     Vec2 toPixel(Vec2 w) const { return {(w.x - a_.x0) * ppu_, (a_.z1 - w.y) * ppu_}; }
     Vec2 toWorld(Vec2 p) const { return {a_.x0 + p.x / ppu_, a_.z1 - p.y / ppu_}; }
@@ -54,23 +61,29 @@ public:
     }
     template <class Sdf>
     void paint(Vec2 lo, Vec2 hi, const Sdf& sdf, Rgba c, float soft = 1.0f) {
-        paint(lo, hi, sdf, [c](Vec2) { return c; }, soft);
+        paint(
+            lo, hi, sdf, [c](Vec2) { return c; }, soft);
     }
     void box(Vec2 lo, Vec2 hi, Rgba c) {
         const Vec2 centre = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
-        paint(lo, hi, [=](Vec2 w) { return sdBox(w, centre, half); }, c);
+        paint(
+            lo, hi, [=](Vec2 w) { return sdBox(w, centre, half); }, c);
     }
     void roundBox(Vec2 lo, Vec2 hi, float radius, Rgba c) {
         const Vec2 centre = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
-        paint(lo, hi, [=](Vec2 w) { return sdRoundBox(w, centre, half, radius); }, c);
+        paint(
+            lo, hi, [=](Vec2 w) { return sdRoundBox(w, centre, half, radius); }, c);
     }
     void disc(Vec2 c, float radius, Rgba col, float soft = 1.0f) {
         const float m = radius + soft / ppu_ * 2;
-        paint(c - Vec2(m), c + Vec2(m), [=](Vec2 w) { return sdCircle(w, c, radius); }, col, soft);
+        paint(
+            c - Vec2(m), c + Vec2(m), [=](Vec2 w) { return sdCircle(w, c, radius); }, col, soft);
     }
     void ring(Vec2 c, float radius, float halfWidth, Rgba col) {
         const float m = radius + halfWidth;
-        paint(c - Vec2(m), c + Vec2(m), [=](Vec2 w) { return std::abs(sdCircle(w, c, radius)) - halfWidth; }, col);
+        paint(
+            c - Vec2(m), c + Vec2(m),
+            [=](Vec2 w) { return std::abs(sdCircle(w, c, radius)) - halfWidth; }, col);
     }
     void polygon(const std::vector<Vec2>& v, float grow, Rgba col) {
         Vec2 lo(1e9f), hi(-1e9f);
@@ -78,16 +91,19 @@ public:
             lo = glm::min(lo, p);
             hi = glm::max(hi, p);
         }
-        paint(lo - Vec2(grow), hi + Vec2(grow), [&](Vec2 w) { return sdPolygon(v, w) - grow; }, col);
+        paint(
+            lo - Vec2(grow), hi + Vec2(grow), [&](Vec2 w) { return sdPolygon(v, w) - grow; }, col);
     }
 
-private:
+  private:
     Raster& r_;
     BoardArea a_;
     float ppu_;
 };
 
-Vec2 xz(Vec3 v) { return {v.x, v.z}; }
+Vec2 xz(Vec3 v) {
+    return {v.x, v.z};
+}
 
 // Colour of the arm cell at a lattice point: the owner's colour on start cells and home
 // columns, white elsewhere. Returns the turn number owning it, or 0.
@@ -95,8 +111,11 @@ int colouredCellOwner(board::LatticeIndex l) {
     for (int t = 1; t <= 4; ++t) {
         for (int i : board::homeColumnPosIndices(t))
             if (board::posLattice(i) == l) return t;
-        const Vec3 start = *board::cellPosition(board::kColourCells[static_cast<size_t>(t - 1)].start);
-        if (start.x == kLatticeX[static_cast<size_t>(l.ix)] && start.z == kLatticeZ[static_cast<size_t>(l.iz)]) return t;
+        const Vec3 start =
+            *board::cellPosition(board::kColourCells[static_cast<size_t>(t - 1)].start);
+        if (start.x == kLatticeX[static_cast<size_t>(l.ix)] &&
+            start.z == kLatticeZ[static_cast<size_t>(l.iz)])
+            return t;
     }
     return 0;
 }
@@ -111,9 +130,12 @@ std::shared_ptr<Texture> makeBoardTexture() {
     // A thin gold line on the rim. The board face itself needs no background: the yards, the
     // arms and the centre cover all of it.
     {
-        const Vec2 mid = (boardLo + boardHi) * 0.5f, half = (boardHi - boardLo) * 0.5f + Vec2(0.165f);
-        p.paint(boardLo - Vec2(0.25f), boardHi + Vec2(0.25f),
-                [=](Vec2 w) { return std::abs(sdRoundBox(w, mid, half, 0.15f)) - 0.035f; }, palette::kRimLine);
+        const Vec2 mid = (boardLo + boardHi) * 0.5f,
+                   half = (boardHi - boardLo) * 0.5f + Vec2(0.165f);
+        p.paint(
+            boardLo - Vec2(0.25f), boardHi + Vec2(0.25f),
+            [=](Vec2 w) { return std::abs(sdRoundBox(w, mid, half, 0.15f)) - 0.035f; },
+            palette::kRimLine);
     }
 
     // Yards: the 6 x 6 corner blocks, each with a lighter inner panel and four slot circles.
@@ -121,19 +143,33 @@ std::shared_ptr<Texture> makeBoardTexture() {
         const Rgba c = palette::kTeam[t - 1];
         const Vec3 s1 = *board::homeSlot(t, 1), s3 = *board::homeSlot(t, 3);
         const Vec2 centre = (xz(s1) + xz(s3)) * 0.5f;
-        const Vec2 lo(centre.x < board::kBoardCentre.x ? bx[0] : bx[9], centre.y < board::kBoardCentre.z ? bz[0] : bz[9]);
-        const Vec2 hi(centre.x < board::kBoardCentre.x ? bx[6] : bx[15], centre.y < board::kBoardCentre.z ? bz[6] : bz[15]);
+        const Vec2 lo(centre.x < board::kBoardCentre.x ? bx[0] : bx[9],
+                      centre.y < board::kBoardCentre.z ? bz[0] : bz[9]);
+        const Vec2 hi(centre.x < board::kBoardCentre.x ? bx[6] : bx[15],
+                      centre.y < board::kBoardCentre.z ? bz[6] : bz[15]);
         const Vec2 mid = (lo + hi) * 0.5f;
         const Vec2 inset(0.75f);
         const Vec2 half = (hi - lo) * 0.5f, panelHalf = half - inset;
         // The outer frame only (the panel covers the rest), then the panel.
         // Flat colours: a per-pixel gradient over these large areas would cost more than the
         // rest of the board together.
-        p.paint(lo, hi, [=](Vec2 w) { return std::max(sdBox(w, mid, half), -sdRoundBox(w, mid, panelHalf, 0.55f)); }, c);
-        p.paint(lo + inset, hi - inset, [=](Vec2 w) { return sdRoundBox(w, mid, panelHalf, 0.55f); }, lighter(c, 0.2f));
-        p.paint(lo + inset - Vec2(0.1f), hi - inset + Vec2(0.1f),
-                [=](Vec2 w) { return std::abs(sdRoundBox(w, mid, (hi - lo) * 0.5f - inset + Vec2(0.035f), 0.585f)) - 0.035f; },
-                palette::kWhite);
+        p.paint(
+            lo, hi,
+            [=](Vec2 w) {
+                return std::max(sdBox(w, mid, half), -sdRoundBox(w, mid, panelHalf, 0.55f));
+            },
+            c);
+        p.paint(
+            lo + inset, hi - inset, [=](Vec2 w) { return sdRoundBox(w, mid, panelHalf, 0.55f); },
+            lighter(c, 0.2f));
+        p.paint(
+            lo + inset - Vec2(0.1f), hi - inset + Vec2(0.1f),
+            [=](Vec2 w) {
+                return std::abs(
+                           sdRoundBox(w, mid, (hi - lo) * 0.5f - inset + Vec2(0.035f), 0.585f)) -
+                       0.035f;
+            },
+            palette::kWhite);
         for (int k = 1; k <= 4; ++k) {
             const Vec2 s = xz(*board::homeSlot(t, k));
             p.disc(s + Vec2(0.04f, -0.06f), 0.8f, withAlpha(darker(c, 0.45f), 0.45f), 6.0f);
@@ -145,18 +181,20 @@ std::shared_ptr<Texture> makeBoardTexture() {
 
     // Arms: dark lines around and between the cells, cells filled inside them.
     const std::array<std::pair<Vec2, Vec2>, 4> arms{{
-        {{bx[6], bz[9]}, {bx[9], bz[15]}},   // blue, +z
-        {{bx[9], bz[6]}, {bx[15], bz[9]}},   // red, +x
-        {{bx[6], bz[0]}, {bx[9], bz[6]}},    // yellow, -z
-        {{bx[0], bz[6]}, {bx[6], bz[9]}},    // green, -x
+        {{bx[6], bz[9]}, {bx[9], bz[15]}},  // blue, +z
+        {{bx[9], bz[6]}, {bx[15], bz[9]}},  // red, +x
+        {{bx[6], bz[0]}, {bx[9], bz[6]}},   // yellow, -z
+        {{bx[0], bz[6]}, {bx[6], bz[9]}},   // green, -x
     }};
-    for (const auto& [lo, hi] : arms) p.box(lo - Vec2(kCellLine), hi + Vec2(kCellLine), palette::kCellLine);
+    for (const auto& [lo, hi] : arms)
+        p.box(lo - Vec2(kCellLine), hi + Vec2(kCellLine), palette::kCellLine);
     for (int i = 1; i <= 72; ++i) {
         const board::LatticeIndex l = board::posLattice(i);
         const Vec2 lo(bx[static_cast<size_t>(l.ix)], bz[static_cast<size_t>(l.iz)]);
         const Vec2 hi(bx[static_cast<size_t>(l.ix) + 1], bz[static_cast<size_t>(l.iz) + 1]);
         const int owner = colouredCellOwner(l);
-        p.box(lo + Vec2(kCellLine), hi - Vec2(kCellLine), owner ? palette::kTeam[owner - 1] : palette::kTrackWhite);
+        p.box(lo + Vec2(kCellLine), hi - Vec2(kCellLine),
+              owner ? palette::kTeam[owner - 1] : palette::kTrackWhite);
     }
 
     // Safe cells: a star pointing towards -z, which is up on the game's screen.
@@ -191,10 +229,15 @@ std::shared_ptr<Texture> makeBoardTexture() {
         const float depth = (hi.x - lo.x) * 0.5f;
         for (int t = 1; t <= 4; ++t) {
             const Rgba c = palette::kTeam[t - 1];
-            const std::vector<Vec2> tri{bases[static_cast<size_t>(t - 1)][0], bases[static_cast<size_t>(t - 1)][1], m};
+            const std::vector<Vec2> tri{bases[static_cast<size_t>(t - 1)][0],
+                                        bases[static_cast<size_t>(t - 1)][1], m};
             const Vec2 baseMid = (tri[0] + tri[1]) * 0.5f;
-            p.paint(lo, hi, [&](Vec2 w) { return sdPolygon(tri, w) + 0.04f; },
-                    [=](Vec2 w) { return mix(lighter(c, 0.10f), darker(c, 0.12f), glm::length(w - baseMid) / depth); });
+            p.paint(
+                lo, hi, [&](Vec2 w) { return sdPolygon(tri, w) + 0.04f; },
+                [=](Vec2 w) {
+                    return mix(lighter(c, 0.10f), darker(c, 0.12f),
+                               glm::length(w - baseMid) / depth);
+                });
         }
         p.disc(m, 0.34f, palette::kCellLine);
         p.disc(m, 0.30f, palette::kTrackWhite);
@@ -225,7 +268,8 @@ std::shared_ptr<Texture> makeTableTexture() {
         for (int i = 0; i < samples; ++i) {
             const float u = static_cast<float>(i * step) / n;
             warps[static_cast<size_t>(i)] = fbm(Vec2(u * 3.0f, t * 1.5f + py * 5.0f), 3, seed);
-            streaks[static_cast<size_t>(i)] = valueNoise(Vec2(u * 12.0f, t * 70.0f + py * 31.0f), seed + 5U);
+            streaks[static_cast<size_t>(i)] =
+                valueNoise(Vec2(u * 12.0f, t * 70.0f + py * 31.0f), seed + 5U);
         }
         const float edgePx = std::min(t, 1 - t) * static_cast<float>(n) / planks;
         const float edge = std::clamp(1.6f - edgePx, 0.0f, 1.0f);
@@ -244,7 +288,8 @@ std::shared_ptr<Texture> makeTableTexture() {
             k = std::clamp(k + (tint - 0.5f) * 0.35f, 0.0f, 1.0f);
             Rgba c = mix(dark, light, k);
             // Dark seams between planks and one staggered butt joint per plank.
-            const float jointPx = std::abs(u + joint - std::floor(u + joint) - 0.5f) * static_cast<float>(n);
+            const float jointPx =
+                std::abs(u + joint - std::floor(u + joint) - 0.5f) * static_cast<float>(n);
             const float sm = std::max(edge, std::clamp(1.2f - jointPx, 0.0f, 1.0f));
             if (sm > 0) c = mix(c, seam, sm * 0.8f);
             raster.set(x, y, {c.r, c.g, c.b, 1});
@@ -257,13 +302,15 @@ std::shared_ptr<Texture> makeTableTexture() {
 // radius `bevel`; uvOf(x, z) gives the texture coordinates of a local point on the top (the
 // rounded edge, the sides and the bottom take those of the top's outline).
 template <class UvOf>
-void slab(MeshBuilder& mb, Vec2 lo, Vec2 hi, float yBottom, float yTop, float bevel, int steps, const UvOf& uvOf) {
+void slab(MeshBuilder& mb, Vec2 lo, Vec2 hi, float yBottom, float yTop, float bevel, int steps,
+          const UvOf& uvOf) {
     const Vec3 outs[4] = {{1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}};
     // Profile from the top face's edge down to the bottom: (inset, y, outward part, up part).
     std::vector<Vec4> profile;
     for (int k = 0; k <= steps; ++k) {
         const float a = kPi / 2 * (1 - static_cast<float>(k) / static_cast<float>(steps));
-        profile.push_back({bevel - bevel * std::cos(a), yTop - bevel + bevel * std::sin(a), std::cos(a), std::sin(a)});
+        profile.push_back({bevel - bevel * std::cos(a), yTop - bevel + bevel * std::sin(a),
+                           std::cos(a), std::sin(a)});
     }
     profile.push_back({0, yBottom, 1, 0});
     const Color white{1, 1, 1, 1};
@@ -310,15 +357,16 @@ std::shared_ptr<Mesh> makeBoardMesh() {
     const Vec2 o(kBoardOrigin.x, kBoardOrigin.z);
     MeshBuilder mb;
     slab(mb, Vec2(a.x0, a.z0) - o, Vec2(a.x1, a.z1) - o, kBoardBottomY - kBoardOrigin.y,
-         kBoardSurfaceY - kBoardOrigin.y, kBevel, 4, [&](float x, float z) { return boardUv(x + o.x, z + o.y); });
+         kBoardSurfaceY - kBoardOrigin.y, kBevel, 4,
+         [&](float x, float z) { return boardUv(x + o.x, z + o.y); });
     return mb.build("board");
 }
 
 std::shared_ptr<Mesh> makeTableMesh() {
     MeshBuilder mb;
     const float h = kTableHalfSize;
-    slab(mb, Vec2(-h), Vec2(h), kTableBottomY - kBoardOrigin.y, kBoardBottomY - kBoardOrigin.y, 0.3f, 3,
-         [h](float x, float z) { return Vec2((x + h) / (2 * h), (h - z) / (2 * h)); });
+    slab(mb, Vec2(-h), Vec2(h), kTableBottomY - kBoardOrigin.y, kBoardBottomY - kBoardOrigin.y,
+         0.3f, 3, [h](float x, float z) { return Vec2((x + h) / (2 * h), (h - z) / (2 * h)); });
     return mb.build("table");
 }
 
@@ -330,44 +378,44 @@ std::shared_ptr<Mesh> makePiece(int turn) {
     const Color collar = toVertexColor(rgb(0xf4f2ec));
     MeshBuilder mb;
     const ProfilePoint baseProfile[] = {
-        {0, 0, true},     {0.46f, 0, true}, {0.5f, 0.04f}, {0.5f, 0.1f},
-        {0.47f, 0.145f},  {0.4f, 0.17f, true}, {0, 0.17f, true},
+        {0, 0, true},    {0.46f, 0, true},    {0.5f, 0.04f},    {0.5f, 0.1f},
+        {0.47f, 0.145f}, {0.4f, 0.17f, true}, {0, 0.17f, true},
     };
     mb.lathe(baseProfile, 28, Vec3(0), base);
     const ProfilePoint bodyProfile[] = {
-        {0.33f, 0.16f, true}, {0.3f, 0.22f},  {0.26f, 0.34f}, {0.225f, 0.52f},
+        {0.33f, 0.16f, true}, {0.3f, 0.22f},         {0.26f, 0.34f}, {0.225f, 0.52f},
         {0.195f, 0.74f},      {0.175f, 0.96f, true}, {0, 0.96f},
     };
     mb.lathe(bodyProfile, 24, Vec3(0), body);
     const ProfilePoint collarProfile[] = {
-        {0.18f, 0.95f, true}, {0.27f, 0.98f}, {0.29f, 1.03f}, {0.27f, 1.08f},
+        {0.18f, 0.95f, true}, {0.27f, 0.98f},      {0.29f, 1.03f}, {0.27f, 1.08f},
         {0.16f, 1.11f, true}, {0.13f, 1.2f, true}, {0, 1.2f},
     };
     mb.lathe(collarProfile, 24, Vec3(0), collar);
     switch (turn) {
-    case 1: {  // ball
-        std::vector<ProfilePoint> sphere;
-        const float r = 0.25f, cy = 1.35f;
-        for (int i = 0; i <= 12; ++i) {
-            const float a = kPi * static_cast<float>(i) / 12.0f;
-            sphere.push_back({r * std::sin(a), cy - r * std::cos(a)});
+        case 1: {  // ball
+            std::vector<ProfilePoint> sphere;
+            const float r = 0.25f, cy = 1.35f;
+            for (int i = 0; i <= 12; ++i) {
+                const float a = kPi * static_cast<float>(i) / 12.0f;
+                sphere.push_back({r * std::sin(a), cy - r * std::cos(a)});
+            }
+            sphere.front().r = 0;
+            sphere.back().r = 0;
+            mb.lathe(sphere, 24, Vec3(0), body);
+            break;
         }
-        sphere.front().r = 0;
-        sphere.back().r = 0;
-        mb.lathe(sphere, 24, Vec3(0), body);
-        break;
-    }
-    case 2:  // cube
-        mb.roundedBox(Vec3(0, 1.345f, 0), Vec3(0.205f), 0.06f, 2, body);
-        break;
-    case 3: {  // star
-        const auto star = starPolygon(Vec2(0), 0.31f, 0.15f, 5, kPi / 2);
-        mb.prism(star, Vec2(0), 1.14f, 1.36f, 1.6f, body);
-        break;
-    }
-    default:  // ring
-        mb.torus(Vec3(0, 1.3f, 0), 0.2f, 0.085f, 28, 12, body);
-        break;
+        case 2:  // cube
+            mb.roundedBox(Vec3(0, 1.345f, 0), Vec3(0.205f), 0.06f, 2, body);
+            break;
+        case 3: {  // star
+            const auto star = starPolygon(Vec2(0), 0.31f, 0.15f, 5, kPi / 2);
+            mb.prism(star, Vec2(0), 1.14f, 1.36f, 1.6f, body);
+            break;
+        }
+        default:  // ring
+            mb.torus(Vec3(0, 1.3f, 0), 0.2f, 0.085f, 28, 12, body);
+            break;
     }
     mb.transform(1.0f / board::kPieceScale, Vec3(0));
     return mb.build("piece" + std::to_string(turn));
@@ -388,8 +436,10 @@ std::shared_ptr<Texture> makeDieTexture() {
         const Vec2 o = dieCellOrigin(v) * Vec2(3 * s, 2 * s);
         const Vec2 c = o + Vec2(s * 0.5f);
         // A soft darkening towards the rounded edges.
-        raster.paint(o.x, o.y, o.x + s, o.y + s, [&](Vec2 p) { return -sdBox(p, c, Vec2(s * 0.5f)) - s * 0.06f; },
-                     withAlpha(rgb(0xd8cfb8), 0.6f), s * 0.08f);
+        raster.paint(
+            o.x, o.y, o.x + s, o.y + s,
+            [&](Vec2 p) { return -sdBox(p, c, Vec2(s * 0.5f)) - s * 0.06f; },
+            withAlpha(rgb(0xd8cfb8), 0.6f), s * 0.08f);
         const float d = 0.25f * s;
         std::vector<Vec2> pips;
         if (v % 2 == 1) pips.push_back({0, 0});
@@ -400,11 +450,17 @@ std::shared_ptr<Texture> makeDieTexture() {
         const Rgba col = v == 1 ? one : pip;
         for (const Vec2& q : pips) {
             const Vec2 pc = c + q;
-            raster.paint(pc.x - r - 3, pc.y - r - 3, pc.x + r + 3, pc.y + r + 3,
-                         [&](Vec2 p) { return sdCircle(p, pc + Vec2(0, 1.2f), r + 1.0f); }, withAlpha(rgb(0xffffff), 0.9f));
-            raster.paint(pc.x - r - 2, pc.y - r - 2, pc.x + r + 2, pc.y + r + 2,
-                         [&](Vec2 p) { return sdCircle(p, pc, r); },
-                         [&](Vec2 p) { return mix(lighter(col, 0.25f), col, std::clamp((p.y - pc.y) / r * 0.5f + 0.7f, 0.0f, 1.0f)); });
+            raster.paint(
+                pc.x - r - 3, pc.y - r - 3, pc.x + r + 3, pc.y + r + 3,
+                [&](Vec2 p) { return sdCircle(p, pc + Vec2(0, 1.2f), r + 1.0f); },
+                withAlpha(rgb(0xffffff), 0.9f));
+            raster.paint(
+                pc.x - r - 2, pc.y - r - 2, pc.x + r + 2, pc.y + r + 2,
+                [&](Vec2 p) { return sdCircle(p, pc, r); },
+                [&](Vec2 p) {
+                    return mix(lighter(col, 0.25f), col,
+                               std::clamp((p.y - pc.y) / r * 0.5f + 0.7f, 0.0f, 1.0f));
+                });
         }
     }
     return std::move(raster).toTexture("die");
@@ -412,7 +468,8 @@ std::shared_ptr<Texture> makeDieTexture() {
 
 std::shared_ptr<Mesh> makeDieMesh() {
     // roundedBox faces in order +x, -x, +y, -y, +z, -z.
-    const Vec3 faceNormals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const Vec3 faceNormals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                 {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
     MeshBuilder mb;
     const float inset = 1.5f / kDieCell;
     mb.roundedBox(Vec3(0), Vec3(0.5f), 0.1f, 3, Color{1, 1, 1, 1}, [&](int face, Vec2 uv) {
@@ -431,7 +488,8 @@ std::shared_ptr<Mesh> makeHandCursor() {
         {0, 0, true}, {0.33f, 0.42f, true}, {0.36f, 0.46f}, {0.33f, 0.5f, true}, {0, 0.5f},
     };
     mb.lathe(head, 24, Vec3(0), arrow);
-    const ProfilePoint rim[] = {{0.345f, 0.43f, true}, {0.37f, 0.45f}, {0.37f, 0.47f}, {0.345f, 0.49f, true}};
+    const ProfilePoint rim[] = {
+        {0.345f, 0.43f, true}, {0.37f, 0.45f}, {0.37f, 0.47f}, {0.345f, 0.49f, true}};
     mb.lathe(rim, 24, Vec3(0), band);
     const ProfilePoint shaft[] = {
         {0.15f, 0.48f, true}, {0.15f, 0.92f}, {0.12f, 0.99f}, {0.06f, 1.02f}, {0, 1.03f},
@@ -481,8 +539,8 @@ Color teamColor(int turn) {
 }
 
 std::shared_ptr<const Mesh> pieceMesh(int turn) {
-    static const std::array<std::shared_ptr<const Mesh>, 4> pieces{makePiece(1), makePiece(2), makePiece(3),
-                                                                   makePiece(4)};
+    static const std::array<std::shared_ptr<const Mesh>, 4> pieces{makePiece(1), makePiece(2),
+                                                                   makePiece(3), makePiece(4)};
     if (turn < 1 || turn > 4) return nullptr;
     return pieces[static_cast<size_t>(turn - 1)];
 }
@@ -506,17 +564,26 @@ int dieFaceValueForLocalNormal(Vec3 n) {
 
 Vec3 dieLocalNormalForValue(int value) {
     switch (value) {
-    case 1: return {0, 1, 0};
-    case 2: return {0, 0, 1};
-    case 3: return {1, 0, 0};
-    case 4: return {-1, 0, 0};
-    case 5: return {0, 0, -1};
-    case 6: return {0, -1, 0};
-    default: return {0, 0, 0};
+        case 1:
+            return {0, 1, 0};
+        case 2:
+            return {0, 0, 1};
+        case 3:
+            return {1, 0, 0};
+        case 4:
+            return {-1, 0, 0};
+        case 5:
+            return {0, 0, -1};
+        case 6:
+            return {0, -1, 0};
+        default:
+            return {0, 0, 0};
     }
 }
 
-int dieSensorValueForLocalNormal(Vec3 n) { return dieFaceValueForLocalNormal(-n); }
+int dieSensorValueForLocalNormal(Vec3 n) {
+    return dieFaceValueForLocalNormal(-n);
+}
 
 int dieTopValue(Quat rotation) {
     // The local direction that the rotation takes to world up.

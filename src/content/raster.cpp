@@ -5,7 +5,9 @@
 namespace ludo::content {
 
 Raster::Raster(int width, int height, Rgba fill)
-    : width_(width), height_(height), px_(static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    : width_(width),
+      height_(height),
+      px_(static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
     const uint8_t c[4] = {to8(fill.r), to8(fill.g), to8(fill.b), to8(fill.a)};
     for (size_t i = 0; i < px_.size(); i += 4) std::copy(c, c + 4, &px_[i]);
 }
@@ -29,7 +31,7 @@ float sdPolygon(std::span<const Vec2> v, Vec2 p) {
         const Vec2 w = p - v[i];
         const Vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
         d = std::min(d, glm::dot(b, b));
-        const bool c0 = p.y >= v[i].y, c1 = p.y < v[j].y, c2 = e.x * w.y > e.y * w.x;
+        const bool c0 = p.y >= v[i].y, c1 = p.y<v[j].y, c2 = e.x * w.y> e.y * w.x;
         if ((c0 && c1 && c2) || (!c0 && !c1 && !c2)) s = -s;
     }
     return s * std::sqrt(d);
@@ -50,7 +52,8 @@ std::vector<Vec2> starPolygon(Vec2 c, float ro, float ri, int n, float a) {
     std::vector<Vec2> v;
     v.reserve(static_cast<size_t>(2 * n));
     for (int i = 0; i < 2 * n; ++i) {
-        const float ang = a + static_cast<float>(i) * std::numbers::pi_v<float> / static_cast<float>(n);
+        const float ang =
+            a + static_cast<float>(i) * std::numbers::pi_v<float> / static_cast<float>(n);
         const float r = (i % 2 == 0) ? ro : ri;
         v.push_back(c + r * Vec2(std::cos(ang), std::sin(ang)));
     }
@@ -68,7 +71,8 @@ uint32_t hash32(uint32_t x) {
 
 namespace {
 float lattice(int x, int y, uint32_t seed) {
-    const uint32_t h = hash32(static_cast<uint32_t>(x) * 0x8da6b343U ^ static_cast<uint32_t>(y) * 0xd8163841U ^ seed);
+    const uint32_t h = hash32(static_cast<uint32_t>(x) * 0x8da6b343U ^
+                              static_cast<uint32_t>(y) * 0xd8163841U ^ seed);
     return static_cast<float>(h >> 8) / 16777216.0f;
 }
 }  // namespace

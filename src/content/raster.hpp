@@ -20,23 +20,31 @@ struct Rgba {
 };
 
 constexpr Rgba rgb(uint32_t hex, float a = 1.0f) {
-    return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
-            static_cast<float>(hex & 0xff) / 255.0f, a};
+    return {static_cast<float>((hex >> 16) & 0xff) / 255.0f,
+            static_cast<float>((hex >> 8) & 0xff) / 255.0f, static_cast<float>(hex & 0xff) / 255.0f,
+            a};
 }
 inline Rgba mix(Rgba x, Rgba y, float t) {
-    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
+            x.a + (y.a - x.a) * t};
 }
-inline Rgba withAlpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
-inline Color toColor(Rgba c) { return {c.r, c.g, c.b, c.a}; }
+inline Rgba withAlpha(Rgba c, float a) {
+    return {c.r, c.g, c.b, a};
+}
+inline Color toColor(Rgba c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 // Coverage of a pixel by a shape whose signed distance (in pixels, negative inside) at the
 // pixel centre is d: a one-pixel linear ramp across the edge.
-inline float coverage(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+inline float coverage(float d) {
+    return std::clamp(0.5f - d, 0.0f, 1.0f);
+}
 
 // Canvas of RGBA8 pixels with straight (not premultiplied) alpha, blended in floating point.
 // Row 0 is the first row of the texture's pixels, i.e. v = 0.
 class Raster {
-public:
+  public:
     Raster(int width, int height, Rgba fill = {});
 
     int width() const { return width_; }
@@ -71,7 +79,8 @@ public:
             return;
         }
         const float k = d.a * (1 - sa);
-        set(x, y, {(c.r * sa + d.r * k) / oa, (c.g * sa + d.g * k) / oa, (c.b * sa + d.b * k) / oa, oa});
+        set(x, y,
+            {(c.r * sa + d.r * k) / oa, (c.g * sa + d.g * k) / oa, (c.b * sa + d.b * k) / oa, oa});
     }
 
     // Paints shape `sdf` (a function of a pixel-space point returning a signed distance in
@@ -82,7 +91,8 @@ public:
     // distances, and their min, max and negation, all qualify): the canvas is walked in small
     // tiles, and a tile whose centre is far enough from the edge is skipped or filled whole.
     template <class Sdf, class Shader>
-    void paint(float x0, float y0, float x1, float y1, const Sdf& sdf, const Shader& shader, float soft = 1.0f) {
+    void paint(float x0, float y0, float x1, float y1, const Sdf& sdf, const Shader& shader,
+               float soft = 1.0f) {
         constexpr int tile = 8;
         const int ix0 = std::max(0, static_cast<int>(std::floor(x0)));
         const int iy0 = std::max(0, static_cast<int>(std::floor(y0)));
@@ -92,7 +102,8 @@ public:
         for (int ty = iy0; ty < iy1; ty += tile) {
             for (int tx = ix0; tx < ix1; tx += tile) {
                 const int ex = std::min(tx + tile, ix1), ey = std::min(ty + tile, iy1);
-                const float dc = sdf(Vec2(static_cast<float>(tx + ex) * 0.5f, static_cast<float>(ty + ey) * 0.5f));
+                const float dc = sdf(
+                    Vec2(static_cast<float>(tx + ex) * 0.5f, static_cast<float>(ty + ey) * 0.5f));
                 if (dc > reach) continue;
                 const bool inside = dc < -reach;
                 for (int y = ty; y < ey; ++y) {
@@ -107,15 +118,17 @@ public:
     }
     template <class Sdf>
     void paint(float x0, float y0, float x1, float y1, const Sdf& sdf, Rgba c, float soft = 1.0f) {
-        paint(x0, y0, x1, y1, sdf, [c](Vec2) { return c; }, soft);
+        paint(
+            x0, y0, x1, y1, sdf, [c](Vec2) { return c; }, soft);
     }
 
     // Hands the pixels over to a texture; the canvas is empty afterwards.
     std::shared_ptr<Texture> toTexture(std::string name, bool mipmaps = true) &&;
 
-private:
+  private:
     static uint8_t to8(float v) {
-        return static_cast<uint8_t>(static_cast<int>(std::min(std::max(v, 0.0f), 1.0f) * 255.0f + 0.5f));
+        return static_cast<uint8_t>(
+            static_cast<int>(std::min(std::max(v, 0.0f), 1.0f) * 255.0f + 0.5f));
     }
     size_t index(int x, int y) const {
         return (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
@@ -126,12 +139,16 @@ private:
 };
 
 // Signed distances, negative inside; p and the shapes in the same units.
-inline float sdCircle(Vec2 p, Vec2 c, float r) { return glm::length(p - c) - r; }
+inline float sdCircle(Vec2 p, Vec2 c, float r) {
+    return glm::length(p - c) - r;
+}
 inline float sdBox(Vec2 p, Vec2 c, Vec2 half) {
     const Vec2 d = glm::abs(p - c) - half;
     return glm::length(glm::max(d, Vec2(0))) + std::min(std::max(d.x, d.y), 0.0f);
 }
-inline float sdRoundBox(Vec2 p, Vec2 c, Vec2 half, float r) { return sdBox(p, c, half - Vec2(r)) - r; }
+inline float sdRoundBox(Vec2 p, Vec2 c, Vec2 half, float r) {
+    return sdBox(p, c, half - Vec2(r)) - r;
+}
 inline float sdSegment(Vec2 p, Vec2 a, Vec2 b) {
     const Vec2 pa = p - a, ba = b - a;
     const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);

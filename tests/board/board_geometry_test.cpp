@@ -37,16 +37,38 @@ struct ScoreCase {
 TEST(BoardPositionForScore, EdgeCasesPerColour) {
     const ScoreCase cases[] = {
         // red
-        {2, 1, 14}, {2, 38, 51}, {2, 39, 76}, {2, 40, 1}, {2, 51, 12}, {2, 52, 66}, {2, 56, 70},
+        {2, 1, 14},
+        {2, 38, 51},
+        {2, 39, 76},
+        {2, 40, 1},
+        {2, 51, 12},
+        {2, 52, 66},
+        {2, 56, 70},
         {2, 57, 59},
         // yellow
-        {3, 1, 27}, {3, 25, 51}, {3, 26, 76}, {3, 27, 1}, {3, 51, 25}, {3, 52, 61}, {3, 56, 65},
+        {3, 1, 27},
+        {3, 25, 51},
+        {3, 26, 76},
+        {3, 27, 1},
+        {3, 51, 25},
+        {3, 52, 61},
+        {3, 56, 65},
         {3, 57, 58},
         // green
-        {4, 1, 40}, {4, 12, 51}, {4, 13, 76}, {4, 14, 1}, {4, 51, 38}, {4, 52, 71}, {4, 56, 75},
+        {4, 1, 40},
+        {4, 12, 51},
+        {4, 13, 76},
+        {4, 14, 1},
+        {4, 51, 38},
+        {4, 52, 71},
+        {4, 56, 75},
         {4, 57, 60},
         // blue
-        {1, 1, 1}, {1, 51, 51}, {1, 52, 52}, {1, 56, 56}, {1, 57, 57},
+        {1, 1, 1},
+        {1, 51, 51},
+        {1, 52, 52},
+        {1, 56, 56},
+        {1, 57, 57},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BoardPositionForScore(c.turn, c.score), c.cell)
@@ -104,7 +126,8 @@ TEST(BoardNumbering, EqualNumbersAreTheSameSquareAcrossColours) {
                 const auto p2 = pathFor(t2, 1);
                 for (int s2 = 1; s2 <= 57; ++s2) {
                     const int c2 = *BoardPositionForScore(t2, s2);
-                    const bool sameSquare = p1[static_cast<size_t>(s1)] == p2[static_cast<size_t>(s2)];
+                    const bool sameSquare =
+                        p1[static_cast<size_t>(s1)] == p2[static_cast<size_t>(s2)];
                     ASSERT_EQ(c1 == c2, sameSquare)
                         << "turn " << t1 << " score " << s1 << " vs turn " << t2 << " score " << s2;
                 }
@@ -140,8 +163,7 @@ TEST(BoardNumbering, SafeCells) {
 }
 
 TEST(BoardNumbering, TrackCells) {
-    for (int c = 0; c <= 80; ++c)
-        EXPECT_EQ(isTrackCell(c), (c >= 1 && c <= 51) || c == 76) << c;
+    for (int c = 0; c <= 80; ++c) EXPECT_EQ(isTrackCell(c), (c >= 1 && c <= 51) || c == 76) << c;
 }
 
 TEST(PosTable, UnusedEntriesStayZeroAndCellsAreDistinctLatticePoints) {
@@ -166,14 +188,15 @@ TEST(PosTable, UnusedEntriesStayZeroAndCellsAreDistinctLatticePoints) {
 TEST(PosTable, TableRuleSamples) {
     const auto& pos = posTable();
     const std::pair<int, Vec3> cases[] = {
-        {1, {104.23f, kBoardY, 217.3f}},  {3, {101.79f, kBoardY, 217.3f}},
+        {1, {104.23f, kBoardY, 217.3f}},   {3, {101.79f, kBoardY, 217.3f}},
         {17, {103.03f, kBoardY, 210.93f}}, {19, {111.79f, kBoardY, 209.74f}},
         {24, {105.43f, kBoardY, 209.74f}}, {25, {100.56f, kBoardY, 209.74f}},
         {30, {94.2f, kBoardY, 209.74f}},   {31, {111.79f, kBoardY, 208.55f}},
         {54, {94.2f, kBoardY, 207.31f}},   {55, {104.23f, kBoardY, 206.04f}},
         {72, {101.79f, kBoardY, 199.71f}},
     };
-    for (const auto& [i, v] : cases) expectVec3(pos[static_cast<size_t>(i)], v, "pos " + std::to_string(i));
+    for (const auto& [i, v] : cases)
+        expectVec3(pos[static_cast<size_t>(i)], v, "pos " + std::to_string(i));
 }
 
 TEST(TrackCycle, VisitsEveryTrackCellOnce) {
@@ -246,7 +269,8 @@ TEST(PathFor, WaypointOfEveryScoreIsTheCellOfItsNumber) {
         for (int s = 1; s <= 57; ++s) {
             const auto cell = cellPosition(*BoardPositionForScore(t, s));
             ASSERT_TRUE(cell) << t << " " << s;
-            expectVec3(path[static_cast<size_t>(s)], *cell, "turn " + std::to_string(t) + " score " + std::to_string(s));
+            expectVec3(path[static_cast<size_t>(s)], *cell,
+                       "turn " + std::to_string(t) + " score " + std::to_string(s));
         }
     }
     EXPECT_FALSE(cellPosition(0));
@@ -262,7 +286,8 @@ TEST(PathFor, HomeSlotsMatchTheMatchConfigurationAndFormRectangles) {
         for (int k = 1; k <= 4; ++k) {
             const auto slot = homeSlot(t, k);
             ASSERT_TRUE(slot);
-            expectVec3(*slot, config.homeSlot(t, k - 1), "turn " + std::to_string(t) + " slot " + std::to_string(k));
+            expectVec3(*slot, config.homeSlot(t, k - 1),
+                       "turn " + std::to_string(t) + " slot " + std::to_string(k));
             expectVec3(pathFor(t, k)[0], *slot, "Position[0]");
             EXPECT_GT((slot->x - kBoardCentre.x) * quadrant[t - 1].x, 2.0f);
             EXPECT_GT((slot->z - kBoardCentre.z) * quadrant[t - 1].y, 2.0f);
@@ -312,7 +337,8 @@ TEST(PathFor, NeighbouringWaypointsAreOneLatticeStepApart) {
         const Vec3 inner = path[56], goal = path[57];
         EXPECT_LT(glm::length(Vec2(goal.x, goal.z) - Vec2(kBoardCentre.x, kBoardCentre.z)),
                   glm::length(Vec2(inner.x, inner.z) - Vec2(kBoardCentre.x, kBoardCentre.z)));
-        const float goalDistance = glm::length(Vec2(goal.x, goal.z) - Vec2(kBoardCentre.x, kBoardCentre.z));
+        const float goalDistance =
+            glm::length(Vec2(goal.x, goal.z) - Vec2(kBoardCentre.x, kBoardCentre.z));
         EXPECT_GT(goalDistance, 0.9f) << t;
         EXPECT_LT(goalDistance, 1.25f) << t;
         EXPECT_LT(glm::length(Vec2(goal.x, goal.z) - Vec2(inner.x, inner.z)), 1.6f) << t;

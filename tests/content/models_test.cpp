@@ -18,20 +18,28 @@ namespace ludo::content {
 namespace {
 
 Rgba pixel(const Texture& t, int x, int y) {
-    const uint8_t* p = &t.pixels[(static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) * 4];
+    const uint8_t* p =
+        &t.pixels[(static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) *
+                  4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 // The texel covering texture coordinates uv (row 0 is v = 0).
 Rgba sample(const Texture& t, Vec2 uv) {
     const int x = std::clamp(static_cast<int>(uv.x * static_cast<float>(t.width)), 0, t.width - 1);
-    const int y = std::clamp(static_cast<int>(uv.y * static_cast<float>(t.height)), 0, t.height - 1);
+    const int y =
+        std::clamp(static_cast<int>(uv.y * static_cast<float>(t.height)), 0, t.height - 1);
     return pixel(t, x, y);
 }
 
-Rgba boardPixel(float x, float z) { return sample(*boardTexture(), boardUv(x, z)); }
+Rgba boardPixel(float x, float z) {
+    return sample(*boardTexture(), boardUv(x, z));
+}
 
-float distance(Rgba a, Rgba b) { return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)); }
+float distance(Rgba a, Rgba b) {
+    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) +
+                     (a.b - b.b) * (a.b - b.b));
+}
 
 // Which of the four team colours and the track white a pixel is nearest to: 1..4, 0 for white.
 int nearestTeam(Rgba c) {
@@ -48,7 +56,8 @@ int nearestTeam(Rgba c) {
 }
 
 std::string describe(Rgba c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+           ")";
 }
 
 int startOwner(int cell) {
@@ -93,7 +102,8 @@ TEST(Die, TopValueForEachFaceUpOrientation) {
             // Any turn about the vertical keeps the same face on top; so does a small tilt.
             const Quat q = glm::angleAxis(glm::radians(yaw), Vec3(0, 1, 0)) * faceUp(n);
             EXPECT_EQ(dieTopValue(q), v) << "value " << v << " yaw " << yaw;
-            const Quat tilted = glm::angleAxis(glm::radians(30.0f), glm::normalize(Vec3(1, 0, 0.4f))) * q;
+            const Quat tilted =
+                glm::angleAxis(glm::radians(30.0f), glm::normalize(Vec3(1, 0, 0.4f))) * q;
             EXPECT_EQ(dieTopValue(tilted), v) << "value " << v << " yaw " << yaw << " tilted";
             // The face pointing down is the sensor's face: it reports the top value.
             const Vec3 down = glm::inverse(q) * Vec3(0, -1, 0);
@@ -101,7 +111,8 @@ TEST(Die, TopValueForEachFaceUpOrientation) {
         }
     }
     // Rotations written as Euler angles, checked against the face normals turned into the world.
-    for (Vec3 e : {Vec3(90, 0, 0), Vec3(0, 0, 90), Vec3(180, 0, 0), Vec3(0, 0, -90), Vec3(-90, 0, 0)}) {
+    for (Vec3 e :
+         {Vec3(90, 0, 0), Vec3(0, 0, 90), Vec3(180, 0, 0), Vec3(0, 0, -90), Vec3(-90, 0, 0)}) {
         const Quat q = eulerToQuat(e);
         int best = 0;
         float bestY = -2;
@@ -132,7 +143,8 @@ int countPips(const Texture& tex, Vec2 uvLo, Vec2 uvHi) {
     int blobs = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            if (seen[static_cast<size_t>((y - y0) * (x1 - x0) + (x - x0))] || !isPip(x, y)) continue;
+            if (seen[static_cast<size_t>((y - y0) * (x1 - x0) + (x - x0))] || !isPip(x, y))
+                continue;
             int size = 0;
             std::vector<std::pair<int, int>> stack{{x, y}};
             seen[static_cast<size_t>((y - y0) * (x1 - x0) + (x - x0))] = 1;
@@ -170,7 +182,8 @@ TEST(Die, EachFaceOfTheMeshShowsItsValueInPips) {
             ++flat;
         }
         ASSERT_GE(flat, 4) << "face " << v << " has no flat part";
-        EXPECT_EQ(countPips(tex, lo, hi), v) << "face with normal " << n.x << "," << n.y << "," << n.z;
+        EXPECT_EQ(countPips(tex, lo, hi), v)
+            << "face with normal " << n.x << "," << n.y << "," << n.z;
         // The face sits on the cube's surface.
         for (const Vertex& vx : mesh.vertices) {
             if (glm::dot(vx.normal, n) >= 0.99999f) {
@@ -200,8 +213,10 @@ TEST_P(MeshValidity, IndicesNormalsAndWindingAreConsistent) {
     for (uint32_t i : mesh->indices) ASSERT_LT(i, mesh->vertices.size());
     for (const Vertex& v : mesh->vertices) {
         EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
-        EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.position.z));
-        EXPECT_TRUE(v.uv.x >= 0 && v.uv.x <= 1 && v.uv.y >= 0 && v.uv.y <= 1) << v.uv.x << " " << v.uv.y;
+        EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) &&
+                    std::isfinite(v.position.z));
+        EXPECT_TRUE(v.uv.x >= 0 && v.uv.x <= 1 && v.uv.y >= 0 && v.uv.y <= 1)
+            << v.uv.x << " " << v.uv.y;
     }
     int inconsistent = 0;
     for (size_t t = 0; t < mesh->indices.size(); t += 3) {
@@ -215,13 +230,16 @@ TEST_P(MeshValidity, IndicesNormalsAndWindingAreConsistent) {
     EXPECT_EQ(inconsistent, 0) << "triangles wound against their normals";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllMeshes, MeshValidity,
-    ::testing::Values(MeshCase{"board", [] { return boardMesh(); }}, MeshCase{"table", [] { return tableMesh(); }},
-                      MeshCase{"die", [] { return dieMesh(); }}, MeshCase{"cursor", [] { return handCursorMesh(); }},
-                      MeshCase{"blue", [] { return pieceMesh(1); }}, MeshCase{"red", [] { return pieceMesh(2); }},
-                      MeshCase{"yellow", [] { return pieceMesh(3); }}, MeshCase{"green", [] { return pieceMesh(4); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AllMeshes, MeshValidity,
+                         ::testing::Values(MeshCase{"board", [] { return boardMesh(); }},
+                                           MeshCase{"table", [] { return tableMesh(); }},
+                                           MeshCase{"die", [] { return dieMesh(); }},
+                                           MeshCase{"cursor", [] { return handCursorMesh(); }},
+                                           MeshCase{"blue", [] { return pieceMesh(1); }},
+                                           MeshCase{"red", [] { return pieceMesh(2); }},
+                                           MeshCase{"yellow", [] { return pieceMesh(3); }},
+                                           MeshCase{"green", [] { return pieceMesh(4); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Bounds {
     Vec3 lo{1e9f}, hi{-1e9f};
@@ -306,8 +324,9 @@ TEST(Meshes, PiecesAreMostlyTheirTeamColour) {
     for (int t = 1; t <= 4; ++t) {
         std::map<std::tuple<float, float, float>, int> counts;
         for (const Vertex& v : pieceMesh(t)->vertices) ++counts[{v.color.r, v.color.g, v.color.b}];
-        const auto most = std::max_element(counts.begin(), counts.end(),
-                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        const auto most =
+            std::max_element(counts.begin(), counts.end(),
+                             [](const auto& a, const auto& b) { return a.second < b.second; });
         const Color c = teamColor(t);
         EXPECT_EQ(most->first, std::make_tuple(c.r, c.g, c.b)) << t;
     }
@@ -327,15 +346,18 @@ TEST(BoardTexture, TrackCellsAreWhiteExceptTheMarkedOnes) {
         const Rgba side = boardPixel(w.x + 0.45f, w.z + 0.45f);
         const int owner = startOwner(cell);
         if (owner) {
-            EXPECT_LT(distance(side, palette::kTeam[owner - 1]), 0.02f) << "start cell " << cell << " " << describe(side);
+            EXPECT_LT(distance(side, palette::kTeam[owner - 1]), 0.02f)
+                << "start cell " << cell << " " << describe(side);
         } else {
-            EXPECT_LT(distance(side, palette::kTrackWhite), 0.02f) << "cell " << cell << " " << describe(side);
+            EXPECT_LT(distance(side, palette::kTrackWhite), 0.02f)
+                << "cell " << cell << " " << describe(side);
         }
         const Rgba ground = owner ? palette::kTeam[owner - 1] : palette::kTrackWhite;
         if (board::isSafeCell(cell)) {
             EXPECT_GT(distance(centre, ground), 0.1f) << "safe cell " << cell << " is not marked";
         } else {
-            EXPECT_LT(distance(centre, ground), 0.02f) << "cell " << cell << " " << describe(centre);
+            EXPECT_LT(distance(centre, ground), 0.02f)
+                << "cell " << cell << " " << describe(centre);
         }
     }
 }
@@ -346,7 +368,8 @@ TEST(BoardTexture, HomeColumnsGoalsAndYardsShowTheirColour) {
         for (int s = 52; s <= 56; ++s) {
             const Vec3 w = path[static_cast<size_t>(s)];
             const Rgba c = boardPixel(w.x, w.z);
-            EXPECT_LT(distance(c, palette::kTeam[t - 1]), 0.02f) << "turn " << t << " score " << s << " " << describe(c);
+            EXPECT_LT(distance(c, palette::kTeam[t - 1]), 0.02f)
+                << "turn " << t << " score " << s << " " << describe(c);
         }
         const Vec3 goal = path[57];
         EXPECT_EQ(nearestTeam(boardPixel(goal.x, goal.z)), t) << "goal of " << t;
@@ -357,7 +380,8 @@ TEST(BoardTexture, HomeColumnsGoalsAndYardsShowTheirColour) {
         Vec2 mid(0);
         for (int k = 1; k <= 4; ++k) {
             const Vec3 slot = *board::homeSlot(t, k);
-            EXPECT_LT(distance(boardPixel(slot.x, slot.z), palette::kWhite), 0.02f) << t << " slot " << k;
+            EXPECT_LT(distance(boardPixel(slot.x, slot.z), palette::kWhite), 0.02f)
+                << t << " slot " << k;
             mid += Vec2(slot.x, slot.z) * 0.25f;
         }
         EXPECT_EQ(nearestTeam(boardPixel(mid.x, mid.y)), t) << "yard of " << t;
@@ -373,11 +397,14 @@ TEST(BoardTexture, CellLinesLieHalfwayBetweenNeighbouringWaypoints) {
         const auto path = board::pathFor(t, 1);
         for (int s = 1; s < 56; ++s) {
             const Vec3 a = path[static_cast<size_t>(s)], b = path[static_cast<size_t>(s + 1)];
-            if (a.x != b.x && a.z != b.z) continue;  // the diagonal steps across the centre's corners
+            if (a.x != b.x && a.z != b.z)
+                continue;  // the diagonal steps across the centre's corners
             const Vec3 side = glm::normalize(glm::cross(b - a, Vec3(0, 1, 0))) * 0.4f;
             const Vec3 mid = (a + b) * 0.5f, quarter = a + (b - a) * 0.25f + side;
-            EXPECT_LT(distance(boardPixel(mid.x, mid.z), line), 0.15f) << "turn " << t << " between " << s << " and " << s + 1;
-            EXPECT_GT(distance(boardPixel(quarter.x, quarter.z), line), 0.4f) << "turn " << t << " step " << s;
+            EXPECT_LT(distance(boardPixel(mid.x, mid.z), line), 0.15f)
+                << "turn " << t << " between " << s << " and " << s + 1;
+            EXPECT_GT(distance(boardPixel(quarter.x, quarter.z), line), 0.4f)
+                << "turn " << t << " step " << s;
         }
     }
 }
@@ -413,9 +440,10 @@ TEST(TableTexture, IsOpaqueWood) {
 // Icons
 
 TEST(Icons, EveryNameOnceWithAValidPicture) {
-    const std::set<std::string> expected{"dice1", "dice2", "dice3", "dice4", "dice5", "dice6", "settings",
-                                         "sound", "sound_off", "music", "music_off", "trophy", "star", "home",
-                                         "restart", "play", "info", "button", "panel"};
+    const std::set<std::string> expected{"dice1",     "dice2",    "dice3",  "dice4",     "dice5",
+                                         "dice6",     "settings", "sound",  "sound_off", "music",
+                                         "music_off", "trophy",   "star",   "home",      "restart",
+                                         "play",      "info",     "button", "panel"};
     std::set<std::string> names;
     for (const auto& [name, tex] : icons()) {
         ASSERT_TRUE(tex) << name;
@@ -440,8 +468,10 @@ TEST(Icons, OnAndOffVariantsDiffer) {
         const Texture& off = *byName.at(std::string(base) + "_off");
         size_t differing = 0;
         for (size_t i = 0; i < on.pixels.size(); i += 4)
-            if (std::abs(on.pixels[i] - off.pixels[i]) + std::abs(on.pixels[i + 1] - off.pixels[i + 1]) +
-                    std::abs(on.pixels[i + 2] - off.pixels[i + 2]) > 60)
+            if (std::abs(on.pixels[i] - off.pixels[i]) +
+                    std::abs(on.pixels[i + 1] - off.pixels[i + 1]) +
+                    std::abs(on.pixels[i + 2] - off.pixels[i + 2]) >
+                60)
                 ++differing;
         EXPECT_GT(differing, on.pixels.size() / 4 / 10) << base;
     }
