@@ -73,7 +73,7 @@ int dieSensorValueForLocalNormal(Vec3 n);
 int dieTopValue(Quat rotation);
 
 // The marker over a movable piece: a downward arrow, tip at the local origin, pointing to -y,
-// about 0.17 tall and 0.11 wide before scaling (1.0 by 0.7 under the piece's scale of 6). Meant
+// about 0.17 tall and 0.12 wide before scaling (1.0 by 0.74 under the piece's scale of 6). Meant
 // as a child of a piece at a local height a little above kPieceMeshHeight. Vertex-coloured.
 std::shared_ptr<const Mesh> handCursorMesh();
 
