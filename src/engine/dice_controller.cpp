@@ -99,7 +99,14 @@ void DiceController::onBegin() {
 }
 
 void DiceController::onFrame() {
-    if (timeDisplay) timeDisplay->text = elapsedTimeText(engine().now());
+    if (timeDisplay) {
+        // The text changes once a second; it is written only then.
+        const int second = static_cast<int>(std::floor(engine().now()));
+        if (second != shownSecond_ || timeDisplay->text.empty()) {
+            shownSecond_ = second;
+            timeDisplay->text = elapsedTimeText(engine().now());
+        }
+    }
     // The nine steps, always all of them and in this order; each returns at once until the
     // fields say its moment has come, and may set what a later step of this frame tests.
     StopFireWorks();

@@ -155,6 +155,7 @@ private:
                                     const std::string& BonusTurnMsg);
     // The throw just played earns another one (a six, or a six that brought a piece out).
     bool earnsBonusThrow() const;
+    int shownSecond_ = -1;
 };
 
 }  // namespace ludo

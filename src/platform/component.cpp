@@ -12,6 +12,7 @@ Engine& Component::engine() const { return owner_->engine(); }
 void Component::setEnabled(bool e) {
     if (e == enabled_) return;
     enabled_ = e;
+    if (owner_) owner_->engine().onComponentEnabled();
     if (!created_ || !owner_->activeInHierarchy()) return;
     if (e)
         onEnabled();

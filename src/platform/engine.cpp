@@ -255,6 +255,7 @@ void Engine::create(Component& c) {
     c.onCreate();
     if (c.enabled_ && c.owner_->activeInHierarchy()) c.onEnabled();
     toBegin_.push_back(&c);
+    ++enableCount_;
 }
 
 void Engine::runCreates() {
@@ -287,7 +288,9 @@ void Engine::onActivationChanged(SceneObject& o, bool active) {
 }
 
 void Engine::runBegins() {
-    if (toBegin_.empty()) return;
+    // Waiting components can only be ready once something was created, enabled or activated.
+    if (toBegin_.empty() || beginsChecked_ == SceneObject::activationEpoch + enableCount_) return;
+    beginsChecked_ = SceneObject::activationEpoch + enableCount_;
     auto list = std::move(toBegin_);
     toBegin_.clear();
     std::vector<Component*> waiting;
@@ -385,8 +388,11 @@ void Engine::step() {
     tweens_.update(dt);
     audio_.advance(dt);
     // 7. Render.
-    ui_.layout();
-    if (renderer_) renderer_->render(*this);
+    // Layout is for drawing; presses lay the interface out themselves when they come.
+    if (renderer_) {
+        ui_.layout();
+        renderer_->render(*this);
+    }
     if (!captures_.empty()) {
         auto caps = std::move(captures_);
         captures_.clear();

@@ -155,6 +155,7 @@ public:
     void onComponentAttached(Component& c);
     void onActivationChanged(SceneObject& o, bool active);
     void renameIndexed(SceneObject& o, const std::string& oldName);
+    void onComponentEnabled() { ++enableCount_; }
 
 private:
     void processInput();
@@ -187,6 +188,8 @@ private:
     std::string pendingLoad_;
     bool building_ = false;
     int deferCreates_ = 0;
+    uint64_t enableCount_ = 0;    // components created or enabled so far
+    uint64_t beginsChecked_ = 0;  // the counts when the waiting list was last looked at
     bool quit_ = false;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // scene objects and templates

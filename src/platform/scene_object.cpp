@@ -20,6 +20,9 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    ++SceneObject::activationEpoch;
+    // Counted up by more than any ancestor chain could count down by leaving it.
+    changes_ += 1 + (parent ? parent->worldVersion() : 0) + (1ull << 32);
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);
@@ -33,6 +36,7 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    ++changes_;
 }
 
 Quat Transform::rotation() const {
@@ -41,6 +45,7 @@ Quat Transform::rotation() const {
 
 void Transform::setRotation(Quat q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    ++changes_;
 }
 
 Vec3 Transform::lossyScale() const {
@@ -110,7 +115,7 @@ void SceneObject::setName(std::string name) {
     engine_.renameIndexed(*this, old);
 }
 
-bool SceneObject::activeInHierarchy() const {
+bool SceneObject::computeActiveInHierarchy() const {
     for (const Transform* t = &transform_; t; t = t->parent())
         if (!t->object().active_) return false;
     return !template_;
@@ -120,6 +125,7 @@ void SceneObject::setActive(bool active) {
     if (active == active_) return;
     const bool before = activeInHierarchy();
     active_ = active;
+    ++activationEpoch;
     const bool after = activeInHierarchy();
     if (before != after) propagateActivation();
 }

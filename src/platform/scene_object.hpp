@@ -28,13 +28,29 @@ public:
     void setParent(Transform* parent, bool keepWorld = false);
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        ++changes_;
+    }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(Quat q) {
+        localRotation_ = glm::normalize(q);
+        ++changes_;
+    }
     Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
-    void setLocalEulerAngles(Vec3 deg) { localRotation_ = eulerToQuat(deg); }
+    void setLocalEulerAngles(Vec3 deg) { setLocalRotation(eulerToQuat(deg)); }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        ++changes_;
+    }
+    // Grows whenever this transform or one of its ancestors changes (or is re-parented), so a
+    // cache of world values can tell cheaply whether it is still good.
+    uint64_t worldVersion() const {
+        uint64_t v = changes_;
+        for (const Transform* t = parent_; t; t = t->parent_) v += t->changes_;
+        return v;
+    }
 
     Vec3 position() const;
     void setPosition(Vec3 p);
@@ -71,6 +87,7 @@ private:
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_ = identityQuat();
     Vec3 localScale_{1, 1, 1};
+    uint64_t changes_ = 0;
 };
 
 class SceneObject {
@@ -90,7 +107,16 @@ public:
     const Transform& transform() const { return transform_; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const {
+        if (activeEpoch_ != activationEpoch) {
+            activeCached_ = computeActiveInHierarchy();
+            activeEpoch_ = activationEpoch;
+        }
+        return activeCached_;
+    }
+    // Counts every change of any object's active flag or parent, so that cached answers of
+    // activeInHierarchy() know when to look again.
+    static inline uint64_t activationEpoch = 1;
     void setActive(bool active);
 
     bool survivesLoads() const { return survives_; }
@@ -144,6 +170,9 @@ private:
     bool template_ = false;
     bool destroyed_ = false;
     bool registered_ = false;  // in the engine's name index
+    mutable bool activeCached_ = false;
+    mutable uint64_t activeEpoch_ = 0;
+    bool computeActiveInHierarchy() const;
     uint64_t serial_ = 0;
 };
 
