@@ -16,6 +16,7 @@
 #include "rules/select_piece.hpp"
 #include "presentation/screen_capture.hpp"
 #include "content/sounds.hpp"
+#include "scenes/die_template.hpp"
 #include "scenes/scenes.hpp"
 #include "scenes/ui_builder.hpp"
 #include "ui/game_controller.hpp"
@@ -78,7 +79,7 @@ struct Hud {
     SceneObject* scorecardButton = nullptr;
 };
 
-Hud buildHud(UiBuilder& ui, SceneObject& canvas) {
+Hud buildHud(UiBuilder& ui, SceneObject& canvas, const MatchConfig& cfg) {
     Hud h;
     h.canvas = &canvas;
     // Top bar: time, round, scorecard and settings buttons.
@@ -109,6 +110,8 @@ Hud buildHud(UiBuilder& ui, SceneObject& canvas) {
                                     at(0.5f, 0.5f, spots[i].x, spots[i].y, 440, 100),
                                     {kTurnColours[i].r * 0.7f, kTurnColours[i].g * 0.7f, kTurnColours[i].b * 0.7f, 0.9f}, "", 45);
         h.names[static_cast<size_t>(i)] = &ui.label(&tag, "Text", fill(8), "", 50, white, TextAlign::Center, true);
+        // A colour that takes no part has no name to show.
+        if (cfg.p_types[static_cast<size_t>(i)] == MenuPlayerType::None) tag.getComponent<Image>()->setEnabled(false);
     }
 
     // The die face that was thrown.
@@ -179,8 +182,7 @@ SceneObject& scoreBoard(UiBuilder& ui, SceneObject& canvas, GameController& gc, 
 }  // namespace
 
 void buildLudoGame(Engine& e) {
-    MatchConfig& cfg = e.service<MatchConfig>();
-    (void)cfg;
+    const MatchConfig& cfg = e.service<MatchConfig>();
     UiBuilder ui(e);
     content::registerSprites(e);
     e.physics().settings().origin = {kBoardX, kBoardY, kBoardZ};
@@ -214,6 +216,7 @@ void buildLudoGame(Engine& e) {
     tableCol.size = {2 * content::kTableHalfSize, content::kBoardBottomY - content::kTableBottomY,
                      2 * content::kTableHalfSize};
     tableCol.center = {0, (content::kBoardBottomY + content::kTableBottomY) / 2 - content::kBoardOrigin.y, 0};
+    addTableWalls(e);
     auto& boardAnim = board.addComponent<Animator>();
     auto& blink = board.addComponent<BlinkWhileSet>();
     blink.animator = &boardAnim;
@@ -222,7 +225,7 @@ void buildLudoGame(Engine& e) {
     // Cameras and light.
     SceneObject& camObj = e.createObject("Main Camera");
     camObj.setTag("MainCamera");
-    camObj.transform().setPosition({kBoardX, 166, kBoardZ + 22});
+    camObj.transform().setPosition({kBoardX, 174, kBoardZ + 19});
     auto& cam = camObj.addComponent<Camera>();
     cam.fieldOfView = 60;
     cam.farClip = 200;
@@ -259,12 +262,13 @@ void buildLudoGame(Engine& e) {
     // The turn engine comes before the panel controller: its onCreate counts the participants
     // that the panel controller's onCreate picks the scoreboard by.
     SceneObject& hand = e.createObject("DiceHand");
-    hand.transform().setPosition({kBoardX + 7, kBoardY + 4, kBoardZ + 7});
+    hand.transform().setPosition(kDiceHandPosition);
     hand.addComponent<AudioSource>();
     auto& dc = hand.addComponent<DiceController>();
     dc.PrefabPlayer = templates;
-    dc.direction = {-1, 0, -1};
-    dc.diceSpeed = 50;
+    dc.Dice = &makeDieTemplate(e);
+    dc.direction = kThrowDirection;
+    dc.diceSpeed = kThrowSpeed;
     dc.maincamera = &cam;
     dc.MCamera = &cam;
     dc.GamePlayOption = 1;
@@ -286,7 +290,7 @@ void buildLudoGame(Engine& e) {
 
     // The interface.
     SceneObject& canvas = ui.canvas("Canvas");
-    Hud hud = buildHud(ui, canvas);
+    Hud hud = buildHud(ui, canvas, cfg);
     for (size_t i = 0; i < 4; ++i) dc.pl_name[i] = hud.names[i];
     dc.whosTurnName = hud.message;
     dc.timeDisplay = hud.time;
@@ -299,7 +303,6 @@ void buildLudoGame(Engine& e) {
     gc.buttonScorecard = hud.scorecardButton;
     hud.settingsButton->getComponent<Button>()->onClick.push_back([&gc] { gc.ShowSettingsPanel(); });
     hud.scorecardButton->getComponent<Button>()->onClick.push_back([&gc] { gc.ShowScoreBoard(); });
-    hud.namesPanel->setActive(false);
 
     SceneObject& bonus = ui.node(&canvas, "BonusTurn", at(0.5f, 0, 0, 390, 560, 110));
     SceneObject& banner = ui.image(&bonus, "Banner", fill(), gold, "", 50);
@@ -316,14 +319,17 @@ void buildLudoGame(Engine& e) {
     gc.ScoreBoardPanel = gc.ScoreBoardP2;
 
     // Instructions, shown when the game opens.
-    SceneObject& instr = modalPanel(ui, canvas, "InstructionPanel", {900, 1200}, "How to play");
-    SceneObject& ibox = *instr.findChild("Box");
-    ui.label(&ibox, "Text", {{0, 0}, {1, 1}, {0, 40}, {-100, -420}, {0.5f, 0.5f}},
-             "Tap the board to throw the die.\n\nA 6 brings a piece out of its yard\nand earns another throw.\n\n"
-             "Tap a marked piece to move it.\n\nLand on a rival to send it home\n(not on a star cell).\n\n"
-             "The exact number takes a piece\ninto the goal. First with all four\npieces home wins!",
-             44, white);
-    ui.button(&ibox, "ButtonPlay", at(0.5f, 0, 0, 120, 480, 130), "Play", [&gc] { gc.HideInstructions3D(); },
+    // A sheet over the lower part of the screen: the board stays in view while it is open.
+    SceneObject& instr = ui.node(&canvas, "InstructionPanel", fill());
+    SceneObject& ibox = ui.image(&instr, "Box", {{0, 0}, {1, 0}, {0, 390}, {-60, 760}, {0.5f, 0.5f}}, panel, "", 50);
+    ui.label(&ibox, "Title", {{0, 1}, {1, 1}, {0, -70}, {-60, 100}, {0.5f, 0.5f}}, "How to play", 66, gold,
+             TextAlign::Center, true);
+    ui.label(&ibox, "Text", {{0, 0}, {1, 1}, {0, 20}, {-80, -320}, {0.5f, 0.5f}},
+             "Tap the board to throw the die.\nA 6 brings a piece out and throws again.\n"
+             "Tap a marked piece to move it.\nLand on a rival to send it home\n(but not on a star cell).\n"
+             "First with all four pieces home wins!",
+             40, white);
+    ui.button(&ibox, "ButtonPlay", at(0.5f, 0, 0, 100, 480, 130), "Play", [&gc] { gc.HideInstructions3D(); },
               colors::green);
     gc.InstructionPanel = &instr;
 
