@@ -208,6 +208,28 @@ TEST_F(RenderTest, QuadsAppearWhereTheCameraProjectsThem) {
     EXPECT_LT(cam.worldToScreenPoint(kCentre + Vec3(0, 0, 7)).y, 480);
 }
 
+TEST_F(RenderTest, MeshTexturesHaveRowZeroAtVZeroAndMultiplyTheColour) {
+    Camera& cam = camera("Main", kCentre + Vec3(0, 12, 0));
+    // Rows: red green / blue white. The quad's uv runs with local x (u) and z (v).
+    auto tex = std::make_shared<Texture>();
+    tex->width = tex->height = 2;
+    tex->mipmaps = false;
+    tex->pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    MeshRenderer& r = object("Quad", quadMesh(4), kCentre, {0.5f, 1, 1, 1});
+    r.texture = tex;
+    frame();
+    struct Case {
+        float x, z;
+        Rgb want;
+    };
+    const Case cases[] = {
+        {-1, -1, {128, 0, 0}}, {1, -1, {0, 255, 0}}, {-1, 1, {0, 0, 255}}, {1, 1, {128, 255, 255}}};
+    for (const Case& c : cases)
+        EXPECT_TRUE(sameColour(at(Vec2(cam.worldToScreenPoint(kCentre + Vec3(c.x, 0, c.z)))),
+                               c.want, "texel"))
+            << "at local " << c.x << ", " << c.z;
+}
+
 TEST_F(RenderTest, QuadEdgesMatchTheProjectionToAPixel) {
     // A letterboxed band, as the camera fitting makes on a portrait screen: its rectangle is
     // fractional in pixels, which must not shift or stretch the picture.
@@ -515,11 +537,13 @@ TEST_F(RenderTest, UnchangedFramesAreNotDrawnAgain) {
         e().step();
         EXPECT_FALSE(renderer_->lastFrameDrawn());
     }
-    // A skipped frame still has the last picture for captures: the quad is hidden, the label
-    // says "Idle 2".
-    std::vector<uint8_t> px;
-    int w = 0, h = 0;
-    ASSERT_TRUE(renderer_->readFrame(px, w, h));
+    // A skipped frame still has the last picture for captures: the quad hidden, the label
+    // showing "Idle 2".
+    ASSERT_TRUE(renderer_->readFrame(pixels_, width_, height_));
+    const Camera& cam = *e().findComponent<Camera>();
+    EXPECT_TRUE(sameColour(at(Vec2(cam.worldToScreenPoint(kCentre + Vec3(1, 0, 0)))),
+                           to8(cam.clearColor), "where the hidden quad was"));
+    EXPECT_GT(countOther({10, 10, 300, 60}, to8(cam.clearColor)), 100) << "label ink";
 
     // Live particles move every frame, so every frame is drawn while they last.
     SceneObject& fx = e().createObject("Fx");

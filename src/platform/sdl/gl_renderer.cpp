@@ -36,6 +36,10 @@ const char* kEsHeader =
 
 // Scene positions reach the shaders relative to the camera (or to the shadow's centre): the
 // board lies some 250 units from the origin, where a float has only about 1e-5 to spare.
+// Lighting is per vertex (directional lights on flat or gently curved shapes lose nothing by
+// it) and only the shadow test runs per pixel: in software rendering the fragment shader is
+// most of a frame's cost. Variants: TEXTURED samples uTex; ALPHA_TEST, for translucent
+// meshes, discards empty pixels (opaque ones keep early depth testing).
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -45,69 +49,71 @@ uniform mat4 uModel;     // object to camera-relative scene space
 uniform mat3 uNormalMat; // object to scene space, for normals
 uniform mat4 uViewProj;  // camera-relative scene space to clip space
 uniform mat4 uShadowMat; // camera-relative scene space to shadow-map space
-out vec3 vNormal;
+uniform int uLit;
+uniform vec3 uAmbient;
+uniform int uLightCount;   // directional lights, 0 to 2; light 0 casts the shadow
+uniform vec3 uLight0Dir;   // direction the light travels, unit length
+uniform vec3 uLight0Color;
+uniform vec3 uLight1Dir;
+uniform vec3 uLight1Color;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShadow;
+out vec3 vFill;  // light that no shadow takes away
+out vec3 vKey;   // light 0, taken away in its shadow
+out float vBias;
 void main() {
     vec4 p = uModel * vec4(aPos, 1.0);
-    vNormal = uNormalMat * aNormal;
     vUv = aUv;
     vColor = aColor;
     vShadow = uShadowMat * p;
+    vFill = vec3(1.0);
+    vKey = vec3(0.0);
+    vBias = 0.002;
+    if (uLit == 1) {
+        vec3 n = normalize(uNormalMat * aNormal);
+        vFill = uAmbient;
+        if (uLightCount > 0) {
+            float d = dot(n, -uLight0Dir);
+            vKey = uLight0Color * max(d, 0.0);
+            vBias = 0.0015 + 0.003 * (1.0 - clamp(d, 0.0, 1.0));
+        }
+        if (uLightCount > 1) vFill += uLight1Color * max(dot(n, -uLight1Dir), 0.0);
+    }
     gl_Position = uViewProj * p;
 }
 )";
 
 const char* kMeshFs = R"(
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadow;
+in vec3 vFill;
+in vec3 vKey;
+in float vBias;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec3 uLightDir[4];   // direction the light travels, unit length
-uniform vec3 uLightColor[4];
-uniform int uLit;
-uniform int uShadowed;       // light 0 casts the shadow map onto this mesh
-uniform float uShadowTexel;
+uniform int uShadowed;
 out vec4 fragColor;
-
-float shadowAt(vec3 s, float bias) {
-    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-    float ref = s.z - bias;
-    float sum = 0.0;
-    sum += texture(uShadowMap, vec3(s.xy + vec2(-0.5, -0.5) * uShadowTexel, ref));
-    sum += texture(uShadowMap, vec3(s.xy + vec2( 0.5, -0.5) * uShadowTexel, ref));
-    sum += texture(uShadowMap, vec3(s.xy + vec2(-0.5,  0.5) * uShadowTexel, ref));
-    sum += texture(uShadowMap, vec3(s.xy + vec2( 0.5,  0.5) * uShadowTexel, ref));
-    return sum * 0.25;
-}
-
 void main() {
-    // Image rows are stored top first while uv (0, 0) is the picture's bottom left.
-    vec4 base = texture(uTex, vec2(vUv.x, 1.0 - vUv.y)) * vColor * uColor;
+#ifdef TEXTURED
+    // A mesh's texture has row 0 at v = 0 (unlike a sprite, whose row 0 is its top).
+    vec4 base = texture(uTex, vUv) * vColor * uColor;
+#else
+    vec4 base = vColor * uColor;
+#endif
+#ifdef ALPHA_TEST
     if (base.a < 0.004) discard;
-    vec3 rgb = base.rgb;
-    if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        vec3 light = uAmbient;
-        for (int i = 0; i < 4; ++i) {
-            if (i >= uLightCount) break;
-            float ndl = dot(n, -uLightDir[i]);
-            float d = max(ndl, 0.0);
-            if (i == 0 && uShadowed == 1 && d > 0.0) {
-                float bias = 0.0015 + 0.003 * (1.0 - clamp(ndl, 0.0, 1.0));
-                d *= shadowAt(vShadow.xyz / vShadow.w, bias);
-            }
-            light += uLightColor[i] * d;
-        }
-        rgb *= light;
+#endif
+    float lit = 1.0;
+    if (uShadowed == 1) {
+        vec3 s = vShadow.xyz / vShadow.w;
+        // One comparing lookup with linear filtering: a 2 x 2 percentage-closer filter.
+        if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0)
+            lit = texture(uShadowMap, vec3(s.xy, s.z - vBias));
     }
-    fragColor = vec4(rgb, base.a);
+    fragColor = vec4(base.rgb * (vFill + vKey * lit), base.a);
 }
 )";
 
@@ -240,12 +246,49 @@ struct GpuAtlas {
     GLuint id = 0;
 };
 
+// Everything one frame draws, copied out of the scene: a capture can draw the same frame again
+// later without the engine. The shared pointers keep meshes and pictures (and so their
+// uploads) alive while the frame may still be drawn.
+struct CameraState {
+    Rect pixelRect;
+    float aspect, fieldOfView, nearClip, farClip;
+    Vec3 position;
+    Quat rotation;
+    Color clearColor;
+    bool clearsColor;
+};
+
+struct LightState {
+    Light::Kind kind;
+    Vec3 color;  // times the intensity
+    Vec3 direction;
+    bool castShadows;
+};
+
 struct DrawRecord {
-    const MeshRenderer* renderer;
-    Mat4 world;
+    std::shared_ptr<const Mesh> meshData;
+    std::shared_ptr<const Texture> textureData;
     GpuMesh* mesh;
     GLuint texture;
-    bool translucent;
+    Mat4 world;
+    Color color;
+    bool castShadows, receiveShadows, unlit, translucent, textured;
+};
+
+struct ParticleState {
+    Vec3 position;
+    Color color;  // alpha already faded by age
+    float size;
+};
+
+struct FrameData {
+    Screen screen{0, 0};
+    std::vector<CameraState> cameras;  // in drawing order
+    std::vector<LightState> lights;
+    std::vector<DrawRecord> records;
+    std::vector<ParticleState> particles;
+    std::vector<UiDrawItem> ui;
+    std::vector<std::shared_ptr<const Texture>> uiSprites;  // per ui item, null for none
 };
 
 struct UiVertex {
@@ -277,15 +320,20 @@ struct GlRenderer::Impl {
     RendererOptions options;
     bool gles = false;
 
-    Program meshProg, depthProg, particleProg, uiProg;
-    struct {
-        GLint model, normalMat, viewProj, shadowMat, tex, shadowMap, color, ambient, lightCount,
-            lightDir, lightColor, lit, shadowed, shadowTexel;
-    } mu{};
+    struct MeshProgram {
+        Program p;
+        GLint model, normalMat, viewProj, shadowMat, color, ambient, lightCount, light0Dir,
+            light0Color, light1Dir, light1Color, lit, shadowed;
+    };
+    MeshProgram meshProgs[4];  // [textured + 2 * alphaTest]
+    Program depthProg, particleProg, uiProg;
     GLint depthMvp = -1, particleProj = -1, uiScreen = -1, uiSprite = -1, uiGlyphs = -1;
 
+    // Captures draw the last frame again into this target and read it back; presented frames
+    // go straight to the window.
     GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
     int frameW = 0, frameH = 0;
+    FrameData last;  // the last presented frame
     bool haveFrame = false;
 
     GLuint shadowFbo = 0, shadowTex = 0;
@@ -311,7 +359,6 @@ struct GlRenderer::Impl {
     bool fontErrorLogged = false;
 
     uint64_t lastHash = 0;
-    bool drawnOnce = false;
     bool lastDrawn = false;
     bool force = true;
     FrameStats stats;
@@ -320,18 +367,18 @@ struct GlRenderer::Impl {
     ~Impl();
 
     bool init(std::string& error);
-    bool compile(Program& p, const char* vs, const char* fs, std::string& error);
+    bool compile(Program& p, const char* vs, const char* fs, std::string& error,
+                 const char* defines = "");
     void ensureFrame(int w, int h);
     GpuMesh* meshFor(const std::shared_ptr<const Mesh>& m);
     GpuTexture* textureFor(const std::shared_ptr<const Texture>& t);
     GLuint atlasTexture(const GlyphAtlas& a);
     void evictUnused();
 
-    void draw(Engine& engine, const std::vector<Camera*>& cameras,
-              const std::vector<DrawRecord>& records, const std::vector<UiDrawItem>& ui);
+    void draw(const FrameData& f, GLuint target);
     void renderShadow(const std::vector<DrawRecord>& records, Vec3 lightDir, uint64_t hash);
-    void drawCamera(Engine& engine, Camera& cam, const std::vector<DrawRecord>& records);
-    void drawUi(Engine& engine, const std::vector<UiDrawItem>& ui);
+    void drawCamera(const FrameData& f, const CameraState& cam);
+    void drawUi(const FrameData& f);
     void uiQuad(const Rect& r, const Color& c, float radius, float kind, float u0, float v0,
                 float u1, float v1, GLuint sprite, GLuint glyphs);
     void batchFor(GLuint sprite, GLuint glyphs);
@@ -355,15 +402,17 @@ GlRenderer::Impl::~Impl() {
     gl::DeleteBuffers(1, &uiVbo);
     gl::DeleteVertexArrays(1, &particleVao);
     gl::DeleteBuffers(1, &particleVbo);
-    for (Program* p : {&meshProg, &depthProg, &particleProg, &uiProg}) gl::DeleteProgram(p->id);
+    for (Program* p : {&depthProg, &particleProg, &uiProg}) gl::DeleteProgram(p->id);
+    for (MeshProgram& mp : meshProgs) gl::DeleteProgram(mp.p.id);
 }
 
-bool GlRenderer::Impl::compile(Program& p, const char* vs, const char* fs, std::string& error) {
+bool GlRenderer::Impl::compile(Program& p, const char* vs, const char* fs, std::string& error,
+                               const char* defines) {
     const char* header = gles ? kEsHeader : kDesktopHeader;
     auto stage = [&](GLenum type, const char* body) -> GLuint {
         GLuint s = gl::CreateShader(type);
-        const char* parts[] = {header, body};
-        gl::ShaderSource(s, 2, parts, nullptr);
+        const char* parts[] = {header, defines, body};
+        gl::ShaderSource(s, 3, parts, nullptr);
         gl::CompileShader(s);
         GLint ok = 0;
         gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -406,35 +455,39 @@ bool GlRenderer::Impl::init(std::string& error) {
         error = "OpenGL function missing: " + missing;
         return false;
     }
-    if (!compile(meshProg, kMeshVs, kMeshFs, error) ||
-        !compile(depthProg, kDepthVs, kDepthFs, error) ||
+    const char* variants[4] = {"", "#define TEXTURED\n", "#define ALPHA_TEST\n",
+                               "#define TEXTURED\n#define ALPHA_TEST\n"};
+    for (int i = 0; i < 4; ++i) {
+        MeshProgram& mp = meshProgs[i];
+        if (!compile(mp.p, kMeshVs, kMeshFs, error, variants[i])) return false;
+        mp.model = mp.p.loc("uModel");
+        mp.normalMat = mp.p.loc("uNormalMat");
+        mp.viewProj = mp.p.loc("uViewProj");
+        mp.shadowMat = mp.p.loc("uShadowMat");
+        mp.color = mp.p.loc("uColor");
+        mp.ambient = mp.p.loc("uAmbient");
+        mp.lightCount = mp.p.loc("uLightCount");
+        mp.light0Dir = mp.p.loc("uLight0Dir");
+        mp.light0Color = mp.p.loc("uLight0Color");
+        mp.light1Dir = mp.p.loc("uLight1Dir");
+        mp.light1Color = mp.p.loc("uLight1Color");
+        mp.lit = mp.p.loc("uLit");
+        mp.shadowed = mp.p.loc("uShadowed");
+        // Texture units: 0 a mesh's or sprite's picture, 1 the shadow map, 2 the glyph atlas.
+        gl::UseProgram(mp.p.id);
+        gl::Uniform1i(mp.p.loc("uTex"), 0);
+        gl::Uniform1i(mp.p.loc("uShadowMap"), 1);
+    }
+    if (!compile(depthProg, kDepthVs, kDepthFs, error) ||
         !compile(particleProg, kParticleVs, kParticleFs, error) ||
         !compile(uiProg, kUiVs, kUiFs, error))
         return false;
-    mu.model = meshProg.loc("uModel");
-    mu.normalMat = meshProg.loc("uNormalMat");
-    mu.viewProj = meshProg.loc("uViewProj");
-    mu.shadowMat = meshProg.loc("uShadowMat");
-    mu.tex = meshProg.loc("uTex");
-    mu.shadowMap = meshProg.loc("uShadowMap");
-    mu.color = meshProg.loc("uColor");
-    mu.ambient = meshProg.loc("uAmbient");
-    mu.lightCount = meshProg.loc("uLightCount");
-    mu.lightDir = meshProg.loc("uLightDir");
-    mu.lightColor = meshProg.loc("uLightColor");
-    mu.lit = meshProg.loc("uLit");
-    mu.shadowed = meshProg.loc("uShadowed");
-    mu.shadowTexel = meshProg.loc("uShadowTexel");
     depthMvp = depthProg.loc("uMvp");
     particleProj = particleProg.loc("uProj");
     uiScreen = uiProg.loc("uScreen");
     uiSprite = uiProg.loc("uSprite");
     uiGlyphs = uiProg.loc("uGlyphs");
 
-    // Texture units: 0 a mesh's or sprite's picture, 1 the shadow map, 2 the glyph atlas.
-    gl::UseProgram(meshProg.id);
-    gl::Uniform1i(mu.tex, 0);
-    gl::Uniform1i(mu.shadowMap, 1);
     gl::UseProgram(uiProg.id);
     gl::Uniform1i(uiSprite, 0);
     gl::Uniform1i(uiGlyphs, 2);
@@ -531,7 +584,6 @@ void GlRenderer::Impl::ensureFrame(int w, int h) {
                                 frameDepth);
     frameW = w;
     frameH = h;
-    haveFrame = false;
 }
 
 GpuMesh* GlRenderer::Impl::meshFor(const std::shared_ptr<const Mesh>& m) {
@@ -680,7 +732,7 @@ void GlRenderer::Impl::renderShadow(const std::vector<DrawRecord>& records, Vec3
     const Vec3 centre = options.shadowCentre;
     const float reach = ext * 1.5f + 1;
     for (const DrawRecord& r : records) {
-        if (!r.renderer->castShadows || r.translucent) continue;
+        if (!r.castShadows || r.translucent) continue;
         Mat4 m = r.world;
         m[3] -= Vec4(centre, 0);
         const Vec3 c(m * Vec4(r.mesh->centre, 1));
@@ -704,9 +756,8 @@ void GlRenderer::Impl::renderShadow(const std::vector<DrawRecord>& records, Vec3
 
 // Cameras -------------------------------------------------------------------------------------
 
-void GlRenderer::Impl::drawCamera(Engine& engine, Camera& cam,
-                                  const std::vector<DrawRecord>& records) {
-    const Rect pr = cam.pixelRect();
+void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam) {
+    const Rect pr = cam.pixelRect;
     if (!(pr.w > 0) || !(pr.h > 0)) return;
     // The viewport is fractional (a letterboxed band); GL's is whole pixels. Draw into the
     // enclosing whole rectangle and scale the picture so that it maps exactly as the camera's
@@ -739,39 +790,38 @@ void GlRenderer::Impl::drawCamera(Engine& engine, Camera& cam,
     // The scene is left-handed (x right, y up, z forward) like the view space, so a
     // left-handed projection with z forward is the one conversion to GL's clip space.
     const float fovY = glm::radians(cam.fieldOfView);
-    const Mat4 proj = fit * glm::perspectiveLH_NO(fovY, cam.aspect(), cam.nearClip, cam.farClip);
-    const Vec3 camPos = cam.transform().position();
-    const glm::mat3 toView = glm::mat3_cast(glm::inverse(cam.transform().rotation()));
+    const Mat4 proj = fit * glm::perspectiveLH_NO(fovY, cam.aspect, cam.nearClip, cam.farClip);
+    const Vec3 camPos = cam.position;
+    const glm::mat3 toView = glm::mat3_cast(glm::inverse(cam.rotation));
     const Mat4 viewRel(toView);  // camera-relative scene space to view space
     const Mat4 viewProj = proj * viewRel;
 
     // Lights: the shadow caster first, since the shader shadows light 0 only.
     Vec3 ambient(0);
     bool anyAmbient = false;
-    std::vector<Light*> dirs;
-    for (Light* l : engine.findComponents<Light>()) {
-        const Vec3 c = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
-        if (l->kind == Light::Kind::Ambient) {
-            ambient += c;
+    std::vector<const LightState*> dirs;
+    for (const LightState& l : f.lights) {
+        if (l.kind == Light::Kind::Ambient) {
+            ambient += l.color;
             anyAmbient = true;
         } else {
-            dirs.push_back(l);
+            dirs.push_back(&l);
         }
     }
-    auto caster = std::find_if(dirs.begin(), dirs.end(), [](Light* l) { return l->castShadows; });
+    auto caster =
+        std::find_if(dirs.begin(), dirs.end(), [](const LightState* l) { return l->castShadows; });
     const bool shadows = caster != dirs.end() && shadowValid;
     if (caster != dirs.end()) std::rotate(dirs.begin(), caster, caster + 1);
-    if (dirs.size() > 4) dirs.resize(4);
+    if (dirs.size() > 2) dirs.resize(2);
     if (!anyAmbient) {
         ambient = dirs.empty() ? Vec3(1)
                                : Vec3(options.defaultAmbient.r, options.defaultAmbient.g,
                                       options.defaultAmbient.b);
     }
-    Vec3 lightDir[4], lightColor[4];
+    Vec3 lightDir[2]{}, lightColor[2]{};
     for (size_t i = 0; i < dirs.size(); ++i) {
-        lightDir[i] = glm::normalize(dirs[i]->transform().forward());
-        lightColor[i] =
-            Vec3(dirs[i]->color.r, dirs[i]->color.g, dirs[i]->color.b) * dirs[i]->intensity;
+        lightDir[i] = dirs[i]->direction;
+        lightColor[i] = dirs[i]->color;
     }
     Mat4 shadowMat(1);
     if (shadows) {
@@ -780,20 +830,23 @@ void GlRenderer::Impl::drawCamera(Engine& engine, Camera& cam,
         shadowMat = bias * shadowViewProj * glm::translate(Mat4(1), camPos - options.shadowCentre);
     }
 
-    gl::UseProgram(meshProg.id);
-    gl::UniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    gl::UniformMatrix4fv(mu.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat));
-    gl::Uniform3fv(mu.ambient, 1, glm::value_ptr(ambient));
-    gl::Uniform1i(mu.lightCount, static_cast<GLint>(dirs.size()));
-    gl::Uniform3fv(mu.lightDir, 4, glm::value_ptr(lightDir[0]));
-    gl::Uniform3fv(mu.lightColor, 4, glm::value_ptr(lightColor[0]));
-    gl::Uniform1f(mu.shadowTexel, 1.0f / static_cast<float>(std::max(64, options.shadowMapSize)));
+    for (MeshProgram& mp : meshProgs) {
+        gl::UseProgram(mp.p.id);
+        gl::UniformMatrix4fv(mp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        gl::UniformMatrix4fv(mp.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat));
+        gl::Uniform3fv(mp.ambient, 1, glm::value_ptr(ambient));
+        gl::Uniform1i(mp.lightCount, static_cast<GLint>(dirs.size()));
+        gl::Uniform3fv(mp.light0Dir, 1, glm::value_ptr(lightDir[0]));
+        gl::Uniform3fv(mp.light0Color, 1, glm::value_ptr(lightColor[0]));
+        gl::Uniform3fv(mp.light1Dir, 1, glm::value_ptr(lightDir[1]));
+        gl::Uniform3fv(mp.light1Color, 1, glm::value_ptr(lightColor[1]));
+    }
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, shadowTex);
     gl::ActiveTexture(GL_TEXTURE0);
 
     // Visible records with their view depth; the translucent ones are drawn last, far first.
-    const float ty = std::tan(fovY * 0.5f), tx = ty * cam.aspect();
+    const float ty = std::tan(fovY * 0.5f), tx = ty * cam.aspect;
     const float ny = 1 / std::sqrt(1 + ty * ty), nx = 1 / std::sqrt(1 + tx * tx);
     struct Visible {
         const DrawRecord* r;
@@ -801,8 +854,8 @@ void GlRenderer::Impl::drawCamera(Engine& engine, Camera& cam,
         float depth;
     };
     std::vector<Visible> visible;
-    visible.reserve(records.size());
-    for (const DrawRecord& r : records) {
+    visible.reserve(f.records.size());
+    for (const DrawRecord& r : f.records) {
         Mat4 m = r.world;
         m[3] -= Vec4(camPos, 0);
         const Vec3 c = toView * Vec3(m * Vec4(r.mesh->centre, 1));
@@ -828,7 +881,7 @@ void GlRenderer::Impl::drawCamera(Engine& engine, Camera& cam,
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::Disable(GL_BLEND);
-    GLuint bound = 0;
+    GLuint bound = 0, program = 0;
     bool blending = false;
     for (const Visible& v : visible) {
         const DrawRecord& r = *v.r;
@@ -840,13 +893,18 @@ void GlRenderer::Impl::drawCamera(Engine& engine, Camera& cam,
             blending = true;
         }
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(v.model)));
-        const Color& col = r.renderer->color;
+        const Color& col = r.color;
         const float color[4] = {col.r, col.g, col.b, col.a};
-        gl::UniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(v.model));
-        gl::UniformMatrix3fv(mu.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
-        gl::Uniform4fv(mu.color, 1, color);
-        gl::Uniform1i(mu.lit, r.renderer->unlit ? 0 : 1);
-        gl::Uniform1i(mu.shadowed, shadows && r.renderer->receiveShadows ? 1 : 0);
+        const MeshProgram& mp = meshProgs[(r.textured ? 1 : 0) + (r.translucent ? 2 : 0)];
+        if (mp.p.id != program) {
+            gl::UseProgram(mp.p.id);
+            program = mp.p.id;
+        }
+        gl::UniformMatrix4fv(mp.model, 1, GL_FALSE, glm::value_ptr(v.model));
+        gl::UniformMatrix3fv(mp.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+        gl::Uniform4fv(mp.color, 1, color);
+        gl::Uniform1i(mp.lit, r.unlit ? 0 : 1);
+        gl::Uniform1i(mp.shadowed, shadows && r.receiveShadows ? 1 : 0);
         if (r.texture != bound) {
             gl::BindTexture(GL_TEXTURE_2D, r.texture);
             bound = r.texture;
@@ -860,19 +918,15 @@ void GlRenderer::Impl::drawCamera(Engine& engine, Camera& cam,
 
     // Particles: camera-facing quads built in view space, added onto what is behind them.
     particleVerts.clear();
-    for (ParticleSystem* ps : engine.findComponents<ParticleSystem>()) {
-        for (const auto& p : ps->particles()) {
-            const Vec3 c = toView * (p.position - camPos);
-            if (c.z < cam.nearClip) continue;
-            const float h = p.size * 0.5f;
-            const float fade = p.life > 0 ? std::clamp(1 - p.age / p.life, 0.0f, 1.0f) : 0;
-            const float a = p.color.a * fade;
-            const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
-            for (auto& k : corners)
-                particleVerts.push_back({c.x + k[0] * h, c.y + k[1] * h, c.z, k[0], k[1], p.color.r,
-                                         p.color.g, p.color.b, a});
-            ++stats.particles;
-        }
+    for (const ParticleState& p : f.particles) {
+        const Vec3 c = toView * (p.position - camPos);
+        if (c.z < cam.nearClip) continue;
+        const float h = p.size * 0.5f;
+        const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+        for (auto& k : corners)
+            particleVerts.push_back({c.x + k[0] * h, c.y + k[1] * h, c.z, k[0], k[1], p.color.r,
+                                     p.color.g, p.color.b, p.color.a});
+        ++stats.particles;
     }
     if (!particleVerts.empty()) {
         gl::Enable(GL_BLEND);
@@ -939,18 +993,18 @@ void GlRenderer::Impl::uiQuad(const Rect& r, const Color& c, float radius, float
     uiBatches.back().count += 6;
 }
 
-void GlRenderer::Impl::drawUi(Engine& engine, const std::vector<UiDrawItem>& ui) {
+void GlRenderer::Impl::drawUi(const FrameData& f) {
     uiVerts.clear();
     uiBatches.clear();
-    auto& sprites = engine.service<SpriteRegistry>();
-    for (const UiDrawItem& it : ui) {
+    for (size_t i = 0; i < f.ui.size(); ++i) {
+        const UiDrawItem& it = f.ui[i];
         if (it.color.a <= 0) continue;
         switch (it.kind) {
             case UiDrawItem::Kind::Rect:
                 uiQuad(it.rect, it.color, it.cornerPx, 0, 0, 0, 0, 0, 0, 0);
                 break;
             case UiDrawItem::Kind::Sprite: {
-                GpuTexture* t = textureFor(sprites.find(it.sprite));
+                GpuTexture* t = textureFor(f.uiSprites[i]);
                 // An unknown sprite shows as its plain rectangle.
                 if (!t)
                     uiQuad(it.rect, it.color, it.cornerPx, 0, 0, 0, 0, 0, 0, 0);
@@ -972,9 +1026,9 @@ void GlRenderer::Impl::drawUi(Engine& engine, const std::vector<UiDrawItem>& ui)
             }
         }
     }
-    stats.uiItems = static_cast<int>(ui.size());
+    stats.uiItems = static_cast<int>(f.ui.size());
     if (uiVerts.empty()) return;
-    const Screen s = engine.screen();
+    const Screen s = f.screen;
     gl::Viewport(0, 0, s.width, s.height);
     gl::Disable(GL_SCISSOR_TEST);
     gl::Disable(GL_DEPTH_TEST);
@@ -1002,32 +1056,18 @@ void GlRenderer::Impl::drawUi(Engine& engine, const std::vector<UiDrawItem>& ui)
 
 // The frame -----------------------------------------------------------------------------------
 
-void GlRenderer::Impl::draw(Engine& engine, const std::vector<Camera*>& cameras,
-                            const std::vector<DrawRecord>& records,
-                            const std::vector<UiDrawItem>& ui) {
-    const Screen s = engine.screen();
-    ensureFrame(s.width, s.height);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-    gl::Viewport(0, 0, s.width, s.height);
+void GlRenderer::Impl::draw(const FrameData& f, GLuint target) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, target);
+    gl::Viewport(0, 0, f.screen.width, f.screen.height);
     gl::Disable(GL_SCISSOR_TEST);
     gl::DepthMask(GL_TRUE);
     gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // What no camera covers (the bars of a letterboxed view) is black.
     gl::ClearColor(0, 0, 0, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (Camera* cam : cameras) drawCamera(engine, *cam, records);
-    drawUi(engine, ui);
-
-    // Present: the frame stays in its own buffer for captures of unchanged frames.
-    const Screen d = window.size();
+    for (const CameraState& cam : f.cameras) drawCamera(f, cam);
+    drawUi(f);
     gl::Disable(GL_SCISSOR_TEST);
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl::BlitFramebuffer(0, 0, s.width, s.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT,
-                        (d.width == s.width && d.height == s.height) ? GL_NEAREST : GL_LINEAR);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    window.swap();
-    haveFrame = true;
 }
 
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -1049,76 +1089,102 @@ void GlRenderer::render(Engine& engine) {
     }
     ++m.frameNo;
     m.stats = {};
-    const Screen s = engine.screen();
+
+    // Gather the frame, and a hash of everything in it that decides the picture.
+    FrameData f;
+    f.screen = engine.screen();
     Hasher h;
-    h.add(s.width);
-    h.add(s.height);
+    h.add(f.screen.width);
+    h.add(f.screen.height);
 
     std::vector<Camera*> cameras = engine.findComponents<Camera>();
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
     for (Camera* c : cameras) {
-        h.add(c->transform().position());
-        h.add(c->transform().rotation());
-        h.add(c->fieldOfView);
-        h.add(c->nearClip);
-        h.add(c->farClip);
-        h.add(c->viewport);
-        h.add(c->depth);
-        h.add(c->clearColor);
-        h.add(c->clearsColor);
-    }
-    for (Light* l : engine.findComponents<Light>()) {
-        h.add(l->kind);
-        h.add(l->color);
-        h.add(l->intensity);
-        h.add(l->castShadows);
-        h.add(l->transform().forward());
+        const CameraState cs{c->pixelRect(),
+                             c->aspect(),
+                             c->fieldOfView,
+                             c->nearClip,
+                             c->farClip,
+                             c->transform().position(),
+                             c->transform().rotation(),
+                             c->clearColor,
+                             c->clearsColor};
+        h.add(cs.pixelRect);
+        h.add(cs.aspect);
+        h.add(cs.fieldOfView);
+        h.add(cs.nearClip);
+        h.add(cs.farClip);
+        h.add(cs.position);
+        h.add(cs.rotation);
+        h.add(cs.clearColor);
+        h.add(cs.clearsColor);
+        f.cameras.push_back(cs);
     }
 
-    std::vector<DrawRecord> records;
-    Hasher shadowHash;
     Vec3 shadowDir(0);
     bool shadowLight = false;
-    for (Light* l : engine.findComponents<Light>())
-        if (l->kind == Light::Kind::Directional && l->castShadows) {
-            shadowDir = glm::normalize(l->transform().forward());
+    for (Light* l : engine.findComponents<Light>()) {
+        const LightState ls{l->kind, Vec3(l->color.r, l->color.g, l->color.b) * l->intensity,
+                            glm::normalize(l->transform().forward()), l->castShadows};
+        h.add(ls.kind);
+        h.add(ls.color);
+        h.add(ls.direction);
+        h.add(ls.castShadows);
+        if (!shadowLight && ls.kind == Light::Kind::Directional && ls.castShadows) {
+            shadowDir = ls.direction;
             shadowLight = true;
-            break;
         }
+        f.lights.push_back(ls);
+    }
+
+    Hasher shadowHash;
     shadowHash.add(shadowDir);
     for (MeshRenderer* r : engine.findComponents<MeshRenderer>()) {
         GpuMesh* gm = m.meshFor(r->mesh);
         if (!gm) continue;
         GpuTexture* gt = m.textureFor(r->texture);
-        DrawRecord rec{r, r->object().transform().localToWorld(), gm, gt ? gt->id : m.whiteTex,
-                       r->color.a < 1 || (gt && gt->translucent)};
-        h.add(r);
-        h.add(rec.world);
-        h.add(r->mesh.get());
+        DrawRecord rec{r->mesh,
+                       r->texture,
+                       gm,
+                       gt ? gt->id : m.whiteTex,
+                       r->object().transform().localToWorld(),
+                       r->color,
+                       r->castShadows,
+                       r->receiveShadows,
+                       r->unlit,
+                       r->color.a < 1 || (gt && gt->translucent),
+                       gt != nullptr};
+        h.add(rec.mesh);
         h.add(r->mesh->revision);
-        h.add(r->texture.get());
+        h.add(rec.texture);
         h.add(r->texture ? r->texture->revision : 0);
-        h.add(r->color);
-        h.add(r->castShadows);
-        h.add(r->receiveShadows);
-        h.add(r->unlit);
-        if (r->castShadows) {
-            shadowHash.add(r);
-            shadowHash.add(rec.world);
-            shadowHash.add(r->mesh.get());
+        h.add(rec.world);
+        h.add(rec.color);
+        h.add(rec.castShadows);
+        h.add(rec.receiveShadows);
+        h.add(rec.unlit);
+        if (rec.castShadows && !rec.translucent) {
+            shadowHash.add(rec.mesh);
             shadowHash.add(r->mesh->revision);
-            shadowHash.add(rec.translucent);
+            shadowHash.add(rec.world);
         }
-        records.push_back(rec);
+        f.records.push_back(std::move(rec));
     }
-    bool particlesAlive = false;
-    for (ParticleSystem* ps : engine.findComponents<ParticleSystem>())
-        if (!ps->particles().empty()) particlesAlive = true;
 
-    std::vector<UiDrawItem> ui = engine.ui().drawList();
+    // Live particles move every frame: their frames are always drawn, so they need no hash.
+    for (ParticleSystem* ps : engine.findComponents<ParticleSystem>())
+        for (const auto& p : ps->particles()) {
+            const float fade = p.life > 0 ? std::clamp(1 - p.age / p.life, 0.0f, 1.0f) : 0;
+            f.particles.push_back(
+                {p.position, {p.color.r, p.color.g, p.color.b, p.color.a * fade}, p.size});
+        }
+
+    f.ui = engine.ui().drawList();
     auto& sprites = engine.service<SpriteRegistry>();
-    for (const UiDrawItem& it : ui) {
+    f.uiSprites.resize(f.ui.size());
+    for (size_t i = 0; i < f.ui.size(); ++i) {
+        const UiDrawItem& it = f.ui[i];
         h.add(it.kind);
         h.add(it.rect);
         h.add(it.color);
@@ -1129,29 +1195,27 @@ void GlRenderer::render(Engine& engine) {
         h.add(it.bold);
         h.add(it.cornerPx);
         if (it.kind == UiDrawItem::Kind::Sprite) {
-            const Texture* t = sprites.get(it.sprite);
-            h.add(t);
-            h.add(t ? t->revision : 0);
+            f.uiSprites[i] = sprites.find(it.sprite);
+            h.add(f.uiSprites[i].get());
+            h.add(f.uiSprites[i] ? f.uiSprites[i]->revision : 0);
         }
     }
 
     const bool damaged = m.window.takeDamaged();
-    if (!m.force && !damaged && !particlesAlive && m.drawnOnce && h.h == m.lastHash &&
-        s.width == m.frameW && s.height == m.frameH) {
-        m.lastDrawn = false;
-        return;
-    }
-    if (s.width <= 0 || s.height <= 0) {
+    if (f.screen.width <= 0 || f.screen.height <= 0 ||
+        (!m.force && !damaged && f.particles.empty() && m.haveFrame && h.h == m.lastHash)) {
         m.lastDrawn = false;
         return;
     }
     if (shadowLight)
-        m.renderShadow(records, shadowDir, shadowHash.h);
+        m.renderShadow(f.records, shadowDir, shadowHash.h);
     else
         m.shadowValid = false;
-    m.draw(engine, cameras, records, ui);
+    m.draw(f, 0);
+    m.window.swap();
+    m.last = std::move(f);
+    m.haveFrame = true;
     m.lastHash = h.h;
-    m.drawnOnce = true;
     m.lastDrawn = true;
     m.force = false;
     if (m.frameNo % 120 == 0) m.evictUnused();
@@ -1167,6 +1231,10 @@ const GlRenderer::FrameStats& GlRenderer::stats() const {
     return impl_->stats;
 }
 
+void GlRenderer::finish() {
+    gl::Finish();
+}
+
 std::string GlRenderer::describe() const {
     auto str = [](GLenum e) {
         const auto* s = reinterpret_cast<const char*>(gl::GetString(e));
@@ -1175,15 +1243,21 @@ std::string GlRenderer::describe() const {
     return str(GL_VERSION) + " | " + str(GL_RENDERER);
 }
 
-bool GlRenderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
-    const Impl& m = *impl_;
+bool GlRenderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
+    Impl& m = *impl_;
     if (!m.haveFrame) return false;
-    width = m.frameW;
-    height = m.frameH;
+    // The window's buffer cannot be read once presented, so the frame is drawn again, from
+    // its own copy of the scene, into a target of its own. Only captures pay for this.
+    const FrameStats kept = m.stats;
+    width = m.last.screen.width;
+    height = m.last.screen.height;
+    m.ensureFrame(width, height);
+    m.draw(m.last, m.frameFbo);
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.frameFbo);
     gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    m.stats = kept;
     return gl::GetError() == GL_NO_ERROR;
 }
 

@@ -39,14 +39,16 @@ public:
     // shadowed, then the particles; over all of them the interface. Skips drawing and
     // presenting when nothing visible changed since the last presented frame.
     void render(Engine& engine) override;
-    // Writes the last drawn frame (which an unchanged frame still shows) as an opaque PNG.
+    // Writes the last presented frame (which a skipped frame still shows) as an opaque PNG.
     bool capture(const std::string& pngPath) override;
 
     bool lastFrameDrawn() const;
     // The next render() draws even if nothing changed.
     void forceRedraw();
-    // The last drawn frame as RGBA8, rows from the bottom up; false before the first frame.
-    bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    // The last presented frame as RGBA8, rows from the bottom up; false before the first one.
+    // Draws that frame again offscreen (the window's own buffer cannot be read back once
+    // presented), so it costs about one frame.
+    bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
 
     struct FrameStats {
         int drawCalls = 0;
@@ -60,6 +62,9 @@ public:
         int uploads = 0;  // meshes and textures sent to the GPU this frame
     };
     const FrameStats& stats() const;
+    // Waits until the GPU (or the software rasteriser) has done all the work sent so far; for
+    // timing frames.
+    void finish();
     // "<GL_VERSION> | <GL_RENDERER>"
     std::string describe() const;
 
