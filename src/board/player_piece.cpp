@@ -22,7 +22,8 @@ void fillPath(PlayerPiece& p, int turn) {
     const auto& cycle = board::trackCycle();
     for (int s = 1; s <= board::kLastTrackScore; ++s) {
         const int entry = (s - 1 + 13 * (turn - 1)) % board::kTrackLength;
-        p.Position[static_cast<size_t>(s)] = p.pos[static_cast<size_t>(cycle[static_cast<size_t>(entry)])];
+        p.Position[static_cast<size_t>(s)] =
+            p.pos[static_cast<size_t>(cycle[static_cast<size_t>(entry)])];
     }
     const auto column = board::homeColumnPosIndices(turn);
     for (size_t i = 0; i < column.size(); ++i)
@@ -46,28 +47,60 @@ void PlayerPiece::onBegin() {
     if (*turn < 1 || *turn > 4) return;
     engine().log().write("Parse player" + std::to_string(*turn));
     switch (*turn) {
-    case 1: Position_P1(); break;
-    case 2: Position_P2(); break;
-    case 3: Position_P3(); break;
-    default: Position_P4(); break;
+        case 1:
+            Position_P1();
+            break;
+        case 2:
+            Position_P2();
+            break;
+        case 3:
+            Position_P3();
+            break;
+        default:
+            Position_P4();
+            break;
     }
     const std::optional<int> subNum = digitAt(name, 7);
     if (!subNum) return;
     switch (*turn) {
-    case 1: Position_P10(*subNum); break;
-    case 2: Position_P20(*subNum); break;
-    case 3: Position_P30(*subNum); break;
-    default: Position_P40(*subNum); break;
+        case 1:
+            Position_P10(*subNum);
+            break;
+        case 2:
+            Position_P20(*subNum);
+            break;
+        case 3:
+            Position_P30(*subNum);
+            break;
+        default:
+            Position_P40(*subNum);
+            break;
     }
 }
 
-void PlayerPiece::Position_P1() { fillPath(*this, 1); }
-void PlayerPiece::Position_P2() { fillPath(*this, 2); }
-void PlayerPiece::Position_P3() { fillPath(*this, 3); }
-void PlayerPiece::Position_P4() { fillPath(*this, 4); }
-void PlayerPiece::Position_P10(int32_t SubNum) { fillHomeSlot(*this, 1, SubNum); }
-void PlayerPiece::Position_P20(int32_t SubNum) { fillHomeSlot(*this, 2, SubNum); }
-void PlayerPiece::Position_P30(int32_t SubNum) { fillHomeSlot(*this, 3, SubNum); }
-void PlayerPiece::Position_P40(int32_t SubNum) { fillHomeSlot(*this, 4, SubNum); }
+void PlayerPiece::Position_P1() {
+    fillPath(*this, 1);
+}
+void PlayerPiece::Position_P2() {
+    fillPath(*this, 2);
+}
+void PlayerPiece::Position_P3() {
+    fillPath(*this, 3);
+}
+void PlayerPiece::Position_P4() {
+    fillPath(*this, 4);
+}
+void PlayerPiece::Position_P10(int32_t SubNum) {
+    fillHomeSlot(*this, 1, SubNum);
+}
+void PlayerPiece::Position_P20(int32_t SubNum) {
+    fillHomeSlot(*this, 2, SubNum);
+}
+void PlayerPiece::Position_P30(int32_t SubNum) {
+    fillHomeSlot(*this, 3, SubNum);
+}
+void PlayerPiece::Position_P40(int32_t SubNum) {
+    fillHomeSlot(*this, 4, SubNum);
+}
 
 }  // namespace ludo

@@ -23,7 +23,8 @@ void DiceController::AdjustPieces() {
         if (cfg.p_types[static_cast<size_t>(p - 1)] == MenuPlayerType::None) continue;
         for (int k = 1; k <= 4; ++k) {
             SceneObject* o = engine().find("Player" + std::to_string(p) + std::to_string(k));
-            if (PlayerPiece* pp = o ? o->getComponent<PlayerPiece>() : nullptr) all.push_back({o, pp});
+            if (PlayerPiece* pp = o ? o->getComponent<PlayerPiece>() : nullptr)
+                all.push_back({o, pp});
         }
     }
     std::vector<Entry> cell;
@@ -34,17 +35,21 @@ void DiceController::AdjustPieces() {
             if (e.piece->positionOnBoard == c) cell.push_back(e);
         if (cell.empty()) continue;
         const PlayerPiece& first = *cell.front().piece;
-        const Vec3 ref = first.Position[static_cast<size_t>(std::clamp(first.playerScore, 0, board::kGoalScore))];
+        const Vec3 ref =
+            first
+                .Position[static_cast<size_t>(std::clamp(first.playerScore, 0, board::kGoalScore))];
         if (cell.size() == 1) {
             cell.front().object->transform().setPosition(ref);
             tweens.scale(cell.front().object->transform(), Vec3(board::kPieceScale), 0.01f);
             continue;
         }
-        for (const Entry& e : cell) tweens.scale(e.object->transform(), Vec3(board::kStackedPieceScale), 0.01f);
+        for (const Entry& e : cell)
+            tweens.scale(e.object->transform(), Vec3(board::kStackedPieceScale), 0.01f);
         // More than six keep their places, only shrunk.
         const auto offsets = board::spreadOffsets(static_cast<int>(cell.size()));
         for (size_t i = 0; i < offsets.size() && i < cell.size(); ++i)
-            cell[i].object->transform().setPosition({ref.x + offsets[i].x, board::kStackedY, ref.z + offsets[i].y});
+            cell[i].object->transform().setPosition(
+                {ref.x + offsets[i].x, board::kStackedY, ref.z + offsets[i].y});
     }
 }
 

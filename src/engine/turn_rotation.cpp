@@ -28,8 +28,10 @@ namespace {
 // Moves the turn on and shows the round counter when the scan wrapped.
 bool passToNext(DiceController& dc) {
     const int32_t before = dc.NoOfTurnsVal_int;
-    const auto next = nextParticipant(dc.whosturn, dc.isPlayerOutofGame, dc.config().NumPlayers, dc.NoOfTurnsVal_int);
-    if (dc.NoOfTurnsVal_int != before && dc.NoOfTurnsVal) dc.NoOfTurnsVal->text = std::to_string(dc.NoOfTurnsVal_int);
+    const auto next = nextParticipant(dc.whosturn, dc.isPlayerOutofGame, dc.config().NumPlayers,
+                                      dc.NoOfTurnsVal_int);
+    if (dc.NoOfTurnsVal_int != before && dc.NoOfTurnsVal)
+        dc.NoOfTurnsVal->text = std::to_string(dc.NoOfTurnsVal_int);
     if (!next) return false;
     dc.whosturn = *next;
     return true;
@@ -54,7 +56,8 @@ void DiceController::PassTurnWithoutMove() {
     if (!(engine().now() > startTime && diceStopped && !ValidMovesChecked)) return;
     for (int k = 1; k <= 4; ++k) {
         const PlayerPiece* pp = rules::findPiece(engine(), whosturn, k);
-        if (!pp || !rules::isMovableForNoMoveCheck(pp->playerScore, currentValue, isEnteringPlay)) --availableCount;
+        if (!pp || !rules::isMovableForNoMoveCheck(pp->playerScore, currentValue, isEnteringPlay))
+            --availableCount;
     }
     if (availableCount == 0) {
         engine().log().write("availableCount==0");

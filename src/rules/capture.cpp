@@ -20,10 +20,12 @@ int32_t DiceController::GetCountOfPiecesAtBoardPosition(int32_t p_num) {
     int32_t count = 0;
     for (int k = 1; k <= 4; ++k) {
         log.write("GetCountOfPiecesAtBoardPosition: " + rules::pieceName(p_num, k));
-        if (const PlayerPiece* pp = rules::findPiece(engine(), p_num, k); pp && pp->positionOnBoard == cell) ++count;
+        if (const PlayerPiece* pp = rules::findPiece(engine(), p_num, k);
+            pp && pp->positionOnBoard == cell)
+            ++count;
     }
-    log.write("GetCountOfPiecesAtBoardPosition: CountOfPiecesAtBoardPosition = " + std::to_string(count) +
-              "p_num= " + std::to_string(p_num));
+    log.write("GetCountOfPiecesAtBoardPosition: CountOfPiecesAtBoardPosition = " +
+              std::to_string(count) + "p_num= " + std::to_string(p_num));
     return count;
 }
 
@@ -32,8 +34,11 @@ int32_t DiceController::GetCountOfPiecesAtStartBoardPosition(int32_t p_num) {
     const int32_t cell = PlayerScoreComponent ? PlayerScoreComponent->StartingPositionOnBoard : 0;
     int32_t count = 0;
     for (int k = 1; k <= 4; ++k)
-        if (const PlayerPiece* pp = rules::findPiece(engine(), p_num, k); pp && pp->positionOnBoard == cell) ++count;
-    log.write("GetCountOfPiecesAtStartBoardPosition: StartingPositionOnBoard = " + std::to_string(cell));
+        if (const PlayerPiece* pp = rules::findPiece(engine(), p_num, k);
+            pp && pp->positionOnBoard == cell)
+            ++count;
+    log.write("GetCountOfPiecesAtStartBoardPosition: StartingPositionOnBoard = " +
+              std::to_string(cell));
     log.write("GetCountOfPiecesAtStartBoardPosition: CountOfPiecesAtStartBoardPosition = " +
               std::to_string(count) + "p_num= " + std::to_string(p_num));
     return count;
@@ -54,7 +59,9 @@ bool DiceController::CheckifOpponentPiecesBeaten_V2() {
         for (int k = 1; k <= 4; ++k) {
             SceneObject* o = rules::findPieceObject(engine(), p, k);
             const PlayerPiece* pp = o ? o->getComponent<PlayerPiece>() : nullptr;
-            if (!pp || pp->positionOnBoard != cell || !rules::isBeatable(pp->playerScore, pp->positionOnBoard)) continue;
+            if (!pp || pp->positionOnBoard != cell ||
+                !rules::isBeatable(pp->playerScore, pp->positionOnBoard))
+                continue;
             BeatenPieces.push_back(o);
             engine().log().write("CheckifOpponentPiecesBeaten: Piece added = " + o->name());
             result = true;
@@ -78,7 +85,9 @@ bool DiceController::CheckIfOwnPiecesBeaten_V2() {
         for (int k = 1; k <= 4; ++k) {
             SceneObject* o = rules::findPieceObject(engine(), whosturn, k);
             const PlayerPiece* pp = o ? o->getComponent<PlayerPiece>() : nullptr;
-            if (!pp || pp->positionOnBoard != cell || !rules::isBeatable(pp->playerScore, pp->positionOnBoard)) continue;
+            if (!pp || pp->positionOnBoard != cell ||
+                !rules::isBeatable(pp->playerScore, pp->positionOnBoard))
+                continue;
             BeatenPieces.push_back(o);
             engine().log().write("CheckIfOwnPiecesBeaten: Piece added = " + o->name());
             result = true;
@@ -98,13 +107,15 @@ void DiceController::MoveAllBeatenPlayerToHome() {
         if (!pp || pp->playerScore <= 0) continue;
         pp->playerScore -= 1;
         const bool home = pp->playerScore == 0;
-        engine().tweens().moveLocal(o->transform(), pp->Position[static_cast<size_t>(pp->playerScore)],
+        engine().tweens().moveLocal(o->transform(),
+                                    pp->Position[static_cast<size_t>(pp->playerScore)],
                                     home ? 0.5f : 0.01f);
         nextMoveTime = now + moveRateForBeatenPieces;
         engine().log().write("MoveAllBeatenPlayerToHome: Moved player = " + o->name());
     }
     for (SceneObject* o : BeatenPieces)
-        if (const PlayerPiece* pp = o->getComponent<PlayerPiece>(); pp && pp->playerScore > 0) stillWalking = true;
+        if (const PlayerPiece* pp = o->getComponent<PlayerPiece>(); pp && pp->playerScore > 0)
+            stillWalking = true;
     if (stillWalking) return;
     isSomePiecesBeaten = false;
     BeatenPieces.clear();

@@ -20,7 +20,8 @@ int32_t DiceController::GetBestMove() {
     int32_t result = validMoves[static_cast<size_t>(r)] + 1;
     // With a six a yard piece comes out; of several, the last in list order.
     for (int32_t e : validMoves) {
-        const SceneObject* piece = clones[static_cast<size_t>(whosturn - 1)][static_cast<size_t>(e)];
+        const SceneObject* piece =
+            clones[static_cast<size_t>(whosturn - 1)][static_cast<size_t>(e)];
         const PlayerPiece* pp = piece ? piece->getComponent<PlayerPiece>() : nullptr;
         if (pp && pp->playerScore == 0 && currentValue == rules::kEntryValue) {
             result = e + 1;

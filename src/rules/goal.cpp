@@ -19,8 +19,8 @@ void showButton(Button* b, bool shown) {
 
 void DiceController::ReachedGoal57() {
     const size_t row = static_cast<size_t>(whosturn - 1);
-    if (!isPeiceSelected || !PlayerScoreComponent || PlayerScoreComponent->playerScore != board::kGoalScore ||
-        isPlayerOutofGame[row])
+    if (!isPeiceSelected || !PlayerScoreComponent ||
+        PlayerScoreComponent->playerScore != board::kGoalScore || isPlayerOutofGame[row])
         return;
     const float now = engine().now();
     fireWorksStarttime = now;
@@ -30,7 +30,8 @@ void DiceController::ReachedGoal57() {
 
     int home = 0;
     for (int k = 1; k <= 4; ++k)
-        if (const PlayerPiece* pp = rules::findPiece(engine(), whosturn, k); pp && pp->playerScore == board::kGoalScore)
+        if (const PlayerPiece* pp = rules::findPiece(engine(), whosturn, k);
+            pp && pp->playerScore == board::kGoalScore)
             ++home;
     AudioSource* src = audioSource();
     if (home < 4) {

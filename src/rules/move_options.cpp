@@ -76,7 +76,8 @@ void DiceController::SelectPieceToMove(const std::string& pieceName) {
     });
     isPeiceSelected = true;
     rules::trace(*this, "select",
-                 {{"piece", pieceName}, {"value", isEnteringPlay ? rules::kEntryValue : currentValue},
+                 {{"piece", pieceName},
+                  {"value", isEnteringPlay ? rules::kEntryValue : currentValue},
                   {"entering", isEnteringPlay}});
 }
 

@@ -9,7 +9,8 @@
 namespace ludo::rules {
 
 bool isBeatable(int playerScore, int positionOnBoard) {
-    return playerScore >= 2 && playerScore <= board::kLastTrackScore && !board::isSafeCell(positionOnBoard);
+    return playerScore >= 2 && playerScore <= board::kLastTrackScore &&
+           !board::isSafeCell(positionOnBoard);
 }
 
 std::string pieceName(int turn, int pieceNumber) {

@@ -18,7 +18,9 @@ inline constexpr int kEntryValue = 6;  // the value that brings a piece out of i
 
 // A die value the rules can play. The die reports 1 to 6; anything else (no face sensor has
 // fired yet) moves no piece, so a walk always ends after a value that the marking accepted.
-constexpr bool isPlayableValue(int value) { return value >= 1 && value <= 6; }
+constexpr bool isPlayableValue(int value) {
+    return value >= 1 && value <= 6;
+}
 
 // The marking rule: a piece in its yard needs a six, a piece on the board may not overshoot
 // its goal, a piece in its goal never moves.
@@ -31,8 +33,8 @@ constexpr bool isMovable(int playerScore, int value) {
 // entry (the check runs in the frame of the choice, after the conversion).
 constexpr bool isMovableForNoMoveCheck(int playerScore, int value, bool isEnteringPlay) {
     if (isMovable(playerScore, value)) return true;
-    return isPlayableValue(value) && playerScore == 0 && value != kEntryValue && playerScore + value <= 57 &&
-           isEnteringPlay;
+    return isPlayableValue(value) && playerScore == 0 && value != kEntryValue &&
+           playerScore + value <= 57 && isEnteringPlay;
 }
 
 // Only pieces on the shared track past their own start cell, and off the safe cells, are beaten.
@@ -49,7 +51,8 @@ PlayerPiece* findPiece(const Engine& e, int turn, int pieceNumber);
 void closeMove(DiceController& dc);
 
 // Adds an event to the game trace when one is recorded.
-void trace(DiceController& dc, const std::string& event, nlohmann::json fields = nlohmann::json::object());
+void trace(DiceController& dc, const std::string& event,
+           nlohmann::json fields = nlohmann::json::object());
 // Every piece of the game as {"PlayerTK": [playerScore, positionOnBoard], ...}.
 nlohmann::json piecesSnapshot(DiceController& dc);
 

@@ -16,7 +16,9 @@ void playOnce(AudioSource* src, const ClipRef& clip) {
     if (src && clip) src->playOneShot(clip);
 }
 
-Camera* pieceCamera(const SceneObject* piece) { return piece ? piece->getComponentInChildren<Camera>() : nullptr; }
+Camera* pieceCamera(const SceneObject* piece) {
+    return piece ? piece->getComponentInChildren<Camera>() : nullptr;
+}
 
 }  // namespace
 
@@ -36,17 +38,20 @@ void DiceController::Perform_move() {
     playOnce(audioSource(), moveSound);
     stepsCompleted += 1;
     nextMoveTime = now + cfg.gamespeed;  // read at every step: the slider acts during a walk
-    if (auto cell = board::BoardPositionForScore(whosturn, walker->playerScore)) walker->positionOnBoard = *cell;
+    if (auto cell = board::BoardPositionForScore(whosturn, walker->playerScore))
+        walker->positionOnBoard = *cell;
     if (cfg.isMultiCameraModeOn) {
         if (PanelPlayersName) PanelPlayersName->setActive(false);
         if (MCamera) MCamera->setEnabled(false);
         if (Camera* cam = pieceCamera(playerGameObject)) cam->setEnabled(true);
     }
-    const size_t waypoint = static_cast<size_t>(std::clamp(walker->playerScore, 0, board::kGoalScore));
+    const size_t waypoint =
+        static_cast<size_t>(std::clamp(walker->playerScore, 0, board::kGoalScore));
     engine().tweens().moveLocal(playerGameObject->transform(), walker->Position[waypoint], 0.3f);
     engine().log().write("Perform_move: Moved Piece = " + playerGameObject->name());
     rules::trace(*this, "step",
-                 {{"piece", playerGameObject->name()}, {"score", walker->playerScore},
+                 {{"piece", playerGameObject->name()},
+                  {"score", walker->playerScore},
                   {"cell", walker->positionOnBoard}});
 
     if (stepsCompleted == currentValue) {

@@ -9,7 +9,8 @@ void SelectPiece::onClicked() {
     const std::string& name = object().name();
     engine().log().write(name + "love you sweetheart !!");
     SceneObject* hand = engine().find("DiceHand");
-    if (DiceController* dc = hand ? hand->getComponent<DiceController>() : nullptr) dc->SelectPieceToMove(name);
+    if (DiceController* dc = hand ? hand->getComponent<DiceController>() : nullptr)
+        dc->SelectPieceToMove(name);
 }
 
 }  // namespace ludo

@@ -1,0 +1,242 @@
+// Which pieces may move, their cursors, and the choice of the piece: tapped, single or entering.
+#include <gtest/gtest.h>
+
+#include "platform/camera.hpp"
+#include "rules/move_rules.hpp"
+#include "rules/select_piece.hpp"
+#include "support/throw_sim.hpp"
+#include "ui/game_controller.hpp"
+
+namespace ludo {
+namespace {
+
+using testing::RulesFixture;
+constexpr auto H = MenuPlayerType::Human;
+constexpr auto C = MenuPlayerType::CPU;
+constexpr auto N = MenuPlayerType::None;
+
+TEST(MoveRule, SixToLeaveTheYardExactValueIntoTheGoal) {
+    struct {
+        int score, value;
+        bool movable;
+    } cases[] = {
+        {0, 6, true},
+        {0, 5, false},
+        {0, 1, false},
+        {1, 6, true},
+        {30, 3, true},
+        {55, 1, true},
+        {55, 2, true},
+        {55, 3, false},
+        {55, 6, false},
+        {51, 6, true},
+        {52, 6, false},
+        {56, 1, true},
+        {57, 1, false},
+        {57, 6, false},
+        // Values no die shows move nothing (the value before any face sensor fired is 0).
+        {10, 0, false},
+        {0, 0, false},
+        {10, 7, false},
+        {10, -1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rules::isMovable(c.score, c.value), c.movable) << c.score << "+" << c.value;
+}
+
+TEST(MoveRule, TheNoMoveCheckCountsYardPiecesOnceASixBecameAnEntry) {
+    struct {
+        int score, value;
+        bool entering, movable;
+    } cases[] = {
+        {0, 1, true, true},   {0, 1, false, false}, {0, 6, false, true},  {0, 3, true, true},
+        {57, 1, true, false}, {20, 1, true, true},  {56, 2, true, false}, {0, 0, true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rules::isMovableForNoMoveCheck(c.score, c.value, c.entering), c.movable)
+            << c.score << "+" << c.value << (c.entering ? " entering" : "");
+}
+
+bool cursorShown(SceneObject& piece) {
+    return piece.findChild("hand cursor")->activeSelf();
+}
+
+struct MarkCase {
+    int value;
+    std::vector<int32_t> marked;  // columns
+    bool autoChosen;
+    friend void PrintTo(const MarkCase& c, std::ostream* os) { *os << "value " << c.value; }
+};
+
+class Marking : public RulesFixture, public ::testing::WithParamInterface<MarkCase> {};
+
+// Blue (a person) has one piece in its yard, one at 10, one at 55 and one in its goal.
+TEST_P(Marking, MovablePiecesGetTheirCursorsOthersLoseThem) {
+    const MarkCase& c = GetParam();
+    DiceController& d = start({H, N, C, N});
+    testing::placePiece(*engine, 1, 2, 10);
+    testing::placePiece(*engine, 1, 3, 55);
+    testing::placePiece(*engine, 1, 4, 57);
+    // Left over from an earlier throw: must be hidden by the marking.
+    pieceObject(3, 2).findChild("hand cursor")->setActive(true);
+
+    testing::simulateThrow(*engine, d, c.value);
+    frames(1);
+    EXPECT_FALSE(d.isItOkToShowValidPieces);
+    EXPECT_EQ(d.validMoves, c.marked);
+    EXPECT_TRUE(d.ValidMovesChecked);
+    EXPECT_EQ(d.isPeiceSelected, c.autoChosen);
+    for (int k = 1; k <= 4; ++k) {
+        const bool marked = std::find(c.marked.begin(), c.marked.end(), k - 1) != c.marked.end();
+        // After a choice no cursor is shown at all.
+        EXPECT_EQ(cursorShown(pieceObject(1, k)), marked && !c.autoChosen) << k;
+        EXPECT_FALSE(cursorShown(pieceObject(3, k))) << k;
+    }
+    if (c.autoChosen) {
+        ASSERT_EQ(c.marked.size(), 1u);
+        EXPECT_EQ(d.playerGameObject, &pieceObject(1, c.marked[0] + 1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, Marking,
+                         ::testing::Values(MarkCase{2, {1, 2}, false}, MarkCase{6, {0, 1}, false},
+                                           MarkCase{1, {1, 2}, false}, MarkCase{3, {1}, true},
+                                           MarkCase{5, {1}, true}));
+
+TEST_F(RulesFixture, OnlyAMovablePieceOfTheThrowerIsTakenByATap) {
+    DiceController& d = start({H, N, C, N});
+    testing::placePiece(*engine, 1, 2, 10);
+    testing::placePiece(*engine, 1, 3, 55);
+    testing::placePiece(*engine, 1, 4, 57);
+    testing::placePiece(*engine, 3, 1, 20);
+    testing::simulateThrow(*engine, d, 2);
+    frames(1);
+    ASSERT_TRUE(testing::waitingForChoice(d));
+
+    auto tap = [&](int turn, int k) {
+        pieceObject(turn, k).getComponent<SelectPiece>()->onClicked();
+    };
+    // Another colour's piece, a piece in its goal, a yard piece without a six: nothing changes.
+    for (auto [turn, k] : {std::pair{3, 1}, std::pair{1, 4}, std::pair{1, 1}}) {
+        tap(turn, k);
+        EXPECT_FALSE(d.isPeiceSelected) << turn << k;
+        EXPECT_EQ(d.playerGameObject, nullptr);
+    }
+    EXPECT_EQ(engine->log().count("Player31love you sweetheart !!"), 1);
+    EXPECT_EQ(engine->log().count("SelectPieceToMove  - PieceName = Player31"), 1);
+    EXPECT_EQ(engine->log().count("Pl_num = : 3"), 1);
+
+    tap(1, 3);
+    EXPECT_TRUE(d.isPeiceSelected);
+    EXPECT_EQ(d.playerGameObject, &pieceObject(1, 3));
+    EXPECT_EQ(d.PlayerScoreComponent, &piece(1, 3));
+    EXPECT_EQ(
+        engine->log().count("DiceController.SelectPieceToMove:Player13love you sweetheart !!"), 1);
+    for (int k = 1; k <= 4; ++k) EXPECT_FALSE(cursorShown(pieceObject(1, k))) << k;
+
+    // A second tap once a piece is chosen is ignored.
+    tap(1, 2);
+    EXPECT_EQ(d.playerGameObject, &pieceObject(1, 3));
+    ASSERT_EQ(eventsNamed("select").size(), 1u);
+    EXPECT_EQ(eventsNamed("select")[0]["piece"], "Player13");
+    EXPECT_EQ(eventsNamed("select")[0]["value"], 2);
+    EXPECT_EQ(eventsNamed("select")[0]["entering"], false);
+
+    // The chosen piece regains its size and hops half a unit before it walks.
+    const float y0 = pieceObject(1, 3).transform().position().y;
+    engine->tweens().update(0.001f);
+    engine->tweens().update(0.2f);
+    EXPECT_NEAR(pieceObject(1, 3).transform().position().y, y0 + 0.5f, 1e-4f);
+    EXPECT_EQ(pieceObject(1, 3).transform().localScale(), Vec3(6));
+    finishMove();
+    EXPECT_EQ(piece(1, 3).playerScore, 57);
+}
+
+TEST_F(RulesFixture, TapsOutsideAChoiceAreIgnored) {
+    DiceController& d = start({H, N, C, N});
+    testing::placePiece(*engine, 1, 2, 10);
+    // No throw in progress.
+    d.SelectPieceToMove("Player12");
+    EXPECT_FALSE(d.isPeiceSelected);
+    // The die still rolls (no value frozen yet), even though the piece would be movable.
+    testing::simulateThrow(*engine, d, 3);
+    d.diceStopped = false;
+    d.SelectPieceToMove("Player12");
+    EXPECT_FALSE(d.isPeiceSelected);
+    EXPECT_EQ(piece(1, 2).playerScore, 10);
+}
+
+TEST_F(RulesFixture, ASixBringsAYardPieceOntoItsStartCellAndKeepsTheTurn) {
+    DiceController& d = start({H, H, H, H});
+    for (int turn = 1; turn <= 4; ++turn) {
+        SCOPED_TRACE(turn);
+        d.whosturn = turn;
+        testing::simulateThrow(*engine, d, 6);
+        frames(1);
+        EXPECT_EQ(d.validMoves, (std::vector<int32_t>{0, 1, 2, 3}));
+        ASSERT_TRUE(testing::waitingForChoice(d));
+        d.SelectPieceToMove(rules::pieceName(turn, 3));
+        EXPECT_EQ(d.currentValue, 1);
+        EXPECT_TRUE(d.isEnteringPlay);
+        finishMove();
+        EXPECT_EQ(piece(turn, 3).playerScore, 1);
+        EXPECT_EQ(piece(turn, 3).positionOnBoard,
+                  board::kColourCells[static_cast<size_t>(turn - 1)].start);
+        EXPECT_EQ(pieceObject(turn, 3).transform().position(), piece(turn, 3).Position[1]);
+        EXPECT_EQ(d.whosturn, turn) << "the entry earns another throw";
+        EXPECT_EQ(d.whosTurnName->text, "Player " + std::to_string(turn) + "'s turn again!");
+        const auto select = eventsNamed("select").back();
+        EXPECT_EQ(select["value"], 6);
+        EXPECT_EQ(select["entering"], true);
+    }
+    EXPECT_EQ(eventsNamed("step").size(), 4u) << "each entry is a one-cell walk";
+}
+
+TEST_F(RulesFixture, AFiveWithEveryPieceInTheYardMarksNothing) {
+    DiceController& d = start({H, N, C, N});
+    testing::simulateThrow(*engine, d, 5);
+    frames(1);
+    EXPECT_TRUE(d.validMoves.empty());
+    EXPECT_FALSE(d.isPeiceSelected);
+    for (int k = 1; k <= 4; ++k) EXPECT_FALSE(cursorShown(pieceObject(1, k)));
+    EXPECT_EQ(d.whosturn, 3) << "the throw ended without a move";
+}
+
+TEST_F(RulesFixture, AComputerChoosesInTheFrameTheDieStops) {
+    DiceController& d = start({C, N, H, N});
+    testing::placePiece(*engine, 1, 1, 5);
+    testing::placePiece(*engine, 1, 2, 12);
+    testing::placePiece(*engine, 1, 3, 30);
+    testing::simulateThrow(*engine, d, 4);
+    frames(1);
+    EXPECT_EQ(d.validMoves, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_TRUE(d.isPeiceSelected);
+    EXPECT_EQ(eventsNamed("step").size(), 0u) << "the walk starts in the next frame";
+    frames(1);
+    EXPECT_EQ(eventsNamed("step").size(), 1u);
+}
+
+TEST_F(RulesFixture, ATapOnThePieceOnScreenChoosesIt) {
+    DiceController& d = start({H, N, H, N});
+    component<GameController>("GameController").HideInstructions3D();
+    frames(70);  // the camera settles above the board
+    testing::placePiece(*engine, 1, 1, 10);
+    testing::placePiece(*engine, 1, 2, 20);
+    testing::simulateThrow(*engine, d, 3);
+    frames(1);
+    ASSERT_TRUE(testing::waitingForChoice(d));
+    Camera* cam = engine->mainCamera();
+    ASSERT_NE(cam, nullptr);
+    const Vec3 p =
+        cam->worldToScreenPoint(pieceObject(1, 2).transform().position() + Vec3(0, 0.6f, 0));
+    engine->input().queueTap({p.x, p.y});
+    frames(1);
+    EXPECT_EQ(engine->log().count("Player12love you sweetheart !!"), 1);
+    EXPECT_EQ(d.playerGameObject, &pieceObject(1, 2));
+    finishMove();
+    EXPECT_EQ(piece(1, 2).playerScore, 23);
+    EXPECT_EQ(piece(1, 1).playerScore, 10);
+}
+
+}  // namespace
+}  // namespace ludo
