@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/sdl/gl_renderer.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/ui.hpp"
+#include "ui/game_controller.hpp"
 #include "platform/engine.hpp"
 #include "platform/sdl/sdl_window.hpp"
 #include "scenes/scenes.hpp"
@@ -92,6 +94,8 @@ int parseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--autoplay", o.autoplay, "A robot finger plays for the people and closes the panels");
     cli.add_option("--step", o.step, "Seconds per frame of the headless clock (default 1/60)");
     cli.add_option("--trace", o.trace, "Write the game's events to FILE as JSON lines");
+    cli.add_flag("--skip-instructions", o.skipInstructions, "Start playing at once, without the opening instructions");
+    cli.add_option("--frame-stats", o.frameStats, "Write each frame's main-thread CPU time (microseconds) to FILE");
     cli.add_option("--screenshot", o.screenshot, "Save the picture after the last frame to FILE (PNG) and exit");
     try {
         cli.parse(argc, argv);
@@ -149,6 +153,12 @@ struct Finisher {
     int rank;
     int round;
 };
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 bool gameOverShown(Engine& engine) {
     SceneObject* hand = engine.find("DiceHand");
@@ -221,6 +231,13 @@ int run(const Options& o) {
     if (o.autoplay) robot = std::make_unique<Autoplay>(eo.seed);
 
     engine.loadSceneNow(o.scene);
+    if (o.skipInstructions)
+        if (SceneObject* gcObj = engine.find("GameController"))
+            if (auto* gc = gcObj->getComponent<GameController>()) {
+                engine.step();
+                gc->HideInstructions3D();
+            }
+    std::FILE* statsFile = o.frameStats.empty() ? nullptr : std::fopen(o.frameStats.c_str(), "w");
     long long frame = 0;
     bool over = false;
     while (!engine.quitRequested()) {
@@ -232,7 +249,13 @@ int run(const Options& o) {
             engine.requestCapture(o.screenshot, [&](bool ok) {
                 if (!ok) std::fprintf(stderr, "ludo: could not save the screenshot '%s'\n", o.screenshot.c_str());
             });
+        const double cpu0 = threadCpuSeconds();
         engine.step();
+        if (statsFile) {
+            SceneObject* die = engine.find("diceClone");
+            std::fprintf(statsFile, "%.1f %d %d\n", (threadCpuSeconds() - cpu0) * 1e6, die ? 1 : 0,
+                         renderer && renderer->lastFrameDrawn() ? 1 : 0);
+        }
         ++frame;
         if (engine.input().keyPressed(Key::Escape)) engine.requestQuit();
         if (renderer && !renderer->lastFrameDrawn()) window->waitForEvent(12);
@@ -242,6 +265,7 @@ int run(const Options& o) {
         }
     }
     if (traceFile) std::fclose(traceFile);
+    if (statsFile) std::fclose(statsFile);
     std::fflush(stdout);
     if (o.untilGameOver || !finishers.empty()) {
         std::printf("%s after %lld frames\n", over ? "Game Over" : "Stopped", frame);

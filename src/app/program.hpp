@@ -20,6 +20,8 @@ struct Options {
     float step = 1.0f / 60.0f;
     std::string trace;
     std::string screenshot;
+    bool skipInstructions = false;
+    std::string frameStats;
 };
 
 // Parses the command line. Returns -1 to go on, else the exit status (0 after --help or

@@ -84,6 +84,9 @@ struct ColliderRec : Rec {
     bool trigger = false;
     bool inWorld = false;  // own object added to the Bullet world
     bool posed = false;    // false forces the next sync to push the pose
+    uint64_t version = 0;  // the transform's world version when last synced (static only)
+    uint64_t epoch = 0;    // the world's body epoch then
+    Vec3 size{0, 0, 0}, center{0, 0, 0};
     Vec3 half{0, 0, 0};
     // Under a body: the box's pose in the body's frame. Otherwise: its pose in the scene.
     Vec3 pos{0, 0, 0};
@@ -260,6 +263,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<ColliderRec>> colliders;  // registration order
     std::vector<std::unique_ptr<BodyRec>> bodies;         // registration order
+    uint64_t bodyEpoch = 1;  // counts body registrations, which may re-home any collider
     // Shapes that a body's compound may still name until the body is rebuilt in the next sync.
     std::vector<std::unique_ptr<btCollisionShape>> retired;
     uint64_t nextId = 1;
@@ -496,6 +500,17 @@ struct PhysicsWorld::Impl {
 
     void syncCollider(ColliderRec& c) {
         const Collider& col = *c.collider;
+        // A static collider whose transform and settings did not change since the last sync has
+        // nothing to tell Bullet; most of the scene's colliders are like that every frame.
+        const uint64_t version = col.transform().worldVersion();
+        if (c.built && c.posed && c.inWorld && !c.body && c.version == version && c.epoch == bodyEpoch &&
+            c.size == col.size && c.center == col.center && c.trigger == col.isTrigger &&
+            c.friction == col.friction && c.restitution == col.restitution)
+            return;
+        c.version = version;
+        c.epoch = bodyEpoch;
+        c.size = col.size;
+        c.center = col.center;
         Rigidbody* rb = col.attachedRigidbody();
         auto* target = rb ? static_cast<BodyRec*>(rb->handle) : nullptr;
         const bool trigger = col.isTrigger;
@@ -985,6 +1000,8 @@ void PhysicsWorld::step(float dt) {
     int n = static_cast<int>(std::floor(m.accumulator / h + 1e-6));
     m.accumulator = std::max(0.0, m.accumulator - n * h);
     n = std::min(n, std::max(settings_.maxSubSteps, 1));  // time beyond that is dropped
+    // Without a body nothing can move or start touching: colliders without one never meet.
+    if (m.bodies.empty()) n = 0;
     for (int k = 0; k < n; ++k) m.substep(h, k, n);
     if (n > 0)
         for (auto& b : m.bodies) b->kinFrom = b->kinTo;
@@ -1054,9 +1071,11 @@ void PhysicsWorld::removeCollider(Collider& c) {
     impl_->removeCollider(c);
 }
 void PhysicsWorld::addBody(Rigidbody& b) {
+    ++impl_->bodyEpoch;
     impl_->addBody(b);
 }
 void PhysicsWorld::removeBody(Rigidbody& b) {
+    ++impl_->bodyEpoch;
     impl_->removeBody(b);
 }
 void PhysicsWorld::clear() {
