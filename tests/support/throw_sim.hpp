@@ -29,6 +29,8 @@ inline void simulateThrow(Engine& e, DiceController& dc, int value) {
     body.isKinematic = true;
     body.useGravity = false;
     die.setActive(true);
+    // The throw step refreshes the participant's type on every frame before anything else.
+    dc.pl_type = e.service<MatchConfig>().p_types[static_cast<size_t>(dc.whosturn - 1)];
     // The throw.
     dc.isItOkToShowValidPieces = true;
     dc.availableCount = 4;
