@@ -39,8 +39,13 @@ std::shared_ptr<Mesh> box(Vec3 half, Color c) {
                 const Vec3 p = (n + u * float(i) + v * float(j)) * half;
                 m->vertices.push_back({p, n, {i * 0.5f + 0.5f, j * 0.5f + 0.5f}, c});
             }
-            m->indices.insert(m->indices.end(),
-                              {base, base + 1, base + 2, base, base + 2, base + 3});
+            // Wound so that cross(b - a, c - a) points outwards, as the game's meshes are.
+            if (glm::dot(glm::cross(u, v), n) > 0)
+                m->indices.insert(m->indices.end(),
+                                  {base, base + 1, base + 2, base, base + 2, base + 3});
+            else
+                m->indices.insert(m->indices.end(),
+                                  {base, base + 2, base + 1, base, base + 3, base + 2});
         }
     return m;
 }

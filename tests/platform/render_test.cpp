@@ -22,6 +22,7 @@ namespace {
 constexpr float kBoardY = 141.6f;
 const Vec3 kCentre{103, kBoardY, 208.5f};
 
+// Test meshes keep the game's winding: cross(b - a, c - a) points out of the surface.
 std::shared_ptr<Mesh> quadMesh(float size) {
     // A square in the object's xz plane facing up.
     auto m = std::make_shared<Mesh>();
@@ -31,7 +32,7 @@ std::shared_ptr<Mesh> quadMesh(float size) {
                    {{h, 0, -h}, n, {1, 0}},
                    {{h, 0, h}, n, {1, 1}},
                    {{-h, 0, h}, n, {0, 1}}};
-    m->indices = {0, 1, 2, 0, 2, 3};
+    m->indices = {0, 2, 1, 0, 3, 2};
     return m;
 }
 
@@ -46,8 +47,12 @@ std::shared_ptr<Mesh> cubeMesh(float size) {
             const auto base = static_cast<uint32_t>(m->vertices.size());
             for (auto [i, j] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
                 m->vertices.push_back({(n + u * float(i) + v * float(j)) * h, n, {}});
-            m->indices.insert(m->indices.end(),
-                              {base, base + 1, base + 2, base, base + 2, base + 3});
+            if (glm::dot(glm::cross(u, v), n) > 0)
+                m->indices.insert(m->indices.end(),
+                                  {base, base + 1, base + 2, base, base + 2, base + 3});
+            else
+                m->indices.insert(m->indices.end(),
+                                  {base, base + 2, base + 1, base, base + 3, base + 2});
         }
     return m;
 }
@@ -622,6 +627,84 @@ TEST(RenderFontTest, AMissingFontLogsOnceAndDrawsNoText) {
         ASSERT_EQ(px[i], 0) << "a pixel was drawn at " << i / 4;
     e.setRenderer(nullptr);
     e.setWindow(nullptr);
+}
+
+TEST(RenderGlesTest, TheSameShadersDrawOnOpenGlEs) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    WindowOptions wo;
+    wo.hidden = true;
+    wo.gles = true;
+    auto window = SdlWindow::open(wo, error);
+    if (!window) GTEST_SKIP() << "no OpenGL ES context: " << error;
+    ASSERT_TRUE(window->gles());
+    auto renderer = GlRenderer::create(*window, error);
+    ASSERT_TRUE(renderer) << error;
+    Engine e;
+    e.setWindow(window.get());
+    e.setRenderer(renderer.get());
+    SceneObject& co = e.createObject("Main");
+    co.transform().setPosition(kCentre + Vec3(0, 20, 0));
+    co.transform().setEulerAngles({90, 0, 180});
+    Camera& cam = co.addComponent<Camera>();
+    SceneObject& sun = e.createObject("Sun");
+    sun.transform().setEulerAngles({90, 0, 0});  // straight down
+    sun.addComponent<Light>().intensity = 0.5f;
+    auto& amb = e.createObject("Ambient").addComponent<Light>();
+    amb.kind = Light::Kind::Ambient;
+    amb.intensity = 0.5f;
+    SceneObject& q = e.createObject("Quad");
+    q.transform().setPosition(kCentre);
+    auto& r = q.addComponent<MeshRenderer>();
+    r.mesh = quadMesh(4);
+    auto tex = std::make_shared<Texture>();
+    tex->width = tex->height = 1;
+    tex->pixels = {255, 128, 0, 255};
+    r.texture = tex;
+    SceneObject& c = e.createObject("Canvas");
+    c.addComponent<Canvas>();
+    SceneObject& lo = e.createObject("L", &c);
+    auto& rt = lo.addComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+    rt.sizeDelta = {600, 200};
+    lo.addComponent<Label>().text = "ES";
+    e.step();
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readFrame(px, w, h));
+    const Vec3 p = cam.worldToScreenPoint(kCentre);
+    const size_t i = (size_t(p.y) * size_t(w) + size_t(p.x)) * 4;
+    // Lit from straight above at 0.5 plus 0.5 ambient: the texel's own colour.
+    EXPECT_NEAR(px[i], 255, 3);
+    EXPECT_NEAR(px[i + 1], 128, 3);
+    EXPECT_NEAR(px[i + 2], 0, 3);
+    int ink = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 300; ++x) ink += px[(size_t(y) * size_t(w) + size_t(x)) * 4] > 200;
+    EXPECT_GT(ink, 100) << "the label's text";
+    e.setRenderer(nullptr);
+    e.setWindow(nullptr);
+}
+
+TEST(WindowCoordinatesTest, PointsBecomePixelsFromTheBottomLeft) {
+    struct Case {
+        int x, y, windowW, windowH;
+        Screen drawable;
+        Vec2 want;
+    };
+    const Case cases[] = {
+        {0, 0, 540, 960, {540, 960}, {0.5f, 959.5f}},      // top left pixel
+        {539, 959, 540, 960, {540, 960}, {539.5f, 0.5f}},  // bottom right pixel
+        {100, 200, 540, 960, {1080, 1920}, {201, 1519}},   // a screen of two pixels a point
+    };
+    for (const Case& c : cases) {
+        const Vec2 p = windowPointToPixels(c.x, c.y, c.windowW, c.windowH, c.drawable);
+        EXPECT_FLOAT_EQ(p.x, c.want.x) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(p.y, c.want.y) << c.x << "," << c.y;
+    }
+    const Vec2 t = touchToPixels(0.25f, 0.1f, {1080, 1920});
+    EXPECT_FLOAT_EQ(t.x, 270);
+    EXPECT_FLOAT_EQ(t.y, 1728);
 }
 
 }  // namespace

@@ -385,6 +385,7 @@ struct GlRenderer::Impl {
 };
 
 GlRenderer::Impl::~Impl() {
+    window.makeCurrent();
     for (auto& [k, m] : meshes) {
         gl::DeleteVertexArrays(1, &m.vao);
         gl::DeleteBuffers(1, &m.vbo);
@@ -647,7 +648,7 @@ GpuTexture* GlRenderer::Impl::textureFor(const std::shared_ptr<const Texture>& t
                    t->pixels.data());
     if (t->mipmaps) gl::GenerateMipmap(GL_TEXTURE_2D);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                      t->mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+                      t->mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -871,16 +872,26 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam) {
         }
         visible.push_back({&r, m, c.z});
     }
+    // Opaque meshes near to far, so that hidden pixels fail the depth test before shading.
     std::stable_partition(visible.begin(), visible.end(),
                           [](const Visible& v) { return !v.r->translucent; });
     auto firstTranslucent = std::find_if(visible.begin(), visible.end(),
                                          [](const Visible& v) { return v.r->translucent; });
+    std::stable_sort(visible.begin(), firstTranslucent,
+                     [](const Visible& a, const Visible& b) { return a.depth < b.depth; });
     std::stable_sort(firstTranslucent, visible.end(),
                      [](const Visible& a, const Visible& b) { return a.depth > b.depth; });
 
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::Disable(GL_BLEND);
+    // Meshes are wound so that cross(b - a, c - a) points out of the surface. Seen from
+    // outside in a left-handed view that is clockwise on the screen; a mirroring transform
+    // turns it round.
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    GLenum front = GL_CW;
+    gl::FrontFace(front);
     GLuint bound = 0, program = 0;
     bool blending = false;
     for (const Visible& v : visible) {
@@ -892,7 +903,13 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam) {
             gl::DepthMask(GL_FALSE);
             blending = true;
         }
-        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(v.model)));
+        const glm::mat3 m3(v.model);
+        const GLenum wantFront = glm::determinant(m3) < 0 ? GL_CCW : GL_CW;
+        if (wantFront != front) {
+            gl::FrontFace(wantFront);
+            front = wantFront;
+        }
+        const glm::mat3 nm = glm::transpose(glm::inverse(m3));
         const Color& col = r.color;
         const float color[4] = {col.r, col.g, col.b, col.a};
         const MeshProgram& mp = meshProgs[(r.textured ? 1 : 0) + (r.translucent ? 2 : 0)];
@@ -915,6 +932,8 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam) {
         ++stats.meshesDrawn;
     }
     gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_CULL_FACE);
+    gl::FrontFace(GL_CCW);
 
     // Particles: camera-facing quads built in view space, added onto what is behind them.
     particleVerts.clear();
@@ -1082,6 +1101,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(SdlWindow& window, std::string& e
 
 void GlRenderer::render(Engine& engine) {
     Impl& m = *impl_;
+    m.window.makeCurrent();
     if (beforeDraw) beforeDraw(engine);
     if (!m.fontError.empty() && !m.fontErrorLogged) {
         engine.log().write(m.fontError);
@@ -1246,6 +1266,7 @@ std::string GlRenderer::describe() const {
 bool GlRenderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     Impl& m = *impl_;
     if (!m.haveFrame) return false;
+    m.window.makeCurrent();
     // The window's buffer cannot be read once presented, so the frame is drawn again, from
     // its own copy of the scene, into a target of its own. Only captures pay for this.
     const FrameStats kept = m.stats;

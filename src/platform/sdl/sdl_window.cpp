@@ -44,9 +44,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
         error = std::string("SDL window: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_GLContext ctx = tryContext(win->window_, false);
+    SDL_GLContext ctx = options.gles ? nullptr : tryContext(win->window_, false);
     if (!ctx) {
-        const std::string coreError = SDL_GetError();
+        const std::string coreError = options.gles ? "not asked for" : SDL_GetError();
         ctx = tryContext(win->window_, true);
         if (!ctx) {
             error = "OpenGL 3.3 core: " + coreError + "; OpenGL ES 3.0: " + SDL_GetError();
@@ -79,13 +79,22 @@ void SdlWindow::updateSize() {
     drawable_ = {w, h};
 }
 
-Vec2 SdlWindow::toPixels(int x, int y) const {
-    // SDL counts window points from the top left; the engine counts drawable pixels from the
-    // bottom left. A point names the centre of its pixel.
-    const float sx = windowW_ > 0 ? static_cast<float>(drawable_.width) / windowW_ : 1.0f;
-    const float sy = windowH_ > 0 ? static_cast<float>(drawable_.height) / windowH_ : 1.0f;
+Vec2 windowPointToPixels(int x, int y, int windowW, int windowH, Screen drawable) {
+    const float sx =
+        windowW > 0 ? static_cast<float>(drawable.width) / static_cast<float>(windowW) : 1.0f;
+    const float sy =
+        windowH > 0 ? static_cast<float>(drawable.height) / static_cast<float>(windowH) : 1.0f;
     return {(static_cast<float>(x) + 0.5f) * sx,
-            static_cast<float>(drawable_.height) - (static_cast<float>(y) + 0.5f) * sy};
+            static_cast<float>(drawable.height) - (static_cast<float>(y) + 0.5f) * sy};
+}
+
+Vec2 touchToPixels(float x, float y, Screen drawable) {
+    return {x * static_cast<float>(drawable.width),
+            (1.0f - y) * static_cast<float>(drawable.height)};
+}
+
+void SdlWindow::makeCurrent() {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
 }
 
 bool SdlWindow::takeDamaged() {
@@ -133,13 +142,16 @@ bool SdlWindow::pumpEvents(Input& input) {
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                     break;
-                input.queue({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown
-                                                           : InputEvent::Kind::PointerUp,
-                             toPixels(e.button.x, e.button.y)});
+                input.queue(
+                    {e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown
+                                                   : InputEvent::Kind::PointerUp,
+                     windowPointToPixels(e.button.x, e.button.y, windowW_, windowH_, drawable_)});
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                input.queue({InputEvent::Kind::PointerMove, toPixels(e.motion.x, e.motion.y)});
+                input.queue(
+                    {InputEvent::Kind::PointerMove,
+                     windowPointToPixels(e.motion.x, e.motion.y, windowW_, windowH_, drawable_)});
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
@@ -152,8 +164,7 @@ bool SdlWindow::pumpEvents(Input& input) {
                 } else if (id != finger_) {
                     break;
                 }
-                const Vec2 p{e.tfinger.x * static_cast<float>(drawable_.width),
-                             (1.0f - e.tfinger.y) * static_cast<float>(drawable_.height)};
+                const Vec2 p = touchToPixels(e.tfinger.x, e.tfinger.y, drawable_);
                 InputEvent::Kind kind = InputEvent::Kind::PointerMove;
                 if (e.type == SDL_FINGERDOWN) kind = InputEvent::Kind::PointerDown;
                 if (e.type == SDL_FINGERUP) {

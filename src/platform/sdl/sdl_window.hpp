@@ -17,7 +17,17 @@ struct WindowOptions {
     bool resizable = true;
     bool hidden = false;
     std::string title = "Ludo";
+    // Asks for OpenGL ES 3.0 at once, as a phone build would (on the desktop: to try the ES
+    // path of the shaders).
+    bool gles = false;
 };
+
+// Window points (origin top left, y down) to drawable pixels (origin bottom left, y up); a
+// point names the centre of its pixel. The window's size in points and its drawable size in
+// pixels differ on high-density screens.
+Vec2 windowPointToPixels(int x, int y, int windowW, int windowH, Screen drawable);
+// A touch position in fractions of the window (origin top left) to drawable pixels.
+Vec2 touchToPixels(float x, float y, Screen drawable);
 
 class SdlWindow : public WindowBackend {
 public:
@@ -38,6 +48,8 @@ public:
     // loop that has nothing to draw.
     bool waitForEvent(int timeoutMs);
     void swap();
+    // Makes this window's context the current one (several windows may be open, in tests).
+    void makeCurrent();
 
     SDL_Window* handle() const { return window_; }
     bool gles() const { return gles_; }
@@ -49,7 +61,6 @@ public:
 private:
     SdlWindow() = default;
     void updateSize();
-    Vec2 toPixels(int x, int y) const;
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
