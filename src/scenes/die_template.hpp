@@ -1,0 +1,37 @@
+#pragma once
+// The die that the turn engine clones for every throw, the invisible walls that keep it on the
+// board, and where and how hard it is thrown.
+#include "platform/math.hpp"
+
+namespace ludo {
+class Engine;
+class SceneObject;
+}  // namespace ludo
+
+namespace ludo::scenes {
+
+// Edge length of the die in scene units; a piece is about 1.0 wide.
+inline constexpr float kDieEdge = 1.1f;
+
+// The throw, as set on "DiceHand" and its turn engine: the die appears at the hand, above
+// blue's corner of the board, and is pushed towards the middle. The force acts for one physics
+// substep (1/120 s) on a die of mass 1, so 100 units of force give it 0.83 units/s.
+inline constexpr Vec3 kDiceHandPosition{110.0f, 144.6f, 215.5f};
+inline constexpr Vec3 kThrowDirection{-5.0f, 2.0f, -5.0f};
+inline constexpr int kThrowSpeed = 100;
+
+// Height of the walls above the board's top.
+inline constexpr float kWallHeight = 3.0f;
+
+// A template object "Dice": a body with a box collider, the textured die mesh, an audio source,
+// the spin, the contact sound, the sound settings, and six face sensors (children "Side1" to
+// "Side6", named by the value each reports). Each sensor is a thin trigger box on the middle of
+// its face that reports the number on the opposite face, which is on top while the sensor's face
+// lies on the board.
+SceneObject& makeDieTemplate(Engine& engine);
+
+// Four solid walls without a picture along the board's edges, from the table up to kWallHeight
+// above the board, so that a die always comes to rest on the board.
+void addTableWalls(Engine& engine);
+
+}  // namespace ludo::scenes
