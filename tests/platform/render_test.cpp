@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
+#include "platform/sdl/font_cache.hpp"
 #include "platform/sdl/gl_renderer.hpp"
 #include "platform/sdl/sdl_window.hpp"
 #include "platform/sprites.hpp"
@@ -705,6 +707,40 @@ TEST(WindowCoordinatesTest, PointsBecomePixelsFromTheBottomLeft) {
     const Vec2 t = touchToPixels(0.25f, 0.1f, {1080, 1920});
     EXPECT_FLOAT_EQ(t.x, 270);
     EXPECT_FLOAT_EQ(t.y, 1728);
+}
+
+TEST(FontCacheTest, DecodesUtf8AndReplacesMalformedBytes) {
+    constexpr uint32_t bad = 0xFFFD;
+    struct Case {
+        const char* text;
+        std::vector<uint32_t> want;
+    };
+    const Case cases[] = {
+        {"Ab", {'A', 'b'}},
+        {"\xC3\xA9", {0xE9}},               // e acute, two bytes
+        {"\xE2\x82\xAC", {0x20AC}},         // euro sign, three bytes
+        {"\xF0\x9F\x8E\xB2", {0x1F3B2}},    // four bytes
+        {"a\xC3", {'a', bad}},              // cut short
+        {"\xC3x", {bad, 'x'}},              // continuation missing
+        {"\xC0\xAF", {bad, bad}},           // overlong '/'
+        {"\xED\xA0\x80", {bad, bad, bad}},  // a surrogate
+        {"a\xFF"
+         "b",
+         {'a', bad, 'b'}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decodeUtf8(c.text), c.want) << c.text;
+}
+
+TEST(FontCacheTest, GlyphsAreRasterisedCloseToTheSizeShown) {
+    // Text is scaled from its atlas by at most half a pixel or a few per cent, so it stays
+    // sharp, while a size tweened through every value makes only a bounded number of atlases.
+    std::set<int> buckets;
+    for (float px = 4; px <= 400; px += 0.25f) {
+        const int b = FontCache::bucketFor(px);
+        EXPECT_LE(std::fabs(b - px), std::max(0.5f, 0.045f * px)) << px;
+        buckets.insert(b);
+    }
+    EXPECT_LT(buckets.size(), 110u);
 }
 
 }  // namespace

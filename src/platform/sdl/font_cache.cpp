@@ -127,7 +127,8 @@ FontCache::SizedFont& FontCache::sized(bool bold, int px) {
         while (w < px * 12 && w < 2048) w *= 2;
         f.atlas.width = w;
         f.atlas.height = std::min(kMaxAtlasHeight, std::max(64, w / 2));
-        f.atlas.pixels.assign(static_cast<size_t>(f.atlas.width * f.atlas.height), 0);
+        f.atlas.pixels.assign(
+            static_cast<size_t>(f.atlas.width) * static_cast<size_t>(f.atlas.height), 0);
         f.atlas.revision = 1;
     }
     return *slot;
@@ -158,13 +159,16 @@ const FontCache::Glyph& FontCache::glyph(SizedFont& f, uint32_t codepoint) {
         }
         while (f.shelfY + g.h + 1 > a.height && a.height < kMaxAtlasHeight) {
             a.height = std::min(kMaxAtlasHeight, a.height * 2);
-            a.pixels.resize(static_cast<size_t>(a.width * a.height), 0);
+            a.pixels.resize(static_cast<size_t>(a.width) * static_cast<size_t>(a.height), 0);
         }
         if (f.shelfY + g.h + 1 <= a.height && g.w + 2 <= a.width) {
             g.x = f.shelfX;
             g.y = f.shelfY;
-            stbtt_MakeGlyphBitmap(&info, a.pixels.data() + g.y * a.width + g.x, g.w, g.h, a.width,
-                                  f.scale, f.scale, g.index);
+            stbtt_MakeGlyphBitmap(&info,
+                                  a.pixels.data() +
+                                      static_cast<size_t>(g.y) * static_cast<size_t>(a.width) +
+                                      static_cast<size_t>(g.x),
+                                  g.w, g.h, a.width, f.scale, f.scale, g.index);
             f.shelfX += g.w + 1;
             f.shelfH = std::max(f.shelfH, g.h);
             ++a.revision;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/camera.hpp"
@@ -208,9 +209,15 @@ struct Hasher {
             h *= 1099511628211ull;
         }
     }
+    // Plain values by their bytes; pointers by the address (an object's identity).
     template <class T>
     void add(const T& v) {
-        bytes(&v, sizeof(T));
+        if constexpr (std::is_pointer_v<T>) {
+            const auto a = reinterpret_cast<std::uintptr_t>(v);
+            bytes(&a, sizeof a);
+        } else {
+            bytes(&v, sizeof(T));
+        }
     }
     void add(const std::string& s) {
         add(s.size());
