@@ -271,7 +271,8 @@ void buildLudoGame(Engine& e) {
     dc.diceSpeed = kThrowSpeed;
     dc.maincamera = &cam;
     dc.MCamera = &cam;
-    dc.GamePlayOption = 1;
+    // Rank labels follow the match mode: names in a game between people, "You" against the computer.
+    dc.GamePlayOption = cfg.GamePlayOption;
     dc.fireworks2 = &fireworks;
     dc.GotSix = content::six();
     dc.moveSound = content::step();
@@ -283,6 +284,7 @@ void buildLudoGame(Engine& e) {
     SceneObject& gcObj = e.createObject("GameController");
     gcObj.addComponent<AudioSource>();
     auto& gc = gcObj.addComponent<GameController>();
+    gcObj.addComponent<ScoreboardAutoContinue>();
     gc.MainCamera = &camObj;
     gc.DC = &hand;
     gc.board = &boardAnim;

@@ -259,3 +259,34 @@ void GameController::SliderGameSpeed(float GS) {
 void GameController::DisplayAd() {}
 
 }  // namespace ludo
+
+namespace ludo {
+
+void ScoreboardAutoContinue::onFrame() {
+    auto* gc = object().getComponent<GameController>();
+    if (!gc || !gc->ScoreBoardPanel) return;
+    const MatchConfig& cfg = gc->config();
+    for (auto t : cfg.p_types)
+        if (t == MenuPlayerType::Human) return;
+    if (!instructionsClosed_ && gc->InstructionPanel && gc->InstructionPanel->activeInHierarchy()) {
+        if (instructionsAt_ < 0) instructionsAt_ = engine().now();
+        if (engine().now() >= instructionsAt_ + delay) {
+            instructionsClosed_ = true;
+            gc->HideInstructions3D();
+        }
+        return;
+    }
+    auto* dc = gc->DC ? gc->DC->getComponent<DiceController>() : nullptr;
+    const bool open = gc->ScoreBoardPanel->activeInHierarchy() && dc && !dc->gameOver;
+    if (!open) {
+        openedAt_ = -1;
+        return;
+    }
+    if (openedAt_ < 0) openedAt_ = engine().now();
+    if (engine().now() >= openedAt_ + delay) {
+        openedAt_ = -1;
+        gc->HideScoreBoard();
+    }
+}
+
+}  // namespace ludo

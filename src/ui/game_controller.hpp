@@ -87,3 +87,21 @@ private:
 std::string shortDecimal(float v);
 
 }  // namespace ludo
+
+namespace ludo {
+
+// With only computer players at the table nobody can tap "Play" or "Continue": the opening
+// instructions and the scoreboard that a finisher opens close themselves after a while, so the
+// match plays on to its end.
+class ScoreboardAutoContinue : public ComponentOf<ScoreboardAutoContinue> {
+public:
+    float delay = 3;
+    void onFrame() override;
+
+private:
+    float instructionsAt_ = -1;
+    float openedAt_ = -1;
+    bool instructionsClosed_ = false;
+};
+
+}  // namespace ludo
