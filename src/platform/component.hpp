@@ -31,11 +31,12 @@ public:
 
     virtual void onCreate() {}
     virtual void onBegin() {}
-    virtual void onFrame() {}
+    // The default notes that the class has no frame work, so the loop stops calling it.
+    virtual void onFrame() { framesUnused_ = true; }
     virtual void onSensorEnter(Collider& /*other*/) {}
     virtual void onContact(const Contact& /*contact*/) {}
     virtual void onClicked() {}
-    virtual void onAfterRender() {}
+    virtual void onAfterRender() { afterRenderUnused_ = true; }
     virtual void onEnabled() {}
     virtual void onDisabled() {}
 
@@ -69,6 +70,8 @@ private:
     bool created_ = false;
     bool begun_ = false;
     bool dead_ = false;
+    bool framesUnused_ = false;
+    bool afterRenderUnused_ = false;
 };
 
 // Gives a component type its clone operation.

@@ -381,7 +381,7 @@ void Engine::step() {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (!c->dead_ && c->begun_ && c->isActiveAndEnabled()) c->onFrame();
+        if (!c->framesUnused_ && !c->dead_ && c->begun_ && c->isActiveAndEnabled()) c->onFrame();
     }
     // 6. Sequences whose wait is over, then tweens and sound.
     scheduler_.resumeFrameWaits();
@@ -405,7 +405,7 @@ void Engine::step() {
         const size_t m = components_.size();
         for (size_t i = 0; i < m; ++i) {
             Component* c = components_[i];
-            if (!c->dead_ && c->begun_ && c->isActiveAndEnabled()) c->onAfterRender();
+            if (!c->afterRenderUnused_ && !c->dead_ && c->begun_ && c->isActiveAndEnabled()) c->onAfterRender();
         }
     }
     // 8. End of frame.
