@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace {
 
 struct Batch {
     std::vector<ThrowOutcome> outcomes;
+    std::vector<int> boardEntries;  // sensor entries into the board per throw: how much it tumbled
     uint64_t edgeWakeUps = 0;
 };
 
@@ -27,7 +29,14 @@ void run(Batch& batch, int throws, uint64_t seed) {
     ludo::testing::DieRig rig(seed);
     rig.engine->log().keep = 1000;
     batch.outcomes.reserve(static_cast<size_t>(throws));
-    for (int i = 0; i < throws; ++i) batch.outcomes.push_back(rig.throwOnce());
+    for (int i = 0; i < throws; ++i) {
+        rig.engine->log().clear();
+        batch.outcomes.push_back(rig.throwOnce());
+        int entries = 0;
+        for (const std::string& line : rig.engine->log().lines())
+            entries += line.ends_with("touched Board");
+        batch.boardEntries.push_back(entries);
+    }
     batch.edgeWakeUps = rig.engine->physics().stats().edgeWakeUps;
 }
 
@@ -51,11 +60,13 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     std::vector<float> times, fromCentre;
+    std::vector<int> entries;
     int notRested = 0, disagree = 0, noSensor = 0, offBoard = 0, nearWall = 0, countedNotTop = 0;
     int counts[7] = {};
     uint64_t wakeUps = 0;
     for (const Batch& b : batches) {
         wakeUps += b.edgeWakeUps;
+        entries.insert(entries.end(), b.boardEntries.begin(), b.boardEntries.end());
         for (const ThrowOutcome& o : b.outcomes) {
             if (!o.rested) {
                 ++notRested;
@@ -77,6 +88,7 @@ int main(int argc, char** argv) {
     }
     std::sort(times.begin(), times.end());
     std::sort(fromCentre.begin(), fromCentre.end());
+    std::sort(entries.begin(), entries.end());
     auto pctOf = [](const std::vector<float>& v, double p) {
         return v.empty() ? 0.0f
                          : v[std::min(v.size() - 1, static_cast<size_t>(p * double(v.size())))];
@@ -102,6 +114,9 @@ int main(int argc, char** argv) {
         "%.2f)\n",
         pctOf(fromCentre, 0.01), pctOf(fromCentre, 0.5), pctOf(fromCentre, 0.99),
         (content::boardArea().x1 - content::boardArea().x0) / 2);
+    if (!entries.empty())
+        std::printf("faces landing flat on the board per throw: min %d, median %d, max %d\n",
+                    entries.front(), entries[entries.size() / 2], entries.back());
     std::printf(
         "values 1..6: %d %d %d %d %d %d; chi-square %.2f (5 dof), p = %.4f (goal p > 0.01)\n",
         counts[1], counts[2], counts[3], counts[4], counts[5], counts[6], chi,

@@ -27,8 +27,8 @@ void DiceController::RollDice() {
     pl_type = cfg.p_types[turn];
 
     // A computer participant throws by itself half a second after its last move was closed.
-    // The sum is taken in double precision: in float, TurnCompleteTime + 0.5 rounds once the
-    // clock has run for hours and the delay would come out a frame early or late.
+    // The sum is taken in double precision: in float it is rounded to the clock's own steps,
+    // and a closing time a hair over half a second ago would not yet count as passed.
     const auto cpuDelayOver = [&] {
         return pl_type == MenuPlayerType::CPU &&
                static_cast<double>(TurnCompleteTime) + 0.5 < static_cast<double>(e.now());

@@ -135,7 +135,7 @@ struct GuardCase {
 
 class ThrowGuards : public DieGame, public ::testing::WithParamInterface<GuardCase> {};
 
-TEST_P(ThrowGuards, StartAThrowOnlyWhenAllow) {
+TEST_P(ThrowGuards, StartAThrowOnlyWhenAllowed) {
     const GuardCase& c = GetParam();
     start({H, C, N, N});
     ASSERT_EQ(hitName(kBoardMiddle), "Board");
