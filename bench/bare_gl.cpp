@@ -1,13 +1,16 @@
 // The floor under every frame measurement: an SDL2 window with the game's window options and
 // an OpenGL 3.3 core context that only clears and presents. Runs the number of frames given as
-// its first argument (default 600) and prints nothing; time it from outside.
+// its first argument (default 600) and prints nothing; time it from outside. With a second
+// argument S it runs for S seconds instead, at most 60 frames a second (as vsync would).
 #include <SDL.h>
 #include <SDL_opengl.h>
 
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    const long frames = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 600;
+    long frames = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 600;
+    const double seconds = argc > 2 ? std::strtod(argv[2], nullptr) : 0;
+    if (seconds > 0) frames = 1L << 40;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -22,7 +25,15 @@ int main(int argc, char** argv) {
     if (!context) return 1;
     SDL_GL_SetSwapInterval(1);
     bool running = true;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     for (long i = 0; i < frames && running; ++i) {
+        if (seconds > 0) {
+            const double now = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
+            if (now >= seconds) break;
+            const double next = static_cast<double>(i) / 60.0;
+            if (next > now) SDL_Delay(static_cast<Uint32>((next - now) * 1000));
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e))
             if (e.type == SDL_QUIT) running = false;

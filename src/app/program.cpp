@@ -3,11 +3,15 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <ctime>
+#include <future>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 
 #include "app/autoplay.hpp"
+#include "content/icons.hpp"
+#include "content/models.hpp"
+#include "content/sounds.hpp"
 #include "engine/dice_controller.hpp"
 #include "match/game_trace.hpp"
 #include "match/match_config.hpp"
@@ -94,6 +98,7 @@ int parseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--autoplay", o.autoplay, "A robot finger plays for the people and closes the panels");
     cli.add_option("--step", o.step, "Seconds per frame of the headless clock (default 1/60)");
     cli.add_option("--trace", o.trace, "Write the game's events to FILE as JSON lines");
+    cli.add_option("--seconds", o.seconds, "Stop after this many seconds of game time");
     cli.add_flag("--skip-instructions", o.skipInstructions, "Start playing at once, without the opening instructions");
     cli.add_option("--frame-stats", o.frameStats, "Write each frame's main-thread CPU time (microseconds) to FILE");
     cli.add_option("--screenshot", o.screenshot, "Save the picture after the last frame to FILE (PNG) and exit");
@@ -201,6 +206,31 @@ int run(const Options& o) {
             finishers.push_back({j.value("turn", 0), j.value("rank", 0), j.value("round", 0)});
     };
 
+    // The pictures and sounds are made in code; they are made on other cores while the window
+    // and its context come up, so the first frame does not wait for them one by one.
+    std::vector<std::future<void>> content;
+    if (!o.headless) {
+        content.push_back(std::async(std::launch::async, [] { content::boardTexture(); }));
+        content.push_back(std::async(std::launch::async, [] { content::tableTexture(); }));
+        content.push_back(std::async(std::launch::async, [] { content::icons(); }));
+        content.push_back(std::async(std::launch::async, [] { content::musicLoop(); }));
+        content.push_back(std::async(std::launch::async, [] {
+            content::click();
+            content::dieHit();
+            content::six();
+            content::step();
+            content::beaten();
+            content::goal();
+            content::allHome();
+            content::pop();
+            content::dieMesh();
+            content::dieTexture();
+            content::boardMesh();
+            content::tableMesh();
+            for (int t = 1; t <= 4; ++t) content::pieceMesh(t);
+            content::handCursorMesh();
+        }));
+    }
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<SdlAudioOutput> audio;
@@ -227,6 +257,7 @@ int run(const Options& o) {
         engine.setScreen(window->size());
     }
 
+    for (auto& f : content) f.get();
     std::unique_ptr<Autoplay> robot;
     if (o.autoplay) robot = std::make_unique<Autoplay>(eo.seed);
 
@@ -243,6 +274,7 @@ int run(const Options& o) {
     while (!engine.quitRequested()) {
         if (o.frames >= 0 && frame >= o.frames) break;
         if (o.maxFrames >= 0 && frame >= o.maxFrames) break;
+        if (o.seconds >= 0 && engine.now() >= o.seconds) break;
         if (robot) robot->beforeFrame(engine);
         const bool last = o.frames >= 0 && frame + 1 == o.frames;
         if (last && !o.screenshot.empty())

@@ -21,6 +21,7 @@ struct Options {
     std::string trace;
     std::string screenshot;
     bool skipInstructions = false;
+    double seconds = -1;
     std::string frameStats;
 };
 

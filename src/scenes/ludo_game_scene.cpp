@@ -218,6 +218,8 @@ void buildLudoGame(Engine& e) {
     tableCol.center = {0, (content::kBoardBottomY + content::kTableBottomY) / 2 - content::kBoardOrigin.y, 0};
     addTableWalls(e);
     auto& boardAnim = board.addComponent<Animator>();
+    // The board glows under the opening instructions; closing them flips it off for play.
+    boardAnim.setBool("isBlinking", true);
     auto& blink = board.addComponent<BlinkWhileSet>();
     blink.animator = &boardAnim;
     blink.renderer = &boardMesh;

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The windowed game measured against a bare SDL2 + OpenGL clear-and-swap program built in the
+# same tree, alternating runs so that the ratios hold on any machine. Runs with no X server
+# (SDL's offscreen driver) unless SDL_VIDEODRIVER says otherwise.
+#   bench/window_bench.sh [build-dir]   (default build-rel, a Release build with the benchmarks)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+b=${1:-build-rel}
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+ludo=$b/src/app/ludo
+bare=$b/bench/bare_gl
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+ms() { date +%s%N; }
+median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+
+echo "== start-up to the first presented frame (process start to exit after frame 1), 9 runs each"
+for i in $(seq 9); do
+  t0=$(ms); "$bare" 1; t1=$(ms); echo $(( (t1 - t0) / 1000000 )) >> "$tmp/bare_start"
+  t0=$(ms); "$ludo" --frames 1 > /dev/null; t1=$(ms); echo $(( (t1 - t0) / 1000000 )) >> "$tmp/game_start"
+done
+bs=$(median < "$tmp/bare_start"); gs=$(median < "$tmp/game_start")
+echo "bare ${bs} ms, game ${gs} ms, ratio $(awk "BEGIN {printf \"%.2f\", $gs / $bs}")"
+
+echo "== main-thread CPU per frame while a die rolls, 540 x 960"
+"$ludo" --players cpu,cpu,cpu,cpu --skip-instructions --frames 1500 --frame-stats "$tmp/frames" > /dev/null
+awk '$2 == 1 {print $1}' "$tmp/frames" | sort -n > "$tmp/rolling"
+n=$(wc -l < "$tmp/rolling")
+p50=$(awk -v n="$n" 'NR == int(n * 0.5) + 1' "$tmp/rolling"); p99=$(awk -v n="$n" 'NR == int(n * 0.99) + 1' "$tmp/rolling")
+echo "frames with a die: $n, median ${p50} us, p99 ${p99} us"
+
+echo "== CPU use in a 10 s idle run (waiting for a tap; bare: clear and swap at 60 Hz)"
+cpu() { /usr/bin/time -f "%U %S" "$@" 2>&1 >/dev/null | tail -1 | awk '{print $1 + $2}'; }
+bi=$(cpu "$bare" 0 10); gi=$(cpu "$ludo" --players human,none,cpu,none --skip-instructions --seconds 10)
+echo "bare ${bi} s, game ${gi} s of CPU, ratio $(awk "BEGIN {printf \"%.2f\", ($gi) / ($bi > 0 ? $bi : 0.01)}")"
+
+echo "== peak memory and program size"
+bm=$(/usr/bin/time -f "%M" "$bare" 120 2>&1 >/dev/null | tail -1)
+gm=$(/usr/bin/time -f "%M" "$ludo" --players cpu,cpu,cpu,cpu --skip-instructions --frames 600 2>&1 >/dev/null | tail -1)
+echo "bare ${bm} KB, game ${gm} KB, difference $(( (gm - bm) / 1024 )) MB"
+strip -o "$tmp/ludo.stripped" "$ludo"
+echo "stripped program: $(( $(stat -c %s "$tmp/ludo.stripped") / 1024 )) KB"
