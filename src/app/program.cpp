@@ -115,6 +115,7 @@ int parseOptions(int argc, char** argv, Options& o) {
         return 2;
     }
     o.seedGiven = cli.count("--seed") > 0;
+    o.stepGiven = cli.count("--step") > 0;
     if (frames < -1 || (cli.count("--frames") && frames < 0)) {
         std::fprintf(stderr, "ludo: --frames must not be negative\n");
         return 2;
@@ -175,7 +176,7 @@ bool gameOverShown(Engine& engine) {
 
 int run(const Options& o) {
     EngineOptions eo;
-    eo.fixedStep = o.headless;
+    eo.fixedStep = o.headless || o.stepGiven;
     eo.step = o.step;
     eo.seed = o.seedGiven ? o.seed
                           : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -290,7 +291,7 @@ int run(const Options& o) {
         }
         ++frame;
         if (engine.input().keyPressed(Key::Escape)) engine.requestQuit();
-        if (renderer && !renderer->lastFrameDrawn()) window->waitForEvent(12);
+        if (renderer && !renderer->lastFrameDrawn() && !o.stepGiven) window->waitForEvent(12);
         if (o.untilGameOver && gameOverShown(engine)) {
             over = true;
             break;
