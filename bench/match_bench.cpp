@@ -18,6 +18,8 @@ struct Result {
     double seconds;
     double physics;
     uint64_t frames;
+    uint64_t substeps;
+    uint64_t quietSubsteps;
     bool over;
 };
 
@@ -38,7 +40,8 @@ Result playOne(uint64_t seed) {
         over = dc->whosTurnName && dc->whosTurnName->text == "Game Over";
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    return {s, e.physics().secondsInStep(), e.frameCount(), over};
+    const auto& st = e.physics().stats();
+    return {s, e.physics().secondsInStep(), e.frameCount(), st.substeps, st.quietSubsteps, over};
 }
 
 }  // namespace
@@ -49,9 +52,11 @@ int main(int argc, char** argv) {
     std::vector<Result> rs;
     for (int s = first; s < first + seeds; ++s) {
         rs.push_back(playOne(static_cast<uint64_t>(s)));
-        std::printf("seed %d: %.3f s, %llu frames, physics %.0f%%%s\n", s, rs.back().seconds,
-                    static_cast<unsigned long long>(rs.back().frames), 100 * rs.back().physics / rs.back().seconds,
-                    rs.back().over ? "" : " (no game over)");
+        const Result& r = rs.back();
+        std::printf("seed %d: %.3f s, %llu frames, physics %.0f%%, substeps %llu simulated, %llu quiet%s\n",
+                    s, r.seconds, static_cast<unsigned long long>(r.frames), 100 * r.physics / r.seconds,
+                    static_cast<unsigned long long>(r.substeps),
+                    static_cast<unsigned long long>(r.quietSubsteps), r.over ? "" : " (no game over)");
     }
     auto med = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());

@@ -19,7 +19,6 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
-#include <set>
 #include <utility>
 
 #include "platform/engine.hpp"
@@ -86,6 +85,16 @@ struct ColliderRec : Rec {
     bool posed = false;    // false forces the next sync to push the pose
     uint64_t version = 0;  // the transform's world version when last synced (static only)
     uint64_t epoch = 0;    // the world's body epoch then
+    // The body found above the collider at that epoch and the chain of transforms it was found
+    // through; while both hold, the search (a cast per component per ancestor) is not repeated.
+    bool bodyKnown = false;
+    BodyRec* knownBody = nullptr;
+    std::vector<const Transform*> chain;
+    // Under a body: the versions of the transforms between the collider and the body (its
+    // world version less the body's) and the body's scale when last synced. The body moves
+    // every frame it is awake; its colliders' poses in its frame do not.
+    uint64_t relVersion = 0;
+    Vec3 bodyScale{0, 0, 0};
     Vec3 size{0, 0, 0}, center{0, 0, 0};
     Vec3 half{0, 0, 0};
     // Under a body: the box's pose in the body's frame. Otherwise: its pose in the scene.
@@ -128,6 +137,10 @@ struct BodyRec : Rec {
     btTransform kinTo = btTransform::getIdentity();
     int prevState = ACTIVE_TAG;
     int edgeWakeUps = 0;
+    // The body pose its triggers were last placed at; a sleeping body's stay where they are.
+    btTransform triggersAt = btTransform::getIdentity();
+    bool triggersPlaced = false;
+    bool triggerAabbsFresh = false;
 };
 
 BodyRec* bodyOf(Rec* r) {
@@ -273,8 +286,9 @@ struct PhysicsWorld::Impl {
     std::map<PairKey, std::pair<Rec*, Rec*>> applied;
     bool ignoresDirty = false;
 
-    // Collider pairs touching after the last substep: (trigger, other) or (lower, higher) id.
-    std::set<PairKey> touching;
+    // Collider pairs touching after the last substep: (trigger, other) or (lower, higher) id,
+    // sorted.
+    std::vector<PairKey> touching;
     struct Event {
         bool sensor;
         ColliderRec* a;  // the trigger, for a sensor event
@@ -282,6 +296,13 @@ struct PhysicsWorld::Impl {
         Vec3 point;
     };
     std::vector<Event> events;
+
+    // What the syncs since the last step changed that a step with every body asleep would have
+    // to look at: anything rebuilt or re-inserted, and the boxes (before and after the move)
+    // of static colliders that moved.
+    bool restructured = true;
+    std::vector<std::pair<btVector3, btVector3>> movedStatic;
+    std::vector<PairKey> touchingNow;  // collectPairs' scratch, kept for its capacity
 
     double accumulator = 0;
     Vec3 origin{0, 0, 0};
@@ -321,7 +342,9 @@ struct PhysicsWorld::Impl {
             if (b->inWorld) world->updateSingleAabb(&body);
         }
         for (auto& c : colliders) c->posed = false;
+        for (auto& b : bodies) b->triggersPlaced = false;
         origin = newOrigin;
+        restructured = true;
     }
 
     // Registration ---------------------------------------------------------------------------
@@ -417,6 +440,8 @@ struct PhysicsWorld::Impl {
         applied.clear();
         ignored.clear();
         touching.clear();
+        movedStatic.clear();
+        restructured = true;
         bodies.clear();
         colliders.clear();
         retired.clear();
@@ -436,7 +461,9 @@ struct PhysicsWorld::Impl {
             auto& list = c.trigger ? c.body->triggers : c.body->solids;
             std::erase(list, &c);
             if (!c.trigger) c.body->rebuild = true;
+            c.body->triggersPlaced = false;
         }
+        restructured = true;
         if (c.shape) retired.push_back(std::move(c.shape));
         c.body = nullptr;
         c.built = false;
@@ -456,6 +483,8 @@ struct PhysicsWorld::Impl {
         c.friction = col.friction;
         c.restitution = col.restitution;
         ignoresDirty = true;
+        restructured = true;
+        if (target) target->triggersPlaced = false;
         if (target && !trigger) {
             insertById(target->solids, &c);
             target->rebuild = true;
@@ -487,6 +516,7 @@ struct PhysicsWorld::Impl {
     }
 
     void resize(ColliderRec& c, Vec3 half) {
+        restructured = true;
         if (c.shape) retired.push_back(std::move(c.shape));
         c.half = half;
         c.shape = std::make_unique<btBoxShape>(toBt(half));
@@ -503,16 +533,24 @@ struct PhysicsWorld::Impl {
         // A static collider whose transform and settings did not change since the last sync has
         // nothing to tell Bullet; most of the scene's colliders are like that every frame.
         const uint64_t version = col.transform().worldVersion();
-        if (c.built && c.posed && c.inWorld && !c.body && c.version == version && c.epoch == bodyEpoch &&
-            c.size == col.size && c.center == col.center && c.trigger == col.isTrigger &&
-            c.friction == col.friction && c.restitution == col.restitution)
-            return;
+        if (c.built && c.posed && c.epoch == bodyEpoch && c.size == col.size &&
+            c.center == col.center && c.trigger == col.isTrigger && c.friction == col.friction &&
+            c.restitution == col.restitution) {
+            if (!c.body && c.inWorld && c.version == version) return;
+            if (c.body && c.bodyKnown && c.knownBody == c.body) {
+                const Transform& bodyT = c.body->rb->transform();
+                if (version - bodyT.worldVersion() == c.relVersion &&
+                    bodyT.lossyScale() == c.bodyScale)
+                    return;
+            }
+        }
+        const bool sameEpoch = c.epoch == bodyEpoch;
         c.version = version;
         c.epoch = bodyEpoch;
         c.size = col.size;
         c.center = col.center;
-        Rigidbody* rb = col.attachedRigidbody();
-        auto* target = rb ? static_cast<BodyRec*>(rb->handle) : nullptr;
+        BodyRec* target = attachedBody(c, sameEpoch);
+        Rigidbody* rb = target ? target->rb : nullptr;
         const bool trigger = col.isTrigger;
         const Vec3 half = halfExtentsOf(col);
         if (!c.built || c.body != target || c.trigger != trigger) {
@@ -524,18 +562,23 @@ struct PhysicsWorld::Impl {
         if (col.friction != c.friction || col.restitution != c.restitution) {
             c.friction = col.friction;
             c.restitution = col.restitution;
+            restructured = true;
             if (c.object) {
                 c.object->setFriction(c.friction);
                 c.object->setRestitution(c.restitution);
             }
         }
         if (target) {
+            c.relVersion = version - rb->transform().worldVersion();
+            c.bodyScale = rb->transform().lossyScale();
             const auto [p, q] = poseInBody(col, *rb);
             if (!c.posed || p != c.pos || q != c.rot) {
                 c.pos = p;
                 c.rot = q;
                 c.posed = true;
                 if (!trigger) target->childMoved = true;
+                target->triggersPlaced = false;
+                restructured = true;
             }
             return;  // triggers on a body are placed by syncBody
         }
@@ -546,12 +589,40 @@ struct PhysicsWorld::Impl {
             c.rot = q;
             c.posed = true;
             c.object->setWorldTransform(btTransform(toBt(q), toBt(p - origin)));
-            if (c.inWorld) world->updateSingleAabb(c.object.get());
+            if (c.inWorld) {
+                const btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
+                movedStatic.emplace_back(proxy->m_aabbMin, proxy->m_aabbMax);
+                world->updateSingleAabb(c.object.get());
+                movedStatic.emplace_back(proxy->m_aabbMin, proxy->m_aabbMax);
+            }
         }
         if (!c.inWorld) {
             world->addCollisionObject(c.object.get(), c.group, c.mask);
             c.inWorld = true;
+            restructured = true;
         }
+    }
+
+    // The record of the body the collider belongs to (null when none, or when its Rigidbody is
+    // not in the simulation). The answer found earlier stands while no body joined or left
+    // (`sameEpoch`) and the collider's chain of ancestors is the one it was found through.
+    BodyRec* attachedBody(ColliderRec& c, bool sameEpoch) {
+        const Transform* t = &c.collider->transform();
+        if (sameEpoch && c.bodyKnown) {
+            size_t i = 0;
+            for (; t && i < c.chain.size() && c.chain[i] == t; ++i) t = t->parent();
+            if (!t && i == c.chain.size()) return c.knownBody;
+        }
+        Rigidbody* rb = c.collider->attachedRigidbody();
+        auto* target = rb ? static_cast<BodyRec*>(rb->handle) : nullptr;
+        // A Rigidbody outside the simulation may be destroyed without the epoch moving: only
+        // answers that name no component or a registered body are kept.
+        c.bodyKnown = !rb || target;
+        c.knownBody = target;
+        c.chain.clear();
+        if (c.bodyKnown)
+            for (t = &c.collider->transform(); t; t = t->parent()) c.chain.push_back(t);
+        return target;
     }
 
     btVector3 inertiaOf(const BodyRec& b, float mass) const {
@@ -654,6 +725,8 @@ struct PhysicsWorld::Impl {
         b.inWorld = true;
         b.rebuild = false;
         b.childMoved = false;
+        b.triggersPlaced = false;
+        restructured = true;
     }
 
     void moveChildren(BodyRec& b) {
@@ -672,6 +745,7 @@ struct PhysicsWorld::Impl {
         }
         if (b.inWorld) world->updateSingleAabb(b.body.get());
         b.childMoved = false;
+        restructured = true;
     }
 
     bool propsChanged(const BodyRec& b) const {
@@ -684,13 +758,21 @@ struct PhysicsWorld::Impl {
                b.body->getRestitution() != b.solids[0]->restitution;
     }
 
+    // Puts the body's triggers where the body is; with `updateAabbs`, their broadphase boxes
+    // too (Bullet updates those of awake objects itself at the start of a substep).
     void placeTriggers(BodyRec& b, bool updateAabbs) {
         const btTransform& t = b.body->getWorldTransform();
+        if (b.triggersPlaced && t == b.triggersAt && (b.triggerAabbsFresh || !updateAabbs))
+            return;
+        b.triggersAt = t;
+        b.triggersPlaced = true;
+        b.triggerAabbsFresh = updateAabbs;
         for (auto* c : b.triggers) {
             c->object->setWorldTransform(t * btTransform(toBt(c->rot), toBt(c->pos)));
             if (!c->inWorld) {
                 world->addCollisionObject(c->object.get(), c->group, c->mask);
                 c->inWorld = true;
+                restructured = true;
             } else if (updateAabbs) {
                 world->updateSingleAabb(c->object.get());
             }
@@ -778,6 +860,7 @@ struct PhysicsWorld::Impl {
         if (r->isBody) {
             auto* b = static_cast<BodyRec*>(r);
             if (!b->inWorld) return;
+            restructured = true;
             world->removeRigidBody(b->body.get());
             world->addRigidBody(b->body.get(), kBodyGroup, kBodyMask);
         } else {
@@ -786,6 +869,7 @@ struct PhysicsWorld::Impl {
     }
     void reinsertObject(ColliderRec& c) {
         if (!c.inWorld) return;
+        restructured = true;
         world->removeCollisionObject(c.object.get());
         world->addCollisionObject(c.object.get(), c.group, c.mask);
     }
@@ -793,6 +877,7 @@ struct PhysicsWorld::Impl {
     void refreshIgnores() {
         if (!ignoresDirty) return;
         ignoresDirty = false;
+        restructured = true;
         std::map<PairKey, std::pair<Rec*, Rec*>> desired;
         for (auto& [key, pair] : ignored) {
             Rec* a = ownerOf(pair.first);
@@ -883,7 +968,8 @@ struct PhysicsWorld::Impl {
     }
 
     void collectPairs() {
-        std::set<PairKey> now;
+        std::vector<PairKey>& now = touchingNow;
+        now.clear();
         const int manifolds = dispatcher->getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
             btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -908,8 +994,10 @@ struct PhysicsWorld::Impl {
                 } else {
                     key = ordered(c0->id, c1->id);
                 }
-                if (!now.insert(key).second) continue;
-                if (!touching.count(key)) {
+                // A manifold holds a few points, a step a few manifolds: linear scans are cheap.
+                if (std::find(now.begin(), now.end(), key) != now.end()) continue;
+                now.push_back(key);
+                if (!std::binary_search(touching.begin(), touching.end(), key)) {
                     const Vec3 at =
                         origin +
                         toVec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
@@ -917,7 +1005,41 @@ struct PhysicsWorld::Impl {
                 }
             }
         }
+        std::sort(now.begin(), now.end());
         touching.swap(now);
+    }
+
+    // True when a substep could change nothing: every body in the world is asleep with no
+    // force waiting, nothing was rebuilt, and no static collider moved (before or after the
+    // move) near a body or its triggers. A sleeping body does not meet a static collider;
+    // its triggers, which never sleep, would meet one that moves into them, so those steps
+    // still run and the trigger reports entering as it always did.
+    bool quiet() const {
+        if (restructured) return false;
+        for (const auto& b : bodies) {
+            if (!b->inWorld) continue;
+            if (b->kinematic || b->hasForce ||
+                b->body->getActivationState() != ISLAND_SLEEPING)
+                return false;
+        }
+        if (movedStatic.empty()) return true;
+        // Bullet keeps contact points up to its breaking threshold; a margin over that.
+        const btVector3 slack(0.1f, 0.1f, 0.1f);
+        auto near = [&](const btCollisionObject* o) {
+            const btBroadphaseProxy* p = o->getBroadphaseHandle();
+            if (!p) return false;
+            const btVector3 lo = p->m_aabbMin - slack, hi = p->m_aabbMax + slack;
+            for (const auto& [mlo, mhi] : movedStatic)
+                if (TestAabbAgainstAabb2(lo, hi, mlo, mhi)) return true;
+            return false;
+        };
+        for (const auto& b : bodies) {
+            if (!b->inWorld) continue;
+            if (near(b->body.get())) return false;
+            for (const auto* c : b->triggers)
+                if (c->inWorld && near(c->object.get())) return false;
+        }
+        return true;
     }
 
     void writeBack() {
@@ -1001,8 +1123,16 @@ void PhysicsWorld::step(float dt) {
     m.accumulator = std::max(0.0, m.accumulator - n * h);
     n = std::min(n, std::max(settings_.maxSubSteps, 1));  // time beyond that is dropped
     // Without a body nothing can move or start touching: colliders without one never meet.
+    // Nor while every body sleeps and nothing moves near one.
     if (m.bodies.empty()) n = 0;
-    for (int k = 0; k < n; ++k) m.substep(h, k, n);
+    const bool quiet = n > 0 && m.quiet();
+    if (quiet) stats_.quietSubsteps += static_cast<uint64_t>(n);
+    else
+        for (int k = 0; k < n; ++k) m.substep(h, k, n);
+    if (n > 0 || m.bodies.empty()) {
+        m.restructured = false;
+        m.movedStatic.clear();
+    }
     if (n > 0)
         for (auto& b : m.bodies) b->kinFrom = b->kinTo;
     for (auto& b : m.bodies)

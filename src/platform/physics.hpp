@@ -152,6 +152,8 @@ public:
 
     struct Stats {
         uint64_t substeps = 0;
+        // Substeps not simulated because every body slept and nothing moved near one.
+        uint64_t quietSubsteps = 0;
         // Box bodies that fell asleep tilted on an edge and were nudged awake again.
         uint64_t edgeWakeUps = 0;
     };
