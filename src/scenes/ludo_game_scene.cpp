@@ -169,8 +169,10 @@ SceneObject& scoreBoard(UiBuilder& ui, SceneObject& canvas, GameController& gc, 
     SceneObject& again = ui.button(&sb, "ButtonPlayAgain", inBox(0.5f, 0, 0, 300, 520, 120), "Play again",
                                    [&gc] { gc.ShowConfirmPanel(1); });
     again.setActive(false);
-    ui.button(&sb, "ButtonHome", inBox(0.5f, 0, -200, 130, 300, 110), "Menu", [&gc] { gc.ShowConfirmPanel(2); },
-              {0.3f, 0.35f, 0.6f, 1});
+    SceneObject& home = ui.button(&sb, "ButtonHome", inBox(0.5f, 0, -200, 130, 300, 110), "Menu",
+                                  [&gc] { gc.ShowConfirmPanel(2); }, {0.3f, 0.35f, 0.6f, 1});
+    // No way back to a menu that this build does not have.
+    home.setActive(canvas.engine().hasScene("Menu_Ludo"));
     ui.button(&sb, "ButtonCredits", inBox(0.5f, 0, 200, 130, 300, 110), "Credits", [&gc] { gc.ShowCredits(); },
               {0.3f, 0.35f, 0.6f, 1});
     ui.button(&sb, "ButtonClose", inBox(1, 1, -70, -70, 90, 90), "X", [&gc] { gc.HideScoreBoard(); },
@@ -381,7 +383,8 @@ void buildLudoGame(Engine& e) {
     dc.img_check2_multi = &ui.image(&multi, "Check", at(1, 1, -14, -14, 44, 44), gold, "star");
 
     ui.button(&sbox, "ButtonRestart", at(0.5f, 0, -210, 330, 360, 120), "Restart", [&gc] { gc.ShowConfirmPanel(1); });
-    ui.button(&sbox, "ButtonMenu", at(0.5f, 0, 210, 330, 360, 120), "Menu", [&gc] { gc.ShowConfirmPanel(2); });
+    ui.button(&sbox, "ButtonMenu", at(0.5f, 0, 210, 330, 360, 120), "Menu", [&gc] { gc.ShowConfirmPanel(2); })
+        .setActive(e.hasScene("Menu_Ludo"));
     ui.button(&sbox, "ButtonHelp", at(0.5f, 0, -210, 180, 360, 120), "How to play", [&gc] { gc.ShowInstructions(); },
               {0.3f, 0.35f, 0.6f, 1});
     ui.button(&sbox, "ButtonClose", at(0.5f, 0, 210, 180, 360, 120), "Close", [&gc] { gc.HideSettingsPanel(); },
