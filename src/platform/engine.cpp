@@ -151,6 +151,7 @@ void Engine::destroyNow(SceneObject& o) {
     }
     // No list may keep a pointer to a component once it is freed below.
     std::erase_if(components_, [&](Component* c) { return c->owner_ == &o; });
+    usersDirty_ = true;
     tweens_.forget(o);
     ui_.forget(o);
     std::erase_if(toCreate_, [&](Component* c) { return &c->object() == &o; });
@@ -241,6 +242,7 @@ Camera* Engine::mainCamera() const {
 void Engine::onComponentAttached(Component& c) {
     c.serial_ = nextSerial_++;
     components_.push_back(&c);
+    usersDirty_ = true;
     if (c.owner_->template_) return;
     if (deferCreates_ > 0) {
         toCreate_.push_back(&c);
@@ -378,10 +380,21 @@ void Engine::step() {
     // 4. Physics, with its sensor and contact events.
     physics_->step(dt);
     // 5. Frame updates in creation order; components added meanwhile wait for their onBegin.
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c->framesUnused_ && !c->dead_ && c->begun_ && c->isActiveAndEnabled()) c->onFrame();
+    if (usersDirty_) {
+        usersDirty_ = false;
+        frameUsers_.clear();
+        afterRenderUsers_.clear();
+        for (Component* c : components_) {
+            if (!c->framesUnused_) frameUsers_.push_back(c);
+            if (!c->afterRenderUnused_) afterRenderUsers_.push_back(c);
+        }
+    }
+    for (size_t i = 0, n = frameUsers_.size(); i < n; ++i) {
+        Component* c = frameUsers_[i];
+        if (!c->framesUnused_ && !c->dead_ && c->begun_ && c->isActiveAndEnabled()) {
+            c->onFrame();
+            if (c->framesUnused_) usersDirty_ = true;
+        }
     }
     // 6. Sequences whose wait is over, then tweens and sound.
     scheduler_.resumeFrameWaits();
@@ -401,11 +414,11 @@ void Engine::step() {
             if (done) done(ok);
         }
     }
-    {
-        const size_t m = components_.size();
-        for (size_t i = 0; i < m; ++i) {
-            Component* c = components_[i];
-            if (!c->afterRenderUnused_ && !c->dead_ && c->begun_ && c->isActiveAndEnabled()) c->onAfterRender();
+    for (size_t i = 0, m = afterRenderUsers_.size(); i < m; ++i) {
+        Component* c = afterRenderUsers_[i];
+        if (!c->afterRenderUnused_ && !c->dead_ && c->begun_ && c->isActiveAndEnabled()) {
+            c->onAfterRender();
+            if (c->afterRenderUnused_) usersDirty_ = true;
         }
     }
     // 8. End of frame.

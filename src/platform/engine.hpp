@@ -195,6 +195,10 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;  // scene objects and templates
     std::unordered_multimap<std::string, SceneObject*> byName_;
     std::vector<Component*> components_;  // creation order
+    // The components whose onFrame / onAfterRender may still do work, in creation order;
+    // rebuilt from components_ after a component came, went or turned out to have none.
+    std::vector<Component*> frameUsers_, afterRenderUsers_;
+    bool usersDirty_ = true;
     std::vector<Component*> toCreate_;
     std::vector<Component*> toBegin_;
     std::vector<SceneObject*> toDestroy_;

@@ -779,7 +779,9 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void syncBody(BodyRec& b) {
+    // With `forQueries`, the triggers' broadphase boxes are brought up to date for ray casts;
+    // before a step Bullet does that itself at the start of the substep.
+    void syncBody(BodyRec& b, bool forQueries) {
         Rigidbody& rb = *b.rb;
         if (rb.isKinematic != b.kinematic) b.rebuild = true;
         if (b.rebuild)
@@ -817,13 +819,13 @@ struct PhysicsWorld::Impl {
             b.lastWritten = t;
             b.edgeWakeUps = 0;
         }
-        placeTriggers(b, true);
+        placeTriggers(b, forQueries);
     }
 
-    void sync() {
+    void sync(bool forQueries) {
         applySettings();
         for (auto& c : colliders) syncCollider(*c);
-        for (auto& b : bodies) syncBody(*b);
+        for (auto& b : bodies) syncBody(*b, forQueries);
         retired.clear();
         refreshIgnores();
     }
@@ -1014,7 +1016,7 @@ struct PhysicsWorld::Impl {
     // move) near a body or its triggers. A sleeping body does not meet a static collider;
     // its triggers, which never sleep, would meet one that moves into them, so those steps
     // still run and the trigger reports entering as it always did.
-    bool quiet() const {
+    bool quiet() {
         if (restructured) return false;
         for (const auto& b : bodies) {
             if (!b->inWorld) continue;
@@ -1023,6 +1025,8 @@ struct PhysicsWorld::Impl {
                 return false;
         }
         if (movedStatic.empty()) return true;
+        for (auto& b : bodies)
+            if (b->inWorld) placeTriggers(*b, true);
         // Bullet keeps contact points up to its breaking threshold; a margin over that.
         const btVector3 slack(0.1f, 0.1f, 0.1f);
         auto near = [&](const btCollisionObject* o) {
@@ -1115,7 +1119,7 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::step(float dt) {
     const auto start = std::chrono::steady_clock::now();
     Impl& m = *impl_;
-    m.sync();
+    m.sync(false);
     const double h = settings_.fixedStep > 0 ? double(settings_.fixedStep) : 1.0 / 120.0;
     if (dt > 0) m.accumulator += dt;
     // The small allowance keeps a frame of exactly two substeps from counting as one.
@@ -1136,7 +1140,7 @@ void PhysicsWorld::step(float dt) {
     if (n > 0)
         for (auto& b : m.bodies) b->kinFrom = b->kinTo;
     for (auto& b : m.bodies)
-        if (b->inWorld) m.placeTriggers(*b, true);
+        if (b->inWorld) m.placeTriggers(*b, false);
     m.writeBack();
     secondsInStep_ +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -1146,7 +1150,7 @@ void PhysicsWorld::step(float dt) {
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance,
                                                 bool hitTriggers) const {
     Impl& m = *impl_;
-    m.sync();
+    m.sync(true);
     const float len = glm::length(ray.direction);
     if (len <= 0 || maxDistance <= 0) return std::nullopt;
     const Vec3 dir = ray.direction / len;
