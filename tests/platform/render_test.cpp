@@ -355,6 +355,52 @@ TEST_F(RenderTest, DirectionalLightShadesAndCastsAShadow) {
     EXPECT_NEAR(at(Vec2(cam.worldToScreenPoint(shadow))).r, lit.r, 4);
 }
 
+// Casters that stand still and casters that move are shadowed from different maps; a moved
+// cube's shadow must follow it, leave no trace behind, and survive it coming to rest, while a
+// cube that never moves keeps its shadow throughout.
+TEST_F(RenderTest, ShadowsFollowMovingCastersAndStayUnderStillOnes) {
+    Camera& cam = camera("Main", kCentre + Vec3(0, 20, 0));
+    SceneObject& sun = e().createObject("Sun");
+    sun.transform().setEulerAngles({60, 0, 0});
+    sun.addComponent<Light>().intensity = 0.7f;
+    auto& amb = e().createObject("Ambient").addComponent<Light>();
+    amb.kind = Light::Kind::Ambient;
+    amb.intensity = 0.3f;
+    object("Floor", quadMesh(24), kCentre, {1, 1, 1, 1}, false);
+    const Vec3 still = kCentre + Vec3(3, 3, -3);
+    object("Still", cubeMesh(1), still, {1, 0.5f, 0.2f, 1}, false);
+    const Vec3 from = kCentre + Vec3(-3, 3, -3), to = kCentre + Vec3(-3, 3, 2);
+    MeshRenderer& mover = object("Mover", cubeMesh(1), from, {0.2f, 0.5f, 1, 1}, false);
+    const Vec3 dir = sun.transform().forward();
+    auto shadowOf = [&](Vec3 p) {
+        return at(Vec2(cam.worldToScreenPoint(p + dir * ((p.y - kBoardY) / -dir.y)))).r;
+    };
+    const int lit = static_cast<int>(255 * (0.3 + 0.7 * 0.866));
+    const int dark = static_cast<int>(255 * 0.3);
+    // Long enough for both cubes to count as standing still.
+    for (int i = 0; i < 40; ++i) frame();
+    EXPECT_NEAR(shadowOf(still), dark, 12);
+    EXPECT_NEAR(shadowOf(from), dark, 12);
+    // Moving: in flight, then again after settling at its new place.
+    const int settle[] = {1, 40};
+    for (int frames : settle) {
+        SCOPED_TRACE(frames);
+        for (int i = 0; i < frames; ++i) {
+            // Each frame a little further, ending at `to`.
+            const float t = static_cast<float>(i + 1) / static_cast<float>(frames);
+            mover.object().transform().setPosition(from + (to - from) * t);
+            frame();
+        }
+        EXPECT_NEAR(shadowOf(to), dark, 12);
+        EXPECT_NEAR(shadowOf(from), lit, 6);
+        EXPECT_NEAR(shadowOf(still), dark, 12);
+        mover.object().transform().setPosition(from);
+        frame();
+        EXPECT_NEAR(shadowOf(from), dark, 12);
+        EXPECT_NEAR(shadowOf(to), lit, 6);
+    }
+}
+
 TEST_F(RenderTest, InterfaceRectsSpritesAndTextLandInTheirRectangles) {
     camera("Main", kCentre + Vec3(0, 20, 0));
     SceneObject& root = canvas();

@@ -93,7 +93,8 @@ in vec3 vFill;
 in vec3 vKey;
 in float vBias;
 uniform sampler2D uTex;
-uniform sampler2DShadow uShadowMap;
+uniform sampler2DShadow uShadowMap;   // the casters that stand still
+uniform sampler2DShadow uMovingMap;   // the ones that moved lately, when uShadowed is 2
 uniform vec4 uColor;
 uniform int uShadowed;
 out vec4 fragColor;
@@ -108,11 +109,14 @@ void main() {
     if (base.a < 0.004) discard;
 #endif
     float lit = 1.0;
-    if (uShadowed == 1) {
+    if (uShadowed != 0) {
         vec3 s = vShadow.xyz / vShadow.w;
         // One comparing lookup with linear filtering: a 2 x 2 percentage-closer filter.
-        if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0)
-            lit = texture(uShadowMap, vec3(s.xy, s.z - vBias));
+        if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0) {
+            vec3 q = vec3(s.xy, s.z - vBias);
+            lit = texture(uShadowMap, q);
+            if (uShadowed == 2) lit = min(lit, texture(uMovingMap, q));
+        }
     }
     fragColor = vec4(base.rgb * (vFill + vKey * lit), base.a);
 }
@@ -273,6 +277,7 @@ struct LightState {
 };
 
 struct DrawRecord {
+    const void* owner;  // the MeshRenderer, to follow a shadow caster from frame to frame
     std::shared_ptr<const Mesh> meshData;
     std::shared_ptr<const Texture> textureData;
     GpuMesh* mesh;
@@ -343,9 +348,23 @@ struct GlRenderer::Impl {
     FrameData last;  // the last presented frame
     bool haveFrame = false;
 
+    // The shadow of the casters that have stood still for a while is kept in its own map
+    // (staticTex) and drawn again only when that set changes; the ones that moved lately go
+    // into a second map (shadowTex), and the meshes take the darker of the two. Most frames
+    // that move anything move the die or one piece, so the other pieces, the board and the
+    // table are not drawn again each frame. (Copying the still map into the moving one each
+    // frame would be simpler for the shader, but a depth copy is slow in software.)
     GLuint shadowFbo = 0, shadowTex = 0;
-    uint64_t shadowHash = 0;
-    bool shadowValid = false;
+    GLuint staticFbo = 0, staticTex = 0;
+    bool movingShadow = false;  // shadowTex holds casters this frame
+    uint64_t shadowHash = 0, staticHash = 0;
+    bool shadowValid = false, staticValid = false;
+    struct CasterTrack {
+        uint64_t hash = 0;     // mesh, revision and world transform
+        uint64_t changed = 0;  // frame the hash last changed
+        uint64_t seen = 0;
+    };
+    std::unordered_map<const void*, CasterTrack> casterTracks;
     Mat4 shadowViewProj{1};  // shadow-centre-relative scene space to shadow-map space
 
     GLuint whiteTex = 0;
@@ -403,6 +422,8 @@ GlRenderer::Impl::~Impl() {
     gl::DeleteTextures(1, &whiteTex);
     gl::DeleteTextures(1, &shadowTex);
     gl::DeleteFramebuffers(1, &shadowFbo);
+    gl::DeleteTextures(1, &staticTex);
+    gl::DeleteFramebuffers(1, &staticFbo);
     gl::DeleteFramebuffers(1, &frameFbo);
     gl::DeleteRenderbuffers(1, &frameColor);
     gl::DeleteRenderbuffers(1, &frameDepth);
@@ -481,10 +502,12 @@ bool GlRenderer::Impl::init(std::string& error) {
         mp.light1Color = mp.p.loc("uLight1Color");
         mp.lit = mp.p.loc("uLit");
         mp.shadowed = mp.p.loc("uShadowed");
-        // Texture units: 0 a mesh's or sprite's picture, 1 the shadow map, 2 the glyph atlas.
+        // Texture units: 0 a mesh's or sprite's picture, 1 and 3 the shadow maps, 2 the glyph
+        // atlas.
         gl::UseProgram(mp.p.id);
         gl::Uniform1i(mp.p.loc("uTex"), 0);
         gl::Uniform1i(mp.p.loc("uShadowMap"), 1);
+        gl::Uniform1i(mp.p.loc("uMovingMap"), 3);
     }
     if (!compile(depthProg, kDepthVs, kDepthFs, error) ||
         !compile(particleProg, kParticleVs, kParticleFs, error) ||
@@ -511,27 +534,29 @@ bool GlRenderer::Impl::init(std::string& error) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     const int sm = std::max(64, options.shadowMapSize);
-    gl::GenTextures(1, &shadowTex);
-    gl::ActiveTexture(GL_TEXTURE1);
-    gl::BindTexture(GL_TEXTURE_2D, shadowTex);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, sm, sm, 0, GL_DEPTH_COMPONENT,
-                   GL_UNSIGNED_INT, nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::GenFramebuffers(1, &shadowFbo);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-    const GLenum none = GL_NONE;
-    gl::DrawBuffers(1, &none);
-    gl::ReadBuffer(GL_NONE);
-    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        error = "shadow map framebuffer incomplete";
-        return false;
+    for (auto [tex, fbo] : {std::pair{&shadowTex, &shadowFbo}, std::pair{&staticTex, &staticFbo}}) {
+        gl::GenTextures(1, tex);
+        gl::ActiveTexture(GL_TEXTURE1);
+        gl::BindTexture(GL_TEXTURE_2D, *tex);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, sm, sm, 0, GL_DEPTH_COMPONENT,
+                       GL_UNSIGNED_INT, nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::GenFramebuffers(1, fbo);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, *fbo);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *tex, 0);
+        const GLenum none = GL_NONE;
+        gl::DrawBuffers(1, &none);
+        gl::ReadBuffer(GL_NONE);
+        if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            error = "shadow map framebuffer incomplete";
+            return false;
+        }
     }
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -727,20 +752,29 @@ void GlRenderer::Impl::renderShadow(const std::vector<DrawRecord>& records, Vec3
     shadowViewProj = proj * view;
     if (shadowValid && hash == shadowHash) return;
 
-    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    gl::Viewport(0, 0, sm, sm);
-    gl::Disable(GL_SCISSOR_TEST);
-    gl::DepthMask(GL_TRUE);
-    gl::Clear(GL_DEPTH_BUFFER_BIT);
-    gl::Enable(GL_DEPTH_TEST);
-    gl::DepthFunc(GL_LEQUAL);
-    gl::Enable(GL_POLYGON_OFFSET_FILL);
-    gl::PolygonOffset(1.5f, 3.0f);
-    gl::UseProgram(depthProg.id);
+    // A caster counts as still once its transform has not changed for this many frames.
+    constexpr uint64_t kSettleFrames = 30;
     const Vec3 centre = options.shadowCentre;
     const float reach = ext * 1.5f + 1;
+    struct Caster {
+        const DrawRecord* r;
+        Mat4 mvp;
+    };
+    std::vector<Caster> still, moving;
+    Hasher stillHash;
+    stillHash.add(lightDir);
     for (const DrawRecord& r : records) {
         if (!r.castShadows || r.translucent) continue;
+        Hasher ch;
+        ch.add(r.mesh);
+        ch.add(r.meshData->revision);
+        ch.add(r.world);
+        CasterTrack& t = casterTracks[r.owner];
+        if (t.seen == 0 || t.hash != ch.h) {
+            t.hash = ch.h;
+            t.changed = frameNo;
+        }
+        t.seen = frameNo;
         Mat4 m = r.world;
         m[3] -= Vec4(centre, 0);
         const Vec3 c(m * Vec4(r.mesh->centre, 1));
@@ -750,12 +784,46 @@ void GlRenderer::Impl::renderShadow(const std::vector<DrawRecord>& records, Vec3
         const Vec3 lc(view * Vec4(c, 1));
         const float rad = r.mesh->radius * scale;
         if (std::fabs(lc.x) - rad > reach || std::fabs(lc.y) - rad > reach) continue;
-        const Mat4 mvp = shadowViewProj * m;
-        gl::UniformMatrix4fv(depthMvp, 1, GL_FALSE, glm::value_ptr(mvp));
-        gl::BindVertexArray(r.mesh->vao);
-        gl::DrawElements(GL_TRIANGLES, r.mesh->count, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
-        ++stats.shadowCasters;
+        if (frameNo - t.changed < kSettleFrames) {
+            moving.push_back({&r, shadowViewProj * m});
+        } else {
+            still.push_back({&r, shadowViewProj * m});
+            stillHash.add(r.owner);
+            stillHash.add(t.hash);
+        }
+    }
+    for (auto it = casterTracks.begin(); it != casterTracks.end();)
+        it = it->second.seen != frameNo ? casterTracks.erase(it) : std::next(it);
+
+    gl::Viewport(0, 0, sm, sm);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(1.5f, 3.0f);
+    gl::UseProgram(depthProg.id);
+    auto drawCasters = [&](const std::vector<Caster>& list) {
+        for (const Caster& k : list) {
+            gl::UniformMatrix4fv(depthMvp, 1, GL_FALSE, glm::value_ptr(k.mvp));
+            gl::BindVertexArray(k.r->mesh->vao);
+            gl::DrawElements(GL_TRIANGLES, k.r->mesh->count, GL_UNSIGNED_INT, nullptr);
+            ++stats.drawCalls;
+            ++stats.shadowCasters;
+        }
+    };
+    if (!staticValid || stillHash.h != staticHash) {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, staticFbo);
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        drawCasters(still);
+        staticHash = stillHash.h;
+        staticValid = true;
+    }
+    movingShadow = !moving.empty();
+    if (movingShadow) {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        drawCasters(moving);
     }
     gl::Disable(GL_POLYGON_OFFSET_FILL);
     shadowHash = hash;
@@ -850,8 +918,11 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam) {
         gl::Uniform3fv(mp.light1Color, 1, glm::value_ptr(lightColor[1]));
     }
     gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, staticTex);
+    gl::ActiveTexture(GL_TEXTURE3);
     gl::BindTexture(GL_TEXTURE_2D, shadowTex);
     gl::ActiveTexture(GL_TEXTURE0);
+    const GLint shadowMode = !shadows ? 0 : movingShadow ? 2 : 1;
 
     // Visible records with their view depth; the translucent ones are drawn last, far first.
     const float ty = std::tan(fovY * 0.5f), tx = ty * cam.aspect;
@@ -928,7 +999,7 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam) {
         gl::UniformMatrix3fv(mp.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
         gl::Uniform4fv(mp.color, 1, color);
         gl::Uniform1i(mp.lit, r.unlit ? 0 : 1);
-        gl::Uniform1i(mp.shadowed, shadows && r.receiveShadows ? 1 : 0);
+        gl::Uniform1i(mp.shadowed, r.receiveShadows ? shadowMode : 0);
         if (r.texture != bound) {
             gl::BindTexture(GL_TEXTURE_2D, r.texture);
             bound = r.texture;
@@ -1171,7 +1242,8 @@ void GlRenderer::render(Engine& engine) {
         GpuMesh* gm = m.meshFor(r->mesh);
         if (!gm) continue;
         GpuTexture* gt = m.textureFor(r->texture);
-        DrawRecord rec{r->mesh,
+        DrawRecord rec{r,
+                       r->mesh,
                        r->texture,
                        gm,
                        gt ? gt->id : m.whiteTex,
