@@ -100,6 +100,7 @@ struct ColliderRec : Rec {
     // Under a body: the box's pose in the body's frame. Otherwise: its pose in the scene.
     Vec3 pos{0, 0, 0};
     Quat rot = identityQuat();
+    btTransform local = btTransform::getIdentity();  // pos and rot, for a trigger on a body
     float friction = 0;
     float restitution = 0;
     int group = 0;
@@ -263,6 +264,11 @@ struct PhysicsWorld::Impl {
         // Static objects get their boxes updated when they move (pushStatic), the rest while
         // they are awake.
         world->setForceUpdateAllAabbs(false);
+        // A broadphase margin five times Bullet's: a thrown die moves about Bullet's margin
+        // every substep, and each box that leaves its margin is looked up against both trees
+        // again; measured on the die's throws, this costs few extra pairs. The margin is
+        // Bullet's global; every world here sets the same value.
+        gDbvtMargin = 0.25f;
         applySettings();
     }
 
@@ -575,6 +581,7 @@ struct PhysicsWorld::Impl {
             if (!c.posed || p != c.pos || q != c.rot) {
                 c.pos = p;
                 c.rot = q;
+                c.local = btTransform(toBt(q), toBt(p));
                 c.posed = true;
                 if (!trigger) target->childMoved = true;
                 target->triggersPlaced = false;
@@ -768,7 +775,7 @@ struct PhysicsWorld::Impl {
         b.triggersPlaced = true;
         b.triggerAabbsFresh = updateAabbs;
         for (auto* c : b.triggers) {
-            c->object->setWorldTransform(t * btTransform(toBt(c->rot), toBt(c->pos)));
+            c->object->setWorldTransform(t * c->local);
             if (!c->inWorld) {
                 world->addCollisionObject(c->object.get(), c->group, c->mask);
                 c->inWorld = true;
