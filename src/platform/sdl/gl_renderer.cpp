@@ -384,6 +384,12 @@ struct GlRenderer::Impl {
     std::string fontError;
     bool fontErrorLogged = false;
 
+    // Set after each presented frame. A software rasteriser takes the frame's commands at once
+    // and draws them on its own threads; without vsync nothing stops the game from queueing
+    // frame after frame faster than they are drawn, each holding its vertex and command data.
+    // So the next frame waits here until the one before it is done: one frame in flight.
+    GLsync inFlight = nullptr;
+
     uint64_t lastHash = 0;
     bool lastDrawn = false;
     bool force = true;
@@ -412,6 +418,7 @@ struct GlRenderer::Impl {
 
 GlRenderer::Impl::~Impl() {
     window.makeCurrent();
+    if (inFlight) gl::DeleteSync(inFlight);
     for (auto& [k, m] : meshes) {
         gl::DeleteVertexArrays(1, &m.vao);
         gl::DeleteBuffers(1, &m.vbo);
@@ -1306,12 +1313,18 @@ void GlRenderer::render(Engine& engine) {
         m.lastDrawn = false;
         return;
     }
+    if (m.inFlight) {
+        gl::ClientWaitSync(m.inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        gl::DeleteSync(m.inFlight);
+        m.inFlight = nullptr;
+    }
     if (shadowLight)
         m.renderShadow(f.records, shadowDir, shadowHash.h);
     else
         m.shadowValid = false;
     m.draw(f, 0);
     m.window.swap();
+    m.inFlight = gl::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     m.last = std::move(f);
     m.haveFrame = true;
     m.lastHash = h.h;
