@@ -237,6 +237,32 @@ TEST_F(RenderTest, MeshTexturesHaveRowZeroAtVZeroAndMultiplyTheColour) {
             << "at local " << c.x << ", " << c.z;
 }
 
+// A mipmapped picture seen much smaller than it is shows the average of its texels, not a few
+// of them: a 64 x 64 texture of one-texel stripes on a quad some 10 pixels wide.
+TEST_F(RenderTest, MinifiedMipmappedTexturesShowTheAverageColour) {
+    Camera& cam = camera("Main", kCentre + Vec3(0, 40, 0));
+    auto tex = std::make_shared<Texture>();
+    tex->width = tex->height = 64;
+    tex->mipmaps = true;
+    tex->pixels.resize(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint8_t* p = &tex->pixels[static_cast<size_t>(y * 64 + x) * 4];
+            const bool red = x % 2 == 0;
+            p[0] = red ? 255 : 0;
+            p[1] = 0;
+            p[2] = red ? 0 : 255;
+            p[3] = 255;
+        }
+    MeshRenderer& r = object("Quad", quadMesh(1), kCentre, {1, 1, 1, 1});
+    r.texture = tex;
+    frame();
+    const Rgb c = at(Vec2(cam.worldToScreenPoint(kCentre)));
+    EXPECT_NEAR(c.r, 128, 24);
+    EXPECT_NEAR(c.b, 128, 24);
+    EXPECT_LE(c.g, 4);
+}
+
 TEST_F(RenderTest, QuadEdgesMatchTheProjectionToAPixel) {
     // A letterboxed band, as the camera fitting makes on a portrait screen: its rectangle is
     // fractional in pixels, which must not shift or stretch the picture.
