@@ -79,8 +79,8 @@ void GameController::onBegin() {
         cam->fieldOfView = 60;
     }
     show(SettingsButtonGame, false);
-    // Adverts are requested by the ad component when the scene has one.
-    if (SceneObject* ads = engine().find("AdManager")) (void)ads;
+    // The banner and interstitial requests go to the ad component of "AdManager", which this
+    // build does not have yet.
     AudioSource* music = musicSource();
     show(MImage_off, music && music->mute());
     show(SImage_off, cfg.isSoundMuted);

@@ -604,12 +604,13 @@ bool GlRenderer::Impl::init(std::string& error) {
     gl::GenBuffers(1, &uiVbo);
     gl::BindVertexArray(uiVao);
     gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    const auto uiStride = static_cast<GLsizei>(sizeof(UiVertex));
-    auto uiAttr = [&](GLuint i, GLint n, size_t offset) {
+    // A float attribute of n components at a byte offset into vertices of the given size.
+    auto attribute = [](GLuint i, GLint n, size_t stride, size_t offset) {
         gl::EnableVertexAttribArray(i);
-        gl::VertexAttribPointer(i, n, GL_FLOAT, GL_FALSE, uiStride,
+        gl::VertexAttribPointer(i, n, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
                                 reinterpret_cast<const void*>(offset));
     };
+    auto uiAttr = [&](GLuint i, GLint n, size_t offset) { attribute(i, n, sizeof(UiVertex), offset); };
     uiAttr(0, 2, offsetof(UiVertex, x));
     uiAttr(1, 2, offsetof(UiVertex, u));
     uiAttr(2, 4, offsetof(UiVertex, r));
@@ -620,12 +621,7 @@ bool GlRenderer::Impl::init(std::string& error) {
     gl::GenBuffers(1, &particleVbo);
     gl::BindVertexArray(particleVao);
     gl::BindBuffer(GL_ARRAY_BUFFER, particleVbo);
-    const auto pStride = static_cast<GLsizei>(sizeof(ParticleVertex));
-    auto pAttr = [&](GLuint i, GLint n, size_t offset) {
-        gl::EnableVertexAttribArray(i);
-        gl::VertexAttribPointer(i, n, GL_FLOAT, GL_FALSE, pStride,
-                                reinterpret_cast<const void*>(offset));
-    };
+    auto pAttr = [&](GLuint i, GLint n, size_t offset) { attribute(i, n, sizeof(ParticleVertex), offset); };
     pAttr(0, 3, offsetof(ParticleVertex, x));
     pAttr(1, 2, offsetof(ParticleVertex, cx));
     pAttr(2, 4, offsetof(ParticleVertex, r));
