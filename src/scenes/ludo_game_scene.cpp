@@ -327,15 +327,14 @@ void buildLudoGame(Engine& e) {
     // Instructions, shown when the game opens.
     // A sheet over the lower part of the screen: the board stays in view while it is open.
     SceneObject& instr = ui.node(&canvas, "InstructionPanel", fill());
-    SceneObject& ibox = ui.image(&instr, "Box", {{0, 0}, {1, 0}, {0, 390}, {-60, 760}, {0.5f, 0.5f}}, panel, "", 50);
-    ui.label(&ibox, "Title", {{0, 1}, {1, 1}, {0, -70}, {-60, 100}, {0.5f, 0.5f}}, "How to play", 66, gold,
+    SceneObject& ibox = ui.image(&instr, "Box", {{0, 0}, {1, 0}, {0, 275}, {-60, 530}, {0.5f, 0.5f}}, panel, "", 50);
+    ui.label(&ibox, "Title", {{0, 1}, {1, 1}, {0, -60}, {-60, 90}, {0.5f, 0.5f}}, "How to play", 60, gold,
              TextAlign::Center, true);
-    ui.label(&ibox, "Text", {{0, 0}, {1, 1}, {0, 20}, {-80, -320}, {0.5f, 0.5f}},
-             "Tap the board to throw the die.\nA 6 brings a piece out and throws again.\n"
-             "Tap a marked piece to move it.\nLand on a rival to send it home\n(but not on a star cell).\n"
-             "First with all four pieces home wins!",
-             40, white);
-    ui.button(&ibox, "ButtonPlay", at(0.5f, 0, 0, 100, 480, 130), "Play", [&gc] { gc.HideInstructions3D(); },
+    ui.label(&ibox, "Text", {{0, 0}, {1, 1}, {0, 15}, {-80, -280}, {0.5f, 0.5f}},
+             "Tap the board to throw. A 6 brings a piece out.\nTap a marked piece to move it; land on a\n"
+             "rival to send it home. All four home first wins!",
+             36, white);
+    ui.button(&ibox, "ButtonPlay", at(0.5f, 0, 0, 85, 440, 115), "Play", [&gc] { gc.HideInstructions3D(); },
               colors::green);
     gc.InstructionPanel = &instr;
 
