@@ -13,12 +13,6 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-Rgba darker(Rgba c, float t) {
-    return mix(c, rgb(0x000000), t);
-}
-Rgba lighter(Rgba c, float t) {
-    return mix(c, rgb(0xffffff), t);
-}
 
 // Shapes are drawn in a unit square: x and y in -1..1, y up, whatever the picture's size.
 class IconPainter {

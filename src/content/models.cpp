@@ -36,12 +36,6 @@ std::array<float, kLatticeSize + 1> boundaries(const std::array<float, kLatticeS
 Color toVertexColor(Rgba c) {
     return {c.r, c.g, c.b, 1.0f};
 }
-Rgba darker(Rgba c, float t) {
-    return mix(c, rgb(0x000000), t);
-}
-Rgba lighter(Rgba c, float t) {
-    return mix(c, rgb(0xffffff), t);
-}
 
 // Paints shapes given in scene coordinates (x, z) onto a square picture of a board area.
 class AreaPainter {

@@ -28,6 +28,9 @@ inline Rgba mix(Rgba x, Rgba y, float t) {
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
             x.a + (y.a - x.a) * t};
 }
+// Towards black or white by t (0..1).
+inline Rgba darker(Rgba c, float t) { return mix(c, rgb(0x000000), t); }
+inline Rgba lighter(Rgba c, float t) { return mix(c, rgb(0xffffff), t); }
 inline Rgba withAlpha(Rgba c, float a) {
     return {c.r, c.g, c.b, a};
 }
