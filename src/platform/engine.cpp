@@ -303,6 +303,7 @@ void Engine::runBegins() {
             continue;
         }
         c->begun_ = true;
+        ++begunCount_;
         c->onBegin();
     }
     // Components disabled at creation begin once they are first enabled.
@@ -365,6 +366,45 @@ void Engine::requestCapture(std::string path, std::function<void(bool)> done) {
     captures_.emplace_back(std::move(path), std::move(done));
 }
 
+// Calls each component of `users` that is begun, alive, active and enabled and may still have
+// work, in order. A call may change any of that for any component: from then on, each one
+// after it is looked at afresh, as if the list of last time had not been there.
+template <class Unused, class Call>
+void Engine::callUsers(const std::vector<Component*>& users, LiveUsers& live, Unused unused,
+                       Call call) {
+    auto wanted = [&](const Component* c) {
+        return !unused(c) && !c->dead_ && c->begun_ && c->isActiveAndEnabled();
+    };
+    const uint64_t stamp = activityStamp();
+    auto changed = [&] { return usersDirty_ || activityStamp() != stamp; };
+    auto rest = [&](size_t from) {
+        live.valid = false;
+        for (size_t i = from; i < users.size(); ++i)
+            if (wanted(users[i])) call(users[i]);
+    };
+    if (live.valid && live.stamp == stamp) {
+        for (const uint32_t i : live.at) {
+            Component* c = users[i];
+            if (unused(c)) continue;
+            call(c);
+            if (unused(c)) usersDirty_ = true;
+            if (changed()) return rest(i + 1);
+        }
+        return;
+    }
+    live.at.clear();
+    for (size_t i = 0; i < users.size(); ++i) {
+        Component* c = users[i];
+        if (!wanted(c)) continue;
+        live.at.push_back(static_cast<uint32_t>(i));
+        call(c);
+        if (unused(c)) usersDirty_ = true;
+        if (changed()) return rest(i + 1);
+    }
+    live.stamp = stamp;
+    live.valid = true;
+}
+
 void Engine::step() {
     // 1. The clock: one "now" for the whole frame.
     clock_.advance(realSecondsSinceStart() - startReal_);
@@ -388,14 +428,10 @@ void Engine::step() {
             if (!c->framesUnused_) frameUsers_.push_back(c);
             if (!c->afterRenderUnused_) afterRenderUsers_.push_back(c);
         }
+        liveFrame_.valid = liveAfterRender_.valid = false;
     }
-    for (size_t i = 0, n = frameUsers_.size(); i < n; ++i) {
-        Component* c = frameUsers_[i];
-        if (!c->framesUnused_ && !c->dead_ && c->begun_ && c->isActiveAndEnabled()) {
-            c->onFrame();
-            if (c->framesUnused_) usersDirty_ = true;
-        }
-    }
+    callUsers(frameUsers_, liveFrame_, [](const Component* c) { return c->framesUnused_; },
+              [](Component* c) { c->onFrame(); });
     // 6. Sequences whose wait is over, then tweens and sound.
     scheduler_.resumeFrameWaits();
     tweens_.update(dt);
@@ -414,13 +450,9 @@ void Engine::step() {
             if (done) done(ok);
         }
     }
-    for (size_t i = 0, m = afterRenderUsers_.size(); i < m; ++i) {
-        Component* c = afterRenderUsers_[i];
-        if (!c->afterRenderUnused_ && !c->dead_ && c->begun_ && c->isActiveAndEnabled()) {
-            c->onAfterRender();
-            if (c->afterRenderUnused_) usersDirty_ = true;
-        }
-    }
+    callUsers(afterRenderUsers_, liveAfterRender_,
+              [](const Component* c) { return c->afterRenderUnused_; },
+              [](Component* c) { c->onAfterRender(); });
     // 8. End of frame.
     scheduler_.resumeEndOfFrame();
     collectDestroyed();

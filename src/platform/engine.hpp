@@ -199,6 +199,21 @@ private:
     // rebuilt from components_ after a component came, went or turned out to have none.
     std::vector<Component*> frameUsers_, afterRenderUsers_;
     bool usersDirty_ = true;
+    // Of those, the positions of the ones that were called the last time, valid while no
+    // component or object changed its activity since (the stamp): most of the scene is
+    // inactive interface or has nothing to do per frame, and frames need not look at it.
+    struct LiveUsers {
+        std::vector<uint32_t> at;
+        uint64_t stamp = 0;
+        bool valid = false;
+    };
+    LiveUsers liveFrame_, liveAfterRender_;
+    uint64_t begunCount_ = 0;  // components begun so far
+    uint64_t activityStamp() const {
+        return SceneObject::activationEpoch + enableCount_ + begunCount_;
+    }
+    template <class Unused, class Call>
+    void callUsers(const std::vector<Component*>& users, LiveUsers& live, Unused unused, Call call);
     std::vector<Component*> toCreate_;
     std::vector<Component*> toBegin_;
     std::vector<SceneObject*> toDestroy_;

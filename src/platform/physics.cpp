@@ -42,6 +42,9 @@ Quat toQuat(const btQuaternion& q) {
 
 // Broadphase groups. Triggers meet bodies and (when they ride on a body) static solids, never
 // other triggers; static things never meet each other; every group answers ray queries.
+// A trigger that rides on a body is in the broadphase for ray queries only: what it overlaps
+// is found by our own box test after each substep (sensorPairs), which is far cheaper than
+// contact manifolds that nothing reads, and the body's several triggers move no proxies.
 constexpr int kBodyGroup = 1 << 6;
 constexpr int kStaticGroup = 1 << 7;
 constexpr int kBodyTriggerGroup = 1 << 8;
@@ -50,7 +53,8 @@ constexpr int kQueryGroup = 1 << 10;
 constexpr int kBodyMask =
     kBodyGroup | kStaticGroup | kBodyTriggerGroup | kStaticTriggerGroup | kQueryGroup;
 constexpr int kStaticMask = kBodyGroup | kBodyTriggerGroup | kQueryGroup;
-constexpr int kBodyTriggerMask = kBodyGroup | kStaticGroup | kQueryGroup;
+constexpr int kBodyTriggerMask = kQueryGroup;
+constexpr int kBodyTriggerMeets = kBodyGroup | kStaticGroup;  // through sensorPairs
 constexpr int kStaticTriggerMask = kBodyGroup | kQueryGroup;
 
 // A box body that falls asleep with no face within this angle of straight down (cos 4 degrees)
@@ -217,6 +221,44 @@ std::pair<Vec3, Quat> poseInBody(const Collider& c, const Rigidbody& rb) {
     return {Vec3(m * Vec4(c.center, 1)), glm::normalize(q)};
 }
 
+// Whether two boxes (world poses, half extents) overlap or touch: no separating axis among
+// the 15 of two boxes.
+bool boxesOverlap(const btTransform& a, const btVector3& ha, const btTransform& b,
+                  const btVector3& hb) {
+    const btMatrix3x3 r = a.getBasis().transposeTimes(b.getBasis());  // b's axes in a's frame
+    const btVector3 t = (b.getOrigin() - a.getOrigin()) * a.getBasis();
+    btScalar ar[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) ar[i][j] = std::abs(r[i][j]) + btScalar(1e-6);
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(t[i]) > ha[i] + hb[0] * ar[i][0] + hb[1] * ar[i][1] + hb[2] * ar[i][2])
+            return false;
+    for (int j = 0; j < 3; ++j) {
+        const btScalar tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::abs(tj) > hb[j] + ha[0] * ar[0][j] + ha[1] * ar[1][j] + ha[2] * ar[2][j])
+            return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const btScalar ra = ha[i1] * ar[i2][j] + ha[i2] * ar[i1][j];
+            const btScalar rb = hb[j1] * ar[i][j2] + hb[j2] * ar[i][j1];
+            if (std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+// The proxies whose boxes meet a query box.
+struct ProxyList : btBroadphaseAabbCallback {
+    std::vector<const btBroadphaseProxy*> found;
+    bool process(const btBroadphaseProxy* p) override {
+        found.push_back(p);
+        return true;
+    }
+};
+
 // Rejects pairs by group, pairs within one body (a body's own triggers) and solid pairs of two
 // static or kinematic objects, which nothing would answer.
 struct PairFilter : btOverlapFilterCallback {
@@ -309,6 +351,7 @@ struct PhysicsWorld::Impl {
     bool restructured = true;
     std::vector<std::pair<btVector3, btVector3>> movedStatic;
     std::vector<PairKey> touchingNow;  // collectPairs' scratch, kept for its capacity
+    ProxyList candidates;               // sensorPairs' scratch
 
     double accumulator = 0;
     Vec3 origin{0, 0, 0};
@@ -506,7 +549,9 @@ struct PhysicsWorld::Impl {
         if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         if (target) {
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-            o.forceActivationState(DISABLE_DEACTIVATION);
+            // Asleep, so that Bullet does not update its broadphase box every substep:
+            // placeTriggers does that when a ray query needs it.
+            o.forceActivationState(ISLAND_SLEEPING);
             c.group = kBodyTriggerGroup;
             c.mask = kBodyTriggerMask;
             insertById(target->triggers, &c);
@@ -1014,15 +1059,78 @@ struct PhysicsWorld::Impl {
                 }
             }
         }
+        sensorPairs(now);
         std::sort(now.begin(), now.end());
         touching.swap(now);
+    }
+
+    // Adds to `now` (and to the events, when new) the pairs of a body's trigger and a solid
+    // that it overlaps: the solids of other bodies and static solids, as the broadphase would
+    // have paired them, unless the pair is ignored.
+    void sensorPairs(std::vector<PairKey>& now) {
+        // Other bodies' broadphase boxes are from the start of the substep: a margin for their
+        // move since.
+        const btVector3 slack(0.25f, 0.25f, 0.25f);
+        for (auto& b : bodies) {
+            if (!b->inWorld || b->triggers.empty()) continue;
+            btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+            bool any = false;
+            for (const ColliderRec* c : b->triggers) {
+                if (!c->inWorld) continue;
+                btVector3 cl, ch;
+                c->shape->getAabb(c->object->getWorldTransform(), cl, ch);
+                lo.setMin(cl);
+                hi.setMax(ch);
+                any = true;
+            }
+            if (!any) continue;
+            candidates.found.clear();
+            broadphase->aabbTest(lo - slack, hi + slack, candidates);
+            for (const btBroadphaseProxy* p : candidates.found) {
+                if (!(p->m_collisionFilterGroup & kBodyTriggerMeets)) continue;
+                const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+                Rec* r = recOf(o);
+                if (!r || bodyOf(r) == b.get() || !o->hasContactResponse()) continue;
+                const btCollisionShape* shape = o->getCollisionShape();
+                const btTransform& at = o->getWorldTransform();
+                const int parts = shape->isCompound()
+                                      ? static_cast<const btCompoundShape*>(shape)->getNumChildShapes()
+                                      : 1;
+                for (ColliderRec* c : b->triggers) {
+                    if (!c->inWorld || !c->object->checkCollideWith(o)) continue;
+                    const btTransform& ct = c->object->getWorldTransform();
+                    const btVector3 ch = c->shape->getHalfExtentsWithMargin();
+                    for (int k = 0; k < parts; ++k) {
+                        const btCollisionShape* part = shape;
+                        btTransform pt = at;
+                        if (shape->isCompound()) {
+                            const auto* cs = static_cast<const btCompoundShape*>(shape);
+                            part = cs->getChildShape(k);
+                            pt = at * cs->getChildTransform(k);
+                        }
+                        if (part->getShapeType() != BOX_SHAPE_PROXYTYPE) continue;
+                        const btVector3 ph =
+                            static_cast<const btBoxShape*>(part)->getHalfExtentsWithMargin();
+                        if (!boxesOverlap(ct, ch, pt, ph)) continue;
+                        ColliderRec* other = colliderAt(r, k);
+                        if (!other || other == c) continue;
+                        const PairKey key{c->id, other->id};
+                        if (std::find(now.begin(), now.end(), key) != now.end()) continue;
+                        now.push_back(key);
+                        if (!std::binary_search(touching.begin(), touching.end(), key))
+                            events.push_back({true, c, other,
+                                              origin + toVec(ct.getOrigin())});
+                    }
+                }
+            }
+        }
     }
 
     // True when a substep could change nothing: every body in the world is asleep with no
     // force waiting, nothing was rebuilt, and no static collider moved (before or after the
     // move) near a body or its triggers. A sleeping body does not meet a static collider;
-    // its triggers, which never sleep, would meet one that moves into them, so those steps
-    // still run and the trigger reports entering as it always did.
+    // its triggers, which are tested every substep whether it sleeps or not, would meet one
+    // that moves into them, so those steps still run and the trigger reports entering.
     bool quiet() {
         if (restructured) return false;
         for (const auto& b : bodies) {
@@ -1126,21 +1234,30 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::step(float dt) {
     const auto start = std::chrono::steady_clock::now();
     Impl& m = *impl_;
-    m.sync(false);
-    const double h = settings_.fixedStep > 0 ? double(settings_.fixedStep) : 1.0 / 120.0;
+    const double h = settings_.fixedStep > 0 ? double(settings_.fixedStep) : 1.0 / 60.0;
     if (dt > 0) m.accumulator += dt;
     // The small allowance keeps a frame of exactly two substeps from counting as one.
     int n = static_cast<int>(std::floor(m.accumulator / h + 1e-6));
     m.accumulator = std::max(0.0, m.accumulator - n * h);
     n = std::min(n, std::max(settings_.maxSubSteps, 1));  // time beyond that is dropped
-    // Without a body nothing can move or start touching: colliders without one never meet.
+    // Without a body nothing can move or start touching: colliders without one never meet,
+    // and the scene need not even be read; the next step with a body, or the next ray cast,
+    // syncs whatever changed meanwhile.
+    if (m.bodies.empty()) {
+        m.restructured = true;
+        m.movedStatic.clear();
+        secondsInStep_ +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        m.deliver();
+        return;
+    }
+    m.sync(false);
     // Nor while every body sleeps and nothing moves near one.
-    if (m.bodies.empty()) n = 0;
     const bool quiet = n > 0 && m.quiet();
     if (quiet) stats_.quietSubsteps += static_cast<uint64_t>(n);
     else
         for (int k = 0; k < n; ++k) m.substep(h, k, n);
-    if (n > 0 || m.bodies.empty()) {
+    if (n > 0) {
         m.restructured = false;
         m.movedStatic.clear();
     }

@@ -112,7 +112,7 @@ struct Contact {
 
 struct PhysicsSettings {
     Vec3 gravity{0, -20, 0};
-    float fixedStep = 1.0f / 120.0f;
+    float fixedStep = 1.0f / 60.0f;
     int maxSubSteps = 8;
     float sleepLinear = 0.1f;
     float sleepAngular = 0.1f;

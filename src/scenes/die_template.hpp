@@ -15,12 +15,12 @@ inline constexpr float kDieEdge = 1.1f;
 
 // The throw, as set on "DiceHand" and its turn engine: the die appears at the hand, low over
 // blue's corner of the board, and is lobbed towards the middle. The force acts for one physics
-// substep (1/120 s) on a die of mass 1: it leaves at 9.4 units/s across and 5 units/s up, is
+// substep (1/60 s) on a die of mass 1: it leaves at 9.4 units/s across and 5 units/s up, is
 // still in the air when its spin ends after half a second, lands near the middle, rolls about
 // a face further and rests some 2 s after the throw.
 inline constexpr Vec3 kDiceHandPosition{110.0f, 143.1f, 215.5f};
 inline constexpr Vec3 kThrowDirection{-4.0f, 3.0f, -4.0f};
-inline constexpr int kThrowSpeed = 200;
+inline constexpr int kThrowSpeed = 100;
 
 // Height of the walls above the board's top.
 inline constexpr float kWallHeight = 3.0f;

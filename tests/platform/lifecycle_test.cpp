@@ -1,6 +1,7 @@
 // The engine's lifecycle contract, seen through small components that record their callbacks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,58 @@ TEST(Lifecycle, ComponentLookupOnDescendantsAndEnabling) {
     r.setEnabled(true);
     e.step();
     EXPECT_NE(indexOf(ev, "b.frame3"), -1);
+}
+
+// Frames skip what was inactive the frame before only while nothing's activity changed: a
+// change made by a component earlier in the frame, or between frames, counts at once.
+TEST(Lifecycle, ActivityChangesCountInTheFrameTheyAreMade) {
+    Engine e(testing::headlessOptions());
+    Events ev;
+    SceneObject& actorObj = e.createObject("actor");
+    auto& actor = addRecorder(actorObj, ev, "a");
+    auto& b = addRecorder(e.createObject("b"), ev, "b");
+    SceneObject& parent = e.createObject("p");
+    addRecorder(e.createObject("c", &parent), ev, "c");
+    SceneObject& hidden = e.createObject("d");
+    addRecorder(hidden, ev, "d");
+    hidden.setActive(false);
+    // What the actor (first in order) does in a frame, and what the test does before it.
+    struct Case {
+        uint64_t frame;
+        std::function<void()> inFrame, before;
+        Events called, skipped;
+    };
+    const std::vector<Case> cases = {
+        {4, [&] { b.setEnabled(false); }, nullptr, {"c", "a"}, {"b"}},
+        {5, nullptr, nullptr, {"c"}, {"b", "d"}},
+        {6, nullptr, [&] { b.setEnabled(true); }, {"b", "c"}, {"d"}},
+        {7, [&] { parent.setActive(false); }, nullptr, {"b"}, {"c"}},
+        {8, nullptr, nullptr, {"b"}, {"c"}},
+        {9, nullptr, [&] { parent.setActive(true); }, {"b", "c"}, {}},
+        {10, [&] { b.setEnabled(false); }, nullptr, {"c"}, {"b"}},
+        {11, [&] { b.setEnabled(true); }, nullptr, {"b", "c"}, {}},
+        {12, [&] { hidden.setActive(true); }, nullptr, {"b", "c"}, {"d"}},  // begins next frame
+        {13, nullptr, nullptr, {"b", "c", "d"}, {}},
+        {14, [&] { e.createObject("c", &parent).setActive(false); }, nullptr, {"b", "c", "d"}, {}},
+    };
+    size_t next = 0;
+    actor.frameAction = [&](Recorder& r) {
+        for (const Case& c : cases)
+            if (c.frame == r.engine().frameCount() && c.inFrame) c.inFrame();
+    };
+    for (int f = 0; f < 3; ++f) e.step();  // settled: the same components called each frame
+    for (const Case& c : cases) {
+        ASSERT_EQ(e.frameCount() + 1, c.frame);
+        if (c.before) c.before();
+        e.step();
+        const std::string n = std::to_string(c.frame);
+        for (const std::string& id : c.called)
+            EXPECT_NE(indexOf(ev, id + ".frame" + n), -1) << id << " in frame " << n;
+        for (const std::string& id : c.skipped)
+            EXPECT_EQ(indexOf(ev, id + ".frame" + n), -1) << id << " in frame " << n;
+        ++next;
+    }
+    EXPECT_EQ(next, cases.size());
 }
 
 }  // namespace

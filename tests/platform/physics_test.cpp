@@ -224,6 +224,60 @@ TEST_F(SensorTest, DisabledColliderIsGoneAndComesBack) {
     EXPECT_EQ(hit->collider, &collider(*box));
 }
 
+// A small sensor on a still body, put beside a static post turned 45 degrees and a body of two
+// boxes: it enters what its box overlaps, not what merely meets its bounding box, and names the
+// part of a body it touched.
+TEST(SensorOverlapTest, EntersWhatTheBoxOverlaps) {
+    struct Case {
+        const char* what;
+        Vec3 at;
+        const char* entered;  // nullptr: nothing
+        bool ignorePost = false;
+    };
+    const Case cases[] = {
+        {"beside the post's face, inside its bounding box", {1.2f, 0, 1.2f}, nullptr},
+        {"on the post's edge", {1.45f, 0, 0}, "Post"},
+        {"past the post's edge", {1.6f, 0, 0}, nullptr},
+        {"inside the post, the pair ignored", {0.5f, 0, 0}, nullptr, true},
+        {"on the body's right part", {11.95f, 0, 5}, "Right"},
+        {"between the body's parts' ends", {10, 1.2f, 5}, nullptr},
+    };
+    for (const Case& c : cases) {
+        EngineOptions o;
+        o.fixedStep = true;
+        Engine e(o);
+        SceneObject& post = e.createObject("Post");
+        post.transform().setRotation(eulerToQuat(Vec3(0, 45, 0)));
+        auto& postBox = post.addComponent<BoxCollider>();
+        postBox.size = Vec3(2, 2, 2);
+        SceneObject& pair = e.createObject("Pair");
+        pair.transform().setPosition(Vec3(10, 0, 5));
+        pair.addComponent<Rigidbody>().isKinematic = true;
+        for (auto [name, x] : {std::pair{"Left", -1.0f}, std::pair{"Right", 1.0f}}) {
+            SceneObject& part = e.createObject(name, &pair);
+            part.transform().setLocalPosition(Vec3(x, 0, 0));
+            part.addComponent<BoxCollider>().size = Vec3(1.9f, 1, 1);
+        }
+        SceneObject& probe = e.createObject("Probe");
+        probe.transform().setPosition(c.at);
+        auto& rb = probe.addComponent<Rigidbody>();
+        rb.isKinematic = true;
+        rb.useGravity = false;
+        auto& sensor = probe.addComponent<BoxCollider>();
+        sensor.size = Vec3(0.2f);
+        sensor.isTrigger = true;
+        auto& log = probe.addComponent<Recorder>();
+        if (c.ignorePost) e.physics().ignoreCollision(sensor, postBox);
+        for (int f = 0; f < 3; ++f) e.step();
+        if (!c.entered) {
+            EXPECT_TRUE(log.sensed.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(log.sensed.size(), 1u) << c.what;
+        EXPECT_EQ(log.sensed[0]->object().name(), c.entered) << c.what;
+    }
+}
+
 // Ray casts ------------------------------------------------------------------------------------
 
 class RaycastTest : public PhysicsTest {
