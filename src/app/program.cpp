@@ -246,6 +246,11 @@ int run(const Options& o) {
             std::fprintf(stderr, "ludo: cannot open a window: %s (try --headless)\n", error.c_str());
             return 1;
         }
+        // A sound server can take a tenth of a second to answer: the device opens beside the
+        // renderer's start and the first frames, which keep time for the voices meanwhile.
+        // Started only now that SDL's video is up, as no two threads may start subsystems at
+        // once. With no sound device, poll() logs one line and the game plays on, silent.
+        audio = std::make_unique<SdlAudioOutput>(engine, SdlAudioOutput::Opening::InBackground);
         renderer = GlRenderer::create(*window, error);
         if (!renderer) {
             std::fprintf(stderr, "ludo: cannot draw in the window: %s (try --headless)\n", error.c_str());
@@ -253,8 +258,6 @@ int run(const Options& o) {
         }
         engine.setWindow(window.get());
         engine.setRenderer(renderer.get());
-        // With no sound device this logs one line and the game plays on, silent.
-        audio = std::make_unique<SdlAudioOutput>(engine);
         engine.setScreen(window->size());
     }
 
@@ -284,6 +287,7 @@ int run(const Options& o) {
             });
         const double cpu0 = threadCpuSeconds();
         engine.step();
+        if (audio) audio->poll();
         if (statsFile) {
             SceneObject* die = engine.find("diceClone");
             std::fprintf(statsFile, "%.1f %d %d\n", (threadCpuSeconds() - cpu0) * 1e6, die ? 1 : 0,

@@ -129,6 +129,7 @@ int AudioSystem::playCount(const std::string& clip) const {
 void AudioSystem::advance(float dt) {
     if (deviceDriven_ || dt <= 0) return;
     std::lock_guard guard(mutex_);
+    if (deviceDriven_) return;  // a device took over while this waited for the lock
     for (Voice& v : voices_) {
         if (!v.source || !v.clip || v.clip->samples.empty()) {
             v.finished = true;

@@ -3,6 +3,7 @@
 // clip (looping or not) with its volume and mute. The AudioSystem keeps the list of voices and
 // their playback time; headless it advances them with the frame clock and records every play,
 // with a real output the device's callback advances them through the mixer.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -82,7 +83,10 @@ class AudioSystem {
 public:
     explicit AudioSystem(Engine& engine) : engine_(engine) {}
 
-    // Set by a real output device: the device then advances the voices itself.
+    // Set by a real output device, under lock(): the device then advances the voices itself,
+    // from where the frame clock left them. A device may take over from any thread while
+    // frames run; advance() decides under the same lock, so no stretch of time is counted twice
+    // or not at all.
     void setDeviceDriven(bool d) { deviceDriven_ = d; }
     bool deviceDriven() const { return deviceDriven_; }
     // Advances voice positions by dt seconds when no device does; drops finished voices.
@@ -109,7 +113,7 @@ private:
     std::mutex mutex_;
     std::vector<Voice> voices_;
     std::vector<PlayRecord> plays_;
-    bool deviceDriven_ = false;
+    std::atomic<bool> deviceDriven_ = false;
 };
 
 }  // namespace ludo

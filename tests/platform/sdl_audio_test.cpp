@@ -115,5 +115,99 @@ TEST(SdlAudioOutputTest, DiskDriverReceivesTheMix) {
             ASSERT_EQ(samples[i], samples[i + static_cast<std::size_t>(c)]);
 }
 
+// Reads a disk-driver file of 32-bit float samples.
+std::vector<float> readSamples(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<float> samples;
+    float v;
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+    return samples;
+}
+
+TEST(SdlAudioOutputTest, BackgroundFailureIsLoggedOnceByPoll) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
+    Engine engine;
+    const auto linesBefore = engine.log().lines().size();
+    {
+        SdlAudioOutput out(engine, SdlAudioOutput::Opening::InBackground);
+        // The opening thread never writes the log itself: only poll() on this thread does.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!out.poll() && std::chrono::steady_clock::now() < deadline) {
+            EXPECT_EQ(engine.log().lines().size(), linesBefore);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(out.poll());
+        EXPECT_FALSE(out.isOpen());
+        EXPECT_FALSE(engine.audio().deviceDriven());
+        ASSERT_EQ(engine.log().lines().size(), linesBefore + 1);
+        EXPECT_NE(engine.log().lines().back().find("silent"), std::string::npos)
+            << engine.log().lines().back();
+        out.poll();
+        out.wait();
+        EXPECT_EQ(engine.log().lines().size(), linesBefore + 1);
+    }
+    EXPECT_EQ(engine.log().lines().size(), linesBefore + 1);
+}
+
+// A sound started before a late device is heard from where the frame clock has moved it to:
+// once, neither from its start again (time counted twice would shorten it, restarting would
+// lengthen it) nor dropped at the handover.
+TEST(SdlAudioOutputTest, LateDeviceCarriesOnWhereFrameTimeLeftTheVoices) {
+    const fs::path dir = fs::temp_directory_path() / ("ludo_late_audio_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "mix.raw";
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv output("SDL_DISKAUDIOFILE", file.string());
+
+    constexpr float kLevel = 0.25f;  // below the mixer's soft knee: passes unchanged
+    constexpr int kClipFrames = kAudioRate / 2;
+    Engine engine;  // a fixed step of 1/60 s
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "bed";
+    clip->samples.assign(kClipFrames, kLevel);
+    auto& source = engine.createObject("Music").addComponent<AudioSource>();
+    source.clip = clip;
+    source.play();
+    engine.step();  // at least one frame of headless time before the device can take over
+
+    int channels = 0;
+    int headlessFrames = 1;
+    {
+        SdlAudioOutput out(engine, SdlAudioOutput::Opening::InBackground);
+        // Frames go on while the device opens, as in the game, but no more than 20 of them
+        // (a third of a second), so that the clip is still playing at the handover.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!out.poll() && std::chrono::steady_clock::now() < deadline) {
+            if (headlessFrames < 20) {
+                engine.step();
+                ++headlessFrames;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        ASSERT_TRUE(out.isOpen()) << (engine.log().lines().empty() ? ""
+                                                                   : engine.log().lines().back());
+        EXPECT_TRUE(engine.audio().deviceDriven());
+        channels = out.channels();
+        // Frames after the handover leave the voices to the device.
+        for (int i = 0; i < 3; ++i) engine.step();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (source.isPlaying() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(source.isPlaying());
+    }
+    const std::vector<float> samples = readSamples(file);
+    fs::remove_all(dir);
+
+    ASSERT_GE(channels, 1);
+    std::size_t heard = 0;
+    for (std::size_t i = 0; i < samples.size(); i += static_cast<std::size_t>(channels))
+        if (samples[i] == kLevel) ++heard;
+    // The last frame before the handover may or may not have moved the voice.
+    const auto most = static_cast<std::size_t>(kClipFrames - (headlessFrames - 1) * kAudioRate / 60);
+    const auto least = static_cast<std::size_t>(kClipFrames - headlessFrames * kAudioRate / 60);
+    EXPECT_GE(heard, least);
+    EXPECT_LE(heard, most);
+}
+
 }  // namespace
 }  // namespace ludo

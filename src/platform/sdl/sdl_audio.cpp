@@ -10,12 +10,22 @@
 
 namespace ludo {
 
-SdlAudioOutput::SdlAudioOutput(Engine& engine) : engine_(engine) {
-    auto silent = [&](const std::string& why) {
-        engine_.log().write("Sound is off (" + why + "); the game plays on silent.");
-    };
+SdlAudioOutput::SdlAudioOutput(Engine& engine, Opening opening) : engine_(engine) {
+    if (opening == Opening::Now) {
+        open();
+        done_.store(true, std::memory_order_release);
+        poll();
+        return;
+    }
+    opener_ = std::thread([this] {
+        open();
+        done_.store(true, std::memory_order_release);
+    });
+}
+
+void SdlAudioOutput::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        silent(std::string("no audio driver: ") + SDL_GetError());
+        failure_ = std::string("no audio driver: ") + SDL_GetError();
         return;
     }
     subsystemStarted_ = true;
@@ -30,10 +40,10 @@ SdlAudioOutput::SdlAudioOutput(Engine& engine) : engine_(engine) {
     SDL_AudioSpec have{};
     // Rate and format stay ours (SDL converts if the hardware differs); the channel count may
     // follow the device, the mono mix is copied into every channel.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                  SDL_AUDIO_ALLOW_CHANNELS_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (device_ == 0) {
-        silent(std::string("no audio device: ") + SDL_GetError());
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
+        nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_CHANNELS_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (device == 0) {
+        failure_ = std::string("no audio device: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystemStarted_ = false;
         return;
@@ -41,6 +51,7 @@ SdlAudioOutput::SdlAudioOutput(Engine& engine) : engine_(engine) {
     channels_ = std::max<int>(1, have.channels);
     bufferFrames_ = std::max<int>(1, have.samples);
     mono_.assign(static_cast<std::size_t>(bufferFrames_), 0.0f);
+    device_ = device;
     {
         // The callback is not running yet (the device starts paused), but the main thread may
         // be between an advance() and the next frame: hand over under the lock.
@@ -50,7 +61,23 @@ SdlAudioOutput::SdlAudioOutput(Engine& engine) : engine_(engine) {
     SDL_PauseAudioDevice(device_, 0);
 }
 
+bool SdlAudioOutput::poll() {
+    if (!done_.load(std::memory_order_acquire)) return false;
+    if (opener_.joinable()) opener_.join();
+    if (!failure_.empty() && !reported_) {
+        reported_ = true;
+        engine_.log().write("Sound is off (" + failure_ + "); the game plays on silent.");
+    }
+    return true;
+}
+
+void SdlAudioOutput::wait() {
+    if (opener_.joinable()) opener_.join();
+    poll();
+}
+
 SdlAudioOutput::~SdlAudioOutput() {
+    if (opener_.joinable()) opener_.join();
     if (device_ != 0) {
         // Closing waits for a running callback, so no mix is in flight after this.
         SDL_CloseAudioDevice(device_);

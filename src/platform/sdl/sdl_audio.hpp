@@ -1,6 +1,9 @@
 #pragma once
 // The real sound output: SDL's audio device pulls the engine's mix from its own thread.
+#include <atomic>
 #include <cstdint>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace ludo {
@@ -13,17 +16,40 @@ class Engine;
 // line and the engine keeps headless time keeping, so the game plays on silent.
 class SdlAudioOutput {
   public:
-    explicit SdlAudioOutput(Engine& engine);
+    enum class Opening {
+        // Opened before the constructor returns; a failure is logged at once.
+        Now,
+        // Opened by a thread of its own, so that a sound server that is slow to answer does
+        // not hold back the first frame. SDL's video must be up already, and no other thread
+        // may start or stop SDL subsystems until the opening is over. Until the device runs,
+        // the frame clock moves the voices and the device carries on from there: a sound
+        // played meanwhile is heard from where its time has got to. A failure is logged by
+        // poll(), on the caller's thread.
+        InBackground,
+    };
+
+    explicit SdlAudioOutput(Engine& engine, Opening opening = Opening::Now);
+    // Waits for a background opening first.
     ~SdlAudioOutput();
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
-    bool isOpen() const { return device_ != 0; }
+    // True once the opening is over, whether or not a device opened; the first call that sees
+    // it over writes the failure's log line. Cheap: meant to be called every frame.
+    bool poll();
+    // Waits until the opening is over, then as poll().
+    void wait();
+
+    // The device runs (false while a background opening is still going on).
+    bool isOpen() const { return done_.load(std::memory_order_acquire) && device_ != 0; }
+    // These two are known once isOpen().
     int channels() const { return channels_; }
     // Frames per device buffer, the latency of a play in samples.
     int bufferFrames() const { return bufferFrames_; }
 
   private:
+    // Starts the subsystem and the device; on failure leaves the reason in failure_.
+    void open();
     static void callback(void* self, uint8_t* stream, int len);
     void fill(float* out, int frames);
 
@@ -33,6 +59,10 @@ class SdlAudioOutput {
     int channels_ = 0;
     int bufferFrames_ = 0;
     std::vector<float> mono_;  // sized when opened: the callback never allocates
+    std::string failure_;      // why sound is off; empty when the device opened
+    bool reported_ = false;
+    std::atomic<bool> done_ = false;  // open() has returned; its results may be read
+    std::thread opener_;
 };
 
 }  // namespace ludo
