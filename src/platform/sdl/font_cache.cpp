@@ -3,26 +3,74 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
+
+#if __has_include(<sys/mman.h>) && __has_include(<unistd.h>) && __has_include(<fcntl.h>)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define LUDO_FONT_MMAP 1
+#else
+#define LUDO_FONT_MMAP 0
+#endif
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
 namespace ludo {
 
+// A font file stays in memory for as long as its face: stb_truetype reads its tables in place.
+// Where the system can, the file is mapped rather than read: only the tables and glyphs that
+// are used are ever paged in (a few hundred kilobytes of the megabyte and a half of both
+// faces), and they come from the page cache instead of being copied at start-up.
 struct FontCache::Face {
-    std::vector<unsigned char> data;
+    const unsigned char* bytes = nullptr;
+    std::size_t size = 0;
+    std::vector<unsigned char> copy;  // the file's bytes when it could not be mapped
+    bool mapped = false;
     stbtt_fontinfo info{};
+
+    Face() = default;
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+    ~Face() {
+#if LUDO_FONT_MMAP
+        if (mapped) munmap(const_cast<unsigned char*>(bytes), size);
+#endif
+    }
+
+    bool load(const std::string& path) {
+#if LUDO_FONT_MMAP
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st{};
+            void* p = MAP_FAILED;
+            if (fstat(fd, &st) == 0 && st.st_size > 0)
+                p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd,
+                         0);
+            ::close(fd);
+            if (p != MAP_FAILED) {
+                bytes = static_cast<const unsigned char*>(p);
+                size = static_cast<std::size_t>(st.st_size);
+                mapped = true;
+                return true;
+            }
+        }
+#endif
+        std::ifstream f(path, std::ios::binary | std::ios::ate);
+        if (!f) return false;
+        const std::streamoff n = f.tellg();
+        if (n <= 0) return false;
+        copy.resize(static_cast<std::size_t>(n));
+        f.seekg(0);
+        if (!f.read(reinterpret_cast<char*>(copy.data()), n)) return false;
+        bytes = copy.data();
+        size = copy.size();
+        return true;
+    }
 };
 
 namespace {
-
-bool readFile(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return !out.empty();
-}
 
 constexpr uint32_t kReplacement = 0xFFFD;
 constexpr int kMaxAtlasHeight = 4096;
@@ -86,9 +134,11 @@ bool FontCache::load(const std::string& regularPath, const std::string& boldPath
     atlases_.clear();
     for (const std::string* path : {&regularPath, &boldPath}) {
         auto face = std::make_unique<Face>();
-        if (!readFile(*path, face->data) ||
-            !stbtt_InitFont(&face->info, face->data.data(),
-                            stbtt_GetFontOffsetForIndex(face->data.data(), 0))) {
+        // stb_truetype trusts the offsets it reads: a file too short for a font table
+        // directory is not handed to it.
+        if (!face->load(*path) || face->size < 12 ||
+            !stbtt_InitFont(&face->info, face->bytes,
+                            stbtt_GetFontOffsetForIndex(face->bytes, 0))) {
             if (path == &regularPath) {
                 error = "Font not found: " + *path;
                 return false;

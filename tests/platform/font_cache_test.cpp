@@ -1,0 +1,127 @@
+#include "platform/sdl/font_cache.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace ludo {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+class FontFilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!fs::exists(kRegular) || !fs::exists(kBold)) GTEST_SKIP() << "DejaVu fonts missing";
+        dir_ = fs::temp_directory_path() / ("ludo_fonts_" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+    std::string write(const std::string& name, const std::string& bytes) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    }
+    std::string copyOf(const std::string& from, const std::string& name) {
+        const fs::path p = dir_ / name;
+        fs::copy_file(from, p, fs::copy_options::overwrite_existing);
+        return p.string();
+    }
+    fs::path dir_;
+};
+
+std::vector<GlyphQuad> layOut(FontCache& fonts, const std::string& text, bool bold,
+                              const GlyphAtlas** atlas = nullptr) {
+    std::vector<GlyphQuad> quads;
+    const GlyphAtlas* a =
+        fonts.layout(text, Rect{0, 0, 400, 100}, 32, TextAlign::Center, bold, quads);
+    if (atlas) *atlas = a;
+    return quads;
+}
+
+bool sameQuads(const std::vector<GlyphQuad>& a, const std::vector<GlyphQuad>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](auto& x, auto& y) {
+               return x.x0 == y.x0 && x.y0 == y.y0 && x.x1 == y.x1 && x.y1 == y.y1;
+           });
+}
+
+TEST_F(FontFilesTest, LoadsRealFacesAndRefusesWhatIsNoFont) {
+    const std::string missing = (dir_ / "missing.ttf").string();
+    const std::string junk = write("junk.ttf", "not a font");
+    const std::string empty = write("empty.ttf", "");
+    struct Case {
+        std::string regular, bold;
+        bool ok;
+    };
+    const Case cases[] = {
+        {kRegular, kBold, true},
+        {kRegular, missing, true},  // the bold face falls back to the regular one
+        {missing, kBold, false},
+        {junk, kBold, false},
+        {empty, kBold, false},
+    };
+    for (const Case& c : cases) {
+        FontCache fonts;
+        std::string error;
+        EXPECT_EQ(fonts.load(c.regular, c.bold, error), c.ok) << c.regular << " " << c.bold;
+        EXPECT_EQ(fonts.available(), c.ok) << c.regular;
+        if (!c.ok) {
+            EXPECT_EQ(error, "Font not found: " + c.regular);
+            continue;
+        }
+        const GlyphAtlas* atlas = nullptr;
+        const auto quads = layOut(fonts, "Ludo", false, &atlas);
+        ASSERT_EQ(quads.size(), 4u) << c.bold;
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_TRUE(std::any_of(atlas->pixels.begin(), atlas->pixels.end(),
+                                [](uint8_t v) { return v > 128; }));
+    }
+}
+
+TEST_F(FontFilesTest, BoldFallsBackToRegularOnlyWhenItsFileIsMissing) {
+    FontCache both, regularOnly;
+    std::string error;
+    ASSERT_TRUE(both.load(kRegular, kBold, error));
+    ASSERT_TRUE(regularOnly.load(kRegular, (dir_ / "missing.ttf").string(), error));
+    const std::string text = "Player 1's turn!";
+    // Bold glyphs are wider than regular ones; without a bold file bold text is the regular.
+    EXPECT_FALSE(sameQuads(layOut(both, text, true), layOut(both, text, false)));
+    EXPECT_TRUE(sameQuads(layOut(regularOnly, text, true), layOut(both, text, false)));
+}
+
+// The face reads its file's bytes for as long as it lives, not only while loading: glyphs first
+// needed after the file has gone (moved, deleted by an update) still come out right.
+TEST_F(FontFilesTest, FacesOutliveTheirFiles) {
+    const std::string regular = copyOf(kRegular, "r.ttf");
+    const std::string bold = copyOf(kBold, "b.ttf");
+    FontCache fonts;
+    std::string error;
+    ASSERT_TRUE(fonts.load(regular, bold, error)) << error;
+    fs::remove(regular);
+    fs::remove(bold);
+
+    FontCache reference;
+    ASSERT_TRUE(reference.load(kRegular, kBold, error));
+    for (bool b : {false, true}) {
+        const GlyphAtlas* got = nullptr;
+        const GlyphAtlas* want = nullptr;
+        const std::string text = "Round 12: Game Over";
+        EXPECT_TRUE(sameQuads(layOut(fonts, text, b, &got), layOut(reference, text, b, &want)));
+        ASSERT_NE(got, nullptr);
+        ASSERT_NE(want, nullptr);
+        EXPECT_EQ(got->pixels, want->pixels);
+    }
+}
+
+}  // namespace
+}  // namespace ludo
