@@ -1,6 +1,9 @@
 #include "content/mesh_builder.hpp"
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 #include <numbers>
 
 namespace ludo::content {
@@ -59,10 +62,14 @@ void MeshBuilder::lathe(std::span<const ProfilePoint> profile, int segments, Vec
             const float a = kTwoPi * static_cast<float>(j) / static_cast<float>(segments);
             const float ca = std::cos(a), sa = std::sin(a);
             const float u = static_cast<float>(j) / static_cast<float>(segments);
+            // v runs along the profile, so that a smooth point's ring is the same vertices
+            // for the segments on both sides of it, and build() shares them.
+            const float v0 = static_cast<float>(s) / static_cast<float>(n - 1);
+            const float v1 = static_cast<float>(s + 1) / static_cast<float>(n - 1);
             vertex(centre + Vec3(p0.r * ca, p0.y, p0.r * sa),
-                   glm::normalize(Vec3(n0.x * ca, n0.y, n0.x * sa)), Vec2(u, 0), col);
+                   glm::normalize(Vec3(n0.x * ca, n0.y, n0.x * sa)), Vec2(u, v0), col);
             vertex(centre + Vec3(p1.r * ca, p1.y, p1.r * sa),
-                   glm::normalize(Vec3(n1.x * ca, n1.y, n1.x * sa)), Vec2(u, 1), col);
+                   glm::normalize(Vec3(n1.x * ca, n1.y, n1.x * sa)), Vec2(u, v1), col);
         }
         for (uint32_t j = 0; j < static_cast<uint32_t>(segments); ++j) {
             const uint32_t a = base + 2 * j, d = a + 1, b = a + 2, c = a + 3;
@@ -134,11 +141,46 @@ void MeshBuilder::transform(float scale, Vec3 offset) {
     for (Vertex& v : vertices_) v.position = v.position * scale + offset;
 }
 
+// Vertices that are the same in every attribute are shared: a software vertex stage shades
+// each once, and the mesh is smaller. Order is that of first use, so builds repeat exactly.
 std::shared_ptr<Mesh> MeshBuilder::build(std::string name) const {
     auto m = std::make_shared<Mesh>();
     m->name = std::move(name);
-    m->vertices = vertices_;
-    m->indices = indices_;
+    struct Key {
+        std::array<float, 12> f;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            size_t h = 1469598103934665603ull;
+            for (float x : k.f) {
+                uint32_t bits;
+                std::memcpy(&bits, &x, sizeof bits);
+                h = (h ^ bits) * 1099511628211ull;
+            }
+            return h;
+        }
+    };
+    std::unordered_map<Key, uint32_t, KeyHash> index;
+    index.reserve(vertices_.size());
+    std::vector<uint32_t> remap(vertices_.size());
+    for (size_t i = 0; i < vertices_.size(); ++i) {
+        const Vertex& v = vertices_[i];
+        // +0.0 for -0.0, so that equal values meet.
+        auto z = [](float x) { return x == 0.0f ? 0.0f : x; };
+        const Key k{{z(v.position.x), z(v.position.y), z(v.position.z), z(v.normal.x),
+                     z(v.normal.y), z(v.normal.z), z(v.uv.x), z(v.uv.y), v.color.r, v.color.g,
+                     v.color.b, v.color.a}};
+        auto [it, added] = index.try_emplace(k, static_cast<uint32_t>(m->vertices.size()));
+        if (added) m->vertices.push_back(v);
+        remap[i] = it->second;
+    }
+    m->indices.reserve(indices_.size());
+    for (size_t t = 0; t + 2 < indices_.size(); t += 3) {
+        const uint32_t a = remap[indices_[t]], b = remap[indices_[t + 1]], c = remap[indices_[t + 2]];
+        if (a == b || b == c || a == c) continue;  // collapsed by sharing: draws nothing
+        m->indices.insert(m->indices.end(), {a, b, c});
+    }
     return m;
 }
 

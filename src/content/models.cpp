@@ -375,28 +375,28 @@ std::shared_ptr<Mesh> makePiece(int turn) {
         {0, 0, true},    {0.46f, 0, true},    {0.5f, 0.04f},    {0.5f, 0.1f},
         {0.47f, 0.145f}, {0.4f, 0.17f, true}, {0, 0.17f, true},
     };
-    mb.lathe(baseProfile, 28, Vec3(0), base);
+    mb.lathe(baseProfile, 18, Vec3(0), base);
     const ProfilePoint bodyProfile[] = {
         {0.33f, 0.16f, true}, {0.3f, 0.22f},         {0.26f, 0.34f}, {0.225f, 0.52f},
         {0.195f, 0.74f},      {0.175f, 0.96f, true}, {0, 0.96f},
     };
-    mb.lathe(bodyProfile, 24, Vec3(0), body);
+    mb.lathe(bodyProfile, 16, Vec3(0), body);
     const ProfilePoint collarProfile[] = {
         {0.18f, 0.95f, true}, {0.27f, 0.98f},      {0.29f, 1.03f}, {0.27f, 1.08f},
         {0.16f, 1.11f, true}, {0.13f, 1.2f, true}, {0, 1.2f},
     };
-    mb.lathe(collarProfile, 24, Vec3(0), collar);
+    mb.lathe(collarProfile, 16, Vec3(0), collar);
     switch (turn) {
         case 1: {  // ball
             std::vector<ProfilePoint> sphere;
             const float r = 0.25f, cy = 1.35f;
-            for (int i = 0; i <= 12; ++i) {
-                const float a = kPi * static_cast<float>(i) / 12.0f;
+            for (int i = 0; i <= 8; ++i) {
+                const float a = kPi * static_cast<float>(i) / 8.0f;
                 sphere.push_back({r * std::sin(a), cy - r * std::cos(a)});
             }
             sphere.front().r = 0;
             sphere.back().r = 0;
-            mb.lathe(sphere, 24, Vec3(0), body);
+            mb.lathe(sphere, 16, Vec3(0), body);
             break;
         }
         case 2:  // cube
@@ -408,7 +408,7 @@ std::shared_ptr<Mesh> makePiece(int turn) {
             break;
         }
         default:  // ring
-            mb.torus(Vec3(0, 1.3f, 0), 0.2f, 0.085f, 28, 12, body);
+            mb.torus(Vec3(0, 1.3f, 0), 0.2f, 0.085f, 20, 8, body);
             break;
     }
     mb.transform(1.0f / board::kPieceScale, Vec3(0));
@@ -481,14 +481,14 @@ std::shared_ptr<Mesh> makeHandCursor() {
     const ProfilePoint head[] = {
         {0, 0, true}, {0.33f, 0.42f, true}, {0.36f, 0.46f}, {0.33f, 0.5f, true}, {0, 0.5f},
     };
-    mb.lathe(head, 24, Vec3(0), arrow);
+    mb.lathe(head, 16, Vec3(0), arrow);
     const ProfilePoint rim[] = {
         {0.345f, 0.43f, true}, {0.37f, 0.45f}, {0.37f, 0.47f}, {0.345f, 0.49f, true}};
-    mb.lathe(rim, 24, Vec3(0), band);
+    mb.lathe(rim, 16, Vec3(0), band);
     const ProfilePoint shaft[] = {
         {0.15f, 0.48f, true}, {0.15f, 0.92f}, {0.12f, 0.99f}, {0.06f, 1.02f}, {0, 1.03f},
     };
-    mb.lathe(shaft, 20, Vec3(0), arrow);
+    mb.lathe(shaft, 12, Vec3(0), arrow);
     mb.transform(1.0f / board::kPieceScale, Vec3(0));
     return mb.build("hand cursor");
 }

@@ -427,6 +427,81 @@ TEST_F(RenderTest, ShadowsFollowMovingCastersAndStayUnderStillOnes) {
     }
 }
 
+// A presented frame is the kept picture of what stands still with only the moving part drawn
+// again over it: it must be the same picture as a full redraw, wherever things move, their
+// shadows fall or particles fly, and when only the interface changes.
+TEST_F(RenderTest, PresentedFramesAreTheFullPicture) {
+    Camera& cam = camera("Main", kCentre + Vec3(0, 20, 0));
+    SceneObject& sun = e().createObject("Sun");
+    sun.transform().setEulerAngles({60, 20, 0});
+    sun.addComponent<Light>().intensity = 0.7f;
+    auto& amb = e().createObject("Ambient").addComponent<Light>();
+    amb.kind = Light::Kind::Ambient;
+    amb.intensity = 0.3f;
+    object("Floor", quadMesh(24), kCentre, {1, 1, 1, 1}, false);
+    for (int i = 0; i < 6; ++i)
+        object("Still" + std::to_string(i), cubeMesh(1), kCentre + Vec3(-5 + 2 * i, 0.5f, 2),
+               {1, 0.5f, 0.2f, 1}, false);
+    MeshRenderer& mover = object("Mover", cubeMesh(1), kCentre + Vec3(-6, 2, -4), {0.2f, 0.5f, 1, 1}, false);
+    SceneObject& ui = canvas();
+    auto& label = widget(ui, "Clock", {10, 900, 200, 50}).addComponent<Label>();
+    label.fontSize = 40;
+    label.text = "00:00";
+    auto* fireworks = &e().createObject("Fireworks").addComponent<ParticleSystem>();
+    fireworks->transform().setPosition(kCentre + Vec3(4, 3, -4));
+    fireworks->size = 0.6f;
+    fireworks->lifetime = 1.0f;
+    (void)cam;
+    renderer_->keepPresentedFrames(true);
+    std::vector<uint8_t> shown;
+    int w = 0, h = 0;
+    int compared = 0;
+    auto check = [&](const std::string& when) {
+        e().step();
+        if (!renderer_->lastFrameDrawn()) return;
+        ASSERT_TRUE(renderer_->presentedFrame(shown, w, h));
+        ASSERT_TRUE(renderer_->readFrame(pixels_, width_, height_));
+        ASSERT_EQ(w, width_);
+        int differ = 0;
+        int bx0 = w, by0 = h, bx1 = -1, by1 = -1;
+        for (size_t i = 0; i < shown.size(); i += 4)
+            if (std::abs(shown[i] - pixels_[i]) > 2 || std::abs(shown[i + 1] - pixels_[i + 1]) > 2 ||
+                std::abs(shown[i + 2] - pixels_[i + 2]) > 2) {
+                ++differ;
+                const int x = static_cast<int>(i / 4) % w, y = static_cast<int>(i / 4) / w;
+                bx0 = std::min(bx0, x);
+                by0 = std::min(by0, y);
+                bx1 = std::max(bx1, x);
+                by1 = std::max(by1, y);
+            }
+        EXPECT_EQ(differ, 0) << when << ": pixels differ within " << bx0 << "," << by0 << " - " << bx1
+                             << "," << by1;
+        ++compared;
+    };
+    // Everything settles, then the mover crosses the row of still cubes, stops, and only the
+    // label changes; then particles fly while the mover goes back.
+    // (The very first frame, with every upload in it, is left out: it may differ from a
+    // redraw by a pixel at an edge.)
+    e().step();
+    for (int i = 0; i < 40; ++i) check("settling " + std::to_string(i));
+    for (int i = 0; i < 30; ++i) {
+        mover.object().transform().setPosition(kCentre + Vec3(-6 + 0.4f * i, 1.5f, 2 - 0.1f * i));
+        mover.object().transform().rotateLocal(Vec3(0, 7, 0));
+        check("moving " + std::to_string(i));
+    }
+    for (int i = 0; i < 40; ++i) check("settled " + std::to_string(i));
+    label.text = "00:01";
+    check("label");
+    fireworks->play();
+    for (int i = 0; i < 20; ++i) {
+        mover.object().transform().setPosition(kCentre + Vec3(6 - 0.5f * i, 2, -4));
+        check("particles " + std::to_string(i));
+    }
+    renderer_->keepPresentedFrames(false);
+    EXPECT_GT(compared, 40);
+    EXPECT_GT(renderer_->stats().redrawnPixels, 0);
+}
+
 TEST_F(RenderTest, InterfaceRectsSpritesAndTextLandInTheirRectangles) {
     camera("Main", kCentre + Vec3(0, 20, 0));
     SceneObject& root = canvas();

@@ -203,6 +203,21 @@ void main() {
 }
 )";
 
+// The kept picture of what stands still, put back under a frame: one triangle over the
+// whole target, each pixel its own texel. (A framebuffer blit would do the same, but a
+// software driver copies on the calling thread; this is drawn by its rasteriser threads.)
+const char* kCopyVs = R"(
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+const char* kCopyFs = R"(
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0); }
+)";
+
 // FNV-1a over the bytes of everything that decides the picture.
 struct Hasher {
     uint64_t h = 1469598103934665603ull;
@@ -354,6 +369,104 @@ void uploadMipmaps(const uint8_t* level0, int w, int h) {
     }
 }
 
+// A rectangle of whole window pixels, GL's way up (y from the bottom); empty when x1 <= x0 or
+// y1 <= y0.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    PixelBox meet(const PixelBox& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    void join(const PixelBox& o) {
+        if (o.empty()) return;
+        if (empty()) {
+            *this = o;
+            return;
+        }
+        x0 = std::min(x0, o.x0);
+        y0 = std::min(y0, o.y0);
+        x1 = std::max(x1, o.x1);
+        y1 = std::max(y1, o.y1);
+    }
+};
+
+// Where a camera draws and how it projects.
+struct CameraGeom {
+    int vx0 = 0, vy0 = 0, vw = 1, vh = 1;  // the whole-pixel viewport drawn into
+    PixelBox scissor;                      // the pixels whose centres are inside the camera's
+    Mat4 proj{1};
+    Mat4 viewProj{1};  // camera-relative scene space to clip space
+    glm::mat3 toView{1};
+    Vec3 camPos{0};
+    float fovY = 1;
+    bool ok = false;
+};
+
+CameraGeom geometryOf(const CameraState& cam) {
+    CameraGeom g;
+    const Rect pr = cam.pixelRect;
+    if (!(pr.w > 0) || !(pr.h > 0)) return g;
+    // The viewport is fractional (a letterboxed band); GL's is whole pixels. Draw into the
+    // enclosing whole rectangle and scale the picture so that it maps exactly as the camera's
+    // own screen-point math does; the scissor keeps the pixels whose centres are inside.
+    g.vx0 = static_cast<int>(std::floor(pr.x));
+    g.vy0 = static_cast<int>(std::floor(pr.y));
+    const int vx1 = static_cast<int>(std::ceil(pr.x + pr.w)),
+              vy1 = static_cast<int>(std::ceil(pr.y + pr.h));
+    g.vw = std::max(1, vx1 - g.vx0);
+    g.vh = std::max(1, vy1 - g.vy0);
+    g.scissor = {static_cast<int>(std::floor(pr.x + 0.5f)), static_cast<int>(std::floor(pr.y + 0.5f)),
+                 static_cast<int>(std::floor(pr.x + pr.w + 0.5f)),
+                 static_cast<int>(std::floor(pr.y + pr.h + 0.5f))};
+    if (g.scissor.empty()) return g;
+    Mat4 fit(1);
+    fit[0][0] = pr.w / static_cast<float>(g.vw);
+    fit[1][1] = pr.h / static_cast<float>(g.vh);
+    fit[3][0] = (2 * (pr.x - static_cast<float>(g.vx0)) + pr.w) / static_cast<float>(g.vw) - 1;
+    fit[3][1] = (2 * (pr.y - static_cast<float>(g.vy0)) + pr.h) / static_cast<float>(g.vh) - 1;
+    // The scene is left-handed (x right, y up, z forward) like the view space, so a
+    // left-handed projection with z forward is the one conversion to GL's clip space.
+    g.fovY = glm::radians(cam.fieldOfView);
+    g.proj = fit * glm::perspectiveLH_NO(g.fovY, cam.aspect, cam.nearClip, cam.farClip);
+    g.camPos = cam.position;
+    g.toView = glm::mat3_cast(glm::inverse(cam.rotation));
+    g.viewProj = g.proj * Mat4(g.toView);
+    g.ok = true;
+    return g;
+}
+
+// The window pixels a sphere (scene centre, radius) may cover in a camera: its bounding cube
+// projected, a pixel of margin round it; the whole camera when it reaches behind the near
+// plane.
+PixelBox sphereBox(const CameraGeom& g, const CameraState& cam, Vec3 centre, float radius) {
+    const Vec3 c = centre - g.camPos;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner = c + Vec3(i & 1 ? radius : -radius, i & 2 ? radius : -radius,
+                                     i & 4 ? radius : -radius);
+        const Vec4 clip = g.viewProj * Vec4(corner, 1);
+        if (clip.w < cam.nearClip * 0.5f) return g.scissor;
+        const float px = static_cast<float>(g.vx0) + (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(g.vw);
+        const float py = static_cast<float>(g.vy0) + (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(g.vh);
+        x0 = std::min(x0, px);
+        y0 = std::min(y0, py);
+        x1 = std::max(x1, px);
+        y1 = std::max(y1, py);
+    }
+    const float big = 1e6f;
+    x0 = std::clamp(x0, -big, big);
+    y0 = std::clamp(y0, -big, big);
+    x1 = std::clamp(x1, -big, big);
+    y1 = std::clamp(y1, -big, big);
+    return PixelBox{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                    static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1}
+        .meet(g.scissor);
+}
+
+float maxScaleOf(const Mat4& m) {
+    return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+}
+
 bool sameOwner(const std::weak_ptr<const void>& a, const std::shared_ptr<const void>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
 }
@@ -371,7 +484,7 @@ struct GlRenderer::Impl {
             light0Color, light1Dir, light1Color, lit, shadowed;
     };
     MeshProgram meshProgs[4];  // [textured + 2 * alphaTest]
-    Program depthProg, particleProg, uiProg;
+    Program depthProg, particleProg, uiProg, copyProg;
     GLint depthMvp = -1, particleProj = -1, uiScreen = -1, uiSprite = -1, uiGlyphs = -1;
 
     // Captures draw the last frame again into this target and read it back; presented frames
@@ -398,7 +511,22 @@ struct GlRenderer::Impl {
         uint64_t seen = 0;
     };
     std::unordered_map<const void*, CasterTrack> casterTracks;
+    std::vector<const void*> movingCasters;  // the owners drawn into shadowTex, sorted
     Mat4 shadowViewProj{1};  // shadow-centre-relative scene space to shadow-map space
+
+    // The picture of the meshes that stand still, as the cameras see them (no particles, no
+    // interface), kept between frames. A presented frame copies it to the window and draws
+    // again only the rectangle where something moves (the die and its shadow, a walking
+    // piece, particles), then the interface: while a die rolls, the other pieces, the board
+    // and the table cost nothing, and when only a label changes no mesh is drawn at all.
+    // A record counts as still once it has not changed for kSettleFrames frames; the picture
+    // is made again when the still set, a camera, a light, the still shadow or the size
+    // changes.
+    GLuint stillFbo = 0, stillColor = 0, stillDepth = 0;
+    int stillW = 0, stillH = 0;
+    uint64_t stillKey = 0;
+    bool stillValid = false;
+    std::unordered_map<const void*, CasterTrack> recordTracks;
 
     GLuint whiteTex = 0;
     GLuint uiVao = 0, uiVbo = 0;
@@ -423,6 +551,10 @@ struct GlRenderer::Impl {
     // So the next frame waits here until the one before it is done: one frame in flight.
     GLsync inFlight = nullptr;
 
+    bool keepPresented = false;
+    std::vector<uint8_t> presented;
+    int presentedW = 0, presentedH = 0;
+
     uint64_t lastHash = 0;
     bool lastDrawn = false;
     bool force = true;
@@ -441,8 +573,15 @@ struct GlRenderer::Impl {
     void evictUnused();
 
     void draw(const FrameData& f, GLuint target);
+    void present(const FrameData& f);
+    void ensureStill(int w, int h);
     void renderShadow(const std::vector<DrawRecord>& records, Vec3 lightDir, uint64_t hash);
-    void drawCamera(const FrameData& f, const CameraState& cam);
+    // Draws a camera's view. `pick`, when given, says which records (by index) to draw;
+    // `maxShadow` 1 leaves the moving casters' shadow out; `clip`, when given, is the only
+    // window rectangle to draw into (records wholly outside it are skipped).
+    void drawCamera(const FrameData& f, const CameraState& cam,
+                    const std::vector<uint8_t>* pick = nullptr, int maxShadow = 2,
+                    const PixelBox* clip = nullptr, bool particles = true);
     void drawUi(const FrameData& f);
     void uiQuad(const Rect& r, const Color& c, float radius, float kind, float u0, float v0,
                 float u1, float v1, GLuint sprite, GLuint glyphs);
@@ -464,6 +603,9 @@ GlRenderer::Impl::~Impl() {
     gl::DeleteFramebuffers(1, &shadowFbo);
     gl::DeleteTextures(1, &staticTex);
     gl::DeleteFramebuffers(1, &staticFbo);
+    gl::DeleteFramebuffers(1, &stillFbo);
+    gl::DeleteTextures(1, &stillColor);
+    gl::DeleteRenderbuffers(1, &stillDepth);
     gl::DeleteFramebuffers(1, &frameFbo);
     gl::DeleteRenderbuffers(1, &frameColor);
     gl::DeleteRenderbuffers(1, &frameDepth);
@@ -471,7 +613,7 @@ GlRenderer::Impl::~Impl() {
     gl::DeleteBuffers(1, &uiVbo);
     gl::DeleteVertexArrays(1, &particleVao);
     gl::DeleteBuffers(1, &particleVbo);
-    for (Program* p : {&depthProg, &particleProg, &uiProg}) gl::DeleteProgram(p->id);
+    for (Program* p : {&depthProg, &particleProg, &uiProg, &copyProg}) gl::DeleteProgram(p->id);
     for (MeshProgram& mp : meshProgs) gl::DeleteProgram(mp.p.id);
 }
 
@@ -551,8 +693,10 @@ bool GlRenderer::Impl::init(std::string& error) {
     }
     if (!compile(depthProg, kDepthVs, kDepthFs, error) ||
         !compile(particleProg, kParticleVs, kParticleFs, error) ||
-        !compile(uiProg, kUiVs, kUiFs, error))
+        !compile(uiProg, kUiVs, kUiFs, error) || !compile(copyProg, kCopyVs, kCopyFs, error))
         return false;
+    gl::UseProgram(copyProg.id);
+    gl::Uniform1i(copyProg.loc("uPicture"), 0);
     depthMvp = depthProg.loc("uMvp");
     particleProj = particleProg.loc("uProj");
     uiScreen = uiProg.loc("uScreen");
@@ -786,10 +930,17 @@ void GlRenderer::Impl::renderShadow(const std::vector<DrawRecord>& records, Vec3
     const Mat4 view = glm::lookAtLH(-lightDir * dist, Vec3(0), up);
     const Mat4 proj = glm::orthoLH_NO(-ext, ext, -ext, ext, 0.5f, dist * 2);
     shadowViewProj = proj * view;
-    if (shadowValid && hash == shadowHash) return;
-
-    // A caster counts as still once its transform has not changed for this many frames.
+    // Casters are sorted again once the moving ones have all stood still long enough, so
+    // that they join the still map and the moving one empties.
     constexpr uint64_t kSettleFrames = 30;
+    bool settled = movingShadow;
+    for (const void* o : movingCasters) {
+        auto t = casterTracks.find(o);
+        if (t != casterTracks.end() && frameNo - t->second.changed < kSettleFrames) settled = false;
+    }
+    if (shadowValid && hash == shadowHash && !settled) return;
+
+    // A caster counts as still once its transform has not changed for kSettleFrames frames.
     const Vec3 centre = options.shadowCentre;
     const float reach = ext * 1.5f + 1;
     struct Caster {
@@ -856,6 +1007,9 @@ void GlRenderer::Impl::renderShadow(const std::vector<DrawRecord>& records, Vec3
         staticValid = true;
     }
     movingShadow = !moving.empty();
+    movingCasters.clear();
+    for (const Caster& k : moving) movingCasters.push_back(k.r->owner);
+    std::sort(movingCasters.begin(), movingCasters.end());
     if (movingShadow) {
         gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         gl::Clear(GL_DEPTH_BUFFER_BIT);
@@ -868,24 +1022,16 @@ void GlRenderer::Impl::renderShadow(const std::vector<DrawRecord>& records, Vec3
 
 // Cameras -------------------------------------------------------------------------------------
 
-void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam) {
-    const Rect pr = cam.pixelRect;
-    if (!(pr.w > 0) || !(pr.h > 0)) return;
-    // The viewport is fractional (a letterboxed band); GL's is whole pixels. Draw into the
-    // enclosing whole rectangle and scale the picture so that it maps exactly as the camera's
-    // own screen-point math does; the scissor keeps the pixels whose centres are inside.
-    const int vx0 = static_cast<int>(std::floor(pr.x)), vy0 = static_cast<int>(std::floor(pr.y));
-    const int vx1 = static_cast<int>(std::ceil(pr.x + pr.w)),
-              vy1 = static_cast<int>(std::ceil(pr.y + pr.h));
-    const int vw = std::max(1, vx1 - vx0), vh = std::max(1, vy1 - vy0);
-    const int sx0 = static_cast<int>(std::floor(pr.x + 0.5f)),
-              sy0 = static_cast<int>(std::floor(pr.y + 0.5f));
-    const int sx1 = static_cast<int>(std::floor(pr.x + pr.w + 0.5f)),
-              sy1 = static_cast<int>(std::floor(pr.y + pr.h + 0.5f));
-    if (sx1 <= sx0 || sy1 <= sy0) return;
-    gl::Viewport(vx0, vy0, vw, vh);
+void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam,
+                                  const std::vector<uint8_t>* pick, int maxShadow,
+                                  const PixelBox* clip, bool particles) {
+    const CameraGeom g = geometryOf(cam);
+    if (!g.ok) return;
+    const PixelBox area = clip ? g.scissor.meet(*clip) : g.scissor;
+    if (area.empty()) return;
+    gl::Viewport(g.vx0, g.vy0, g.vw, g.vh);
     gl::Enable(GL_SCISSOR_TEST);
-    gl::Scissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
+    gl::Scissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
     gl::DepthMask(GL_TRUE);
     GLbitfield clear = GL_DEPTH_BUFFER_BIT;
     if (cam.clearsColor) {
@@ -894,19 +1040,11 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam) {
     }
     gl::Clear(clear);
 
-    Mat4 fit(1);
-    fit[0][0] = pr.w / static_cast<float>(vw);
-    fit[1][1] = pr.h / static_cast<float>(vh);
-    fit[3][0] = (2 * (pr.x - static_cast<float>(vx0)) + pr.w) / static_cast<float>(vw) - 1;
-    fit[3][1] = (2 * (pr.y - static_cast<float>(vy0)) + pr.h) / static_cast<float>(vh) - 1;
-    // The scene is left-handed (x right, y up, z forward) like the view space, so a
-    // left-handed projection with z forward is the one conversion to GL's clip space.
-    const float fovY = glm::radians(cam.fieldOfView);
-    const Mat4 proj = fit * glm::perspectiveLH_NO(fovY, cam.aspect, cam.nearClip, cam.farClip);
-    const Vec3 camPos = cam.position;
-    const glm::mat3 toView = glm::mat3_cast(glm::inverse(cam.rotation));
-    const Mat4 viewRel(toView);  // camera-relative scene space to view space
-    const Mat4 viewProj = proj * viewRel;
+    const float fovY = g.fovY;
+    const Mat4& proj = g.proj;
+    const Vec3 camPos = g.camPos;
+    const glm::mat3& toView = g.toView;
+    const Mat4& viewProj = g.viewProj;
 
     // Lights: the shadow caster first, since the shader shadows light 0 only.
     Vec3 ambient(0);
@@ -958,7 +1096,7 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam) {
     gl::ActiveTexture(GL_TEXTURE3);
     gl::BindTexture(GL_TEXTURE_2D, shadowTex);
     gl::ActiveTexture(GL_TEXTURE0);
-    const GLint shadowMode = !shadows ? 0 : movingShadow ? 2 : 1;
+    const GLint shadowMode = !shadows ? 0 : std::min(movingShadow ? 2 : 1, maxShadow);
 
     // Visible records with their view depth; the translucent ones are drawn last, far first.
     const float ty = std::tan(fovY * 0.5f), tx = ty * cam.aspect;
@@ -970,13 +1108,19 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam) {
     };
     std::vector<Visible> visible;
     visible.reserve(f.records.size());
-    for (const DrawRecord& r : f.records) {
+    for (size_t i = 0; i < f.records.size(); ++i) {
+        const DrawRecord& r = f.records[i];
+        if (pick && !(*pick)[i]) continue;
         Mat4 m = r.world;
         m[3] -= Vec4(camPos, 0);
         const Vec3 c = toView * Vec3(m * Vec4(r.mesh->centre, 1));
-        const float scale =
-            std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
-        const float rad = r.mesh->radius * scale;
+        const float rad = r.mesh->radius * maxScaleOf(m);
+        if (clip && sphereBox(g, cam, Vec3(r.world * Vec4(r.mesh->centre, 1)), rad)
+                        .meet(area)
+                        .empty()) {
+            ++stats.meshesCulled;
+            continue;
+        }
         const bool outside = c.z + rad < cam.nearClip || c.z - rad > cam.farClip ||
                              (std::fabs(c.x) - c.z * tx) * nx > rad ||
                              (std::fabs(c.y) - c.z * ty) * ny > rad;
@@ -1052,6 +1196,7 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam) {
     // Particles: camera-facing quads built in view space, added onto what is behind them.
     particleVerts.clear();
     for (const ParticleState& p : f.particles) {
+        if (!particles) break;
         const Vec3 c = toView * (p.position - camPos);
         if (c.z < cam.nearClip) continue;
         const float h = p.size * 0.5f;
@@ -1199,6 +1344,169 @@ void GlRenderer::Impl::draw(const FrameData& f, GLuint target) {
     gl::ClearColor(0, 0, 0, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const CameraState& cam : f.cameras) drawCamera(f, cam);
+    drawUi(f);
+    gl::Disable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::Impl::ensureStill(int w, int h) {
+    if (stillFbo && w == stillW && h == stillH) return;
+    if (!stillFbo) {
+        gl::GenFramebuffers(1, &stillFbo);
+        gl::GenTextures(1, &stillColor);
+        gl::GenRenderbuffers(1, &stillDepth);
+    }
+    gl::BindTexture(GL_TEXTURE_2D, stillColor);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl::BindTexture(GL_TEXTURE_2D, 0);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, stillDepth);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, stillColor, 0);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                stillDepth);
+    stillW = w;
+    stillH = h;
+    stillValid = false;
+}
+
+void GlRenderer::Impl::present(const FrameData& f) {
+    constexpr uint64_t kSettleFrames = 30;
+    const int w = f.screen.width, h = f.screen.height;
+    ensureStill(w, h);
+
+    // What changed lately, and the key of the still picture.
+    const size_t n = f.records.size();
+    std::vector<uint8_t> still(n, 0);
+    Hasher key;
+    key.add(w);
+    key.add(h);
+    for (const CameraState& c : f.cameras) {
+        key.add(c.pixelRect);
+        key.add(c.aspect);
+        key.add(c.fieldOfView);
+        key.add(c.nearClip);
+        key.add(c.farClip);
+        key.add(c.position);
+        key.add(c.rotation);
+        key.add(c.clearColor);
+        key.add(c.clearsColor);
+    }
+    for (const LightState& l : f.lights) {
+        key.add(l.kind);
+        key.add(l.color);
+        key.add(l.direction);
+        key.add(l.castShadows);
+    }
+    key.add(shadowValid);
+    key.add(staticHash);
+    float floorY = 1e30f;
+    for (size_t i = 0; i < n; ++i) {
+        const DrawRecord& r = f.records[i];
+        Hasher rh;
+        rh.add(r.mesh);
+        rh.add(r.meshData->revision);
+        rh.add(r.texture);
+        rh.add(r.textureData ? r.textureData->revision : 0);
+        rh.add(r.world);
+        rh.add(r.color);
+        rh.add(r.castShadows);
+        rh.add(r.receiveShadows);
+        rh.add(r.unlit);
+        CasterTrack& t = recordTracks[r.owner];
+        if (t.seen == 0 || t.hash != rh.h) {
+            t.hash = rh.h;
+            t.changed = frameNo;
+        }
+        t.seen = frameNo;
+        // A mesh whose shadow is in the moving map is drawn with the moving part: the still
+        // picture leaves that map out.
+        still[i] = frameNo - t.changed >= kSettleFrames &&
+                   !(r.castShadows && movingShadow &&
+                     std::binary_search(movingCasters.begin(), movingCasters.end(), r.owner));
+        if (still[i]) {
+            key.add(i);
+            key.add(r.owner);
+            key.add(rh.h);
+        }
+        const Vec3 c(r.world * Vec4(r.mesh->centre, 1));
+        floorY = std::min(floorY, c.y - r.mesh->radius * maxScaleOf(r.world));
+    }
+    for (auto it = recordTracks.begin(); it != recordTracks.end();)
+        it = it->second.seen != frameNo ? recordTracks.erase(it) : std::next(it);
+
+    if (!stillValid || key.h != stillKey) {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+        gl::Viewport(0, 0, w, h);
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::DepthMask(GL_TRUE);
+        gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl::ClearColor(0, 0, 0, 1);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (const CameraState& cam : f.cameras) drawCamera(f, cam, &still, 1, nullptr, false);
+        stillKey = key.h;
+        stillValid = true;
+        ++stats.stillPictures;
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::Viewport(0, 0, w, h);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    gl::UseProgram(copyProg.id);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, stillColor);
+    gl::BindVertexArray(uiVao);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    gl::BindTexture(GL_TEXTURE_2D, 0);
+
+    // Where something moves: the moving meshes, the shadows they throw (swept along the light
+    // down to the lowest mesh), the particles.
+    Vec3 lightDir(0);
+    bool shadowLight = false;
+    for (const LightState& l : f.lights)
+        if (l.kind == Light::Kind::Directional && l.castShadows) {
+            lightDir = l.direction;
+            shadowLight = true;
+            break;
+        }
+    PixelBox dirty;
+    for (const CameraState& cam : f.cameras) {
+        const CameraGeom g = geometryOf(cam);
+        if (!g.ok) continue;
+        for (size_t i = 0; i < n; ++i) {
+            if (still[i]) continue;
+            const DrawRecord& r = f.records[i];
+            const Vec3 c(r.world * Vec4(r.mesh->centre, 1));
+            const float rad = r.mesh->radius * maxScaleOf(r.world);
+            dirty.join(sphereBox(g, cam, c, rad));
+            if (r.castShadows && shadowLight && shadowValid && lightDir.y < -0.05f) {
+                const float reach = std::min((c.y - floorY) / -lightDir.y, 200.0f);
+                constexpr int kSteps = 6;
+                for (int k = 1; k <= kSteps; ++k)
+                    dirty.join(sphereBox(g, cam, c + lightDir * (reach * static_cast<float>(k) / kSteps),
+                                         rad));
+            }
+        }
+        for (const ParticleState& p : f.particles)
+            dirty.join(sphereBox(g, cam, p.position, p.size * 0.75f));
+    }
+    dirty = dirty.meet({0, 0, w, h});
+    if (!dirty.empty()) {
+        // Drawn from scratch inside the rectangle, as the whole frame would be.
+        gl::Viewport(0, 0, w, h);
+        gl::Enable(GL_SCISSOR_TEST);
+        gl::Scissor(dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0);
+        gl::DepthMask(GL_TRUE);
+        gl::ClearColor(0, 0, 0, 1);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (const CameraState& cam : f.cameras) drawCamera(f, cam, nullptr, 2, &dirty, true);
+        stats.redrawnPixels = (dirty.x1 - dirty.x0) * (dirty.y1 - dirty.y0);
+    }
     drawUi(f);
     gl::Disable(GL_SCISSOR_TEST);
 }
@@ -1351,7 +1659,15 @@ void GlRenderer::render(Engine& engine) {
         m.renderShadow(f.records, shadowDir, shadowHash.h);
     else
         m.shadowValid = false;
-    m.draw(f, 0);
+    m.present(f);
+    if (m.keepPresented) {
+        m.presentedW = f.screen.width;
+        m.presentedH = f.screen.height;
+        m.presented.resize(static_cast<size_t>(m.presentedW) * static_cast<size_t>(m.presentedH) * 4);
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        gl::ReadPixels(0, 0, m.presentedW, m.presentedH, GL_RGBA, GL_UNSIGNED_BYTE,
+                       m.presented.data());
+    }
     m.window.swap();
     m.inFlight = gl::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     m.last = std::move(f);
@@ -1360,6 +1676,19 @@ void GlRenderer::render(Engine& engine) {
     m.lastDrawn = true;
     m.force = false;
     if (m.frameNo % 120 == 0) m.evictUnused();
+}
+
+void GlRenderer::keepPresentedFrames(bool keep) {
+    impl_->keepPresented = keep;
+    if (!keep) impl_->presented.clear();
+}
+
+bool GlRenderer::presentedFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    if (impl_->presented.empty()) return false;
+    rgba = impl_->presented;
+    width = impl_->presentedW;
+    height = impl_->presentedH;
+    return true;
 }
 
 bool GlRenderer::lastFrameDrawn() const {

@@ -50,6 +50,12 @@ public:
     // presented), so it costs about one frame.
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
 
+    // With `keep`, every presented frame is also read back from the window's buffer just
+    // before it is presented, for presentedFrame(); slow, for tests that check the presented
+    // picture against readFrame()'s full redraw.
+    void keepPresentedFrames(bool keep);
+    bool presentedFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
     struct FrameStats {
         int drawCalls = 0;
         int meshesDrawn = 0;
@@ -60,6 +66,8 @@ public:
         int uiItems = 0;
         int uiBatches = 0;
         int uploads = 0;  // meshes and textures sent to the GPU this frame
+        int stillPictures = 0;  // times the picture of what stands still was made again
+        int redrawnPixels = 0;  // drawn over the still picture, where something moves
     };
     const FrameStats& stats() const;
     // Waits until the GPU (or the software rasteriser) has done all the work sent so far; for
