@@ -29,10 +29,13 @@ n=$(wc -l < "$tmp/rolling")
 p50=$(awk -v n="$n" 'NR == int(n * 0.5) + 1' "$tmp/rolling"); p99=$(awk -v n="$n" 'NR == int(n * 0.99) + 1' "$tmp/rolling")
 echo "frames with a die: $n, median ${p50} us, p99 ${p99} us"
 
-echo "== CPU use in a 10 s idle run (waiting for a tap; bare: clear and swap at 60 Hz)"
+echo "== CPU use over 10 s of waiting for a tap (the game from 3 s on, after its opening camera move; bare: a 10 s run, clear and swap at 60 Hz)"
 cpu() { /usr/bin/time -f "%U %S" "$@" 2>&1 >/dev/null | tail -1 | awk '{print $1 + $2}'; }
-bi=$(cpu "$bare" 0 10); gi=$(cpu "$ludo" --players human,none,cpu,none --skip-instructions --seconds 10)
-echo "bare ${bi} s, game ${gi} s of CPU, ratio $(awk "BEGIN {printf \"%.2f\", ($gi) / ($bi > 0 ? $bi : 0.01)}")"
+bi=$(cpu "$bare" 0 10)
+"$ludo" --players human,none,cpu,none --skip-instructions --seconds 13 --frame-stats "$tmp/idle" > /dev/null
+gi=$(awk '$5 >= 3 && !a {a = 1; c0 = $4; t0 = $5} END {printf "%.2f", ($4 - c0) / 1e6 / ($5 - t0) * 10}' "$tmp/idle")
+drawn=$(awk '$5 >= 3 && $3 == 1' "$tmp/idle" | wc -l)
+echo "bare ${bi} s, game ${gi} s of CPU (${drawn} frames drawn), ratio $(awk "BEGIN {printf \"%.2f\", ($gi) / ($bi > 0 ? $bi : 0.01)}")"
 
 echo "== peak memory and program size"
 bm=$(/usr/bin/time -f "%M" "$bare" 120 2>&1 >/dev/null | tail -1)

@@ -152,6 +152,7 @@ void Engine::destroyNow(SceneObject& o) {
     // No list may keep a pointer to a component once it is freed below.
     std::erase_if(components_, [&](Component* c) { return c->owner_ == &o; });
     usersDirty_ = true;
+    ++componentsVersion_;
     tweens_.forget(o);
     ui_.forget(o);
     std::erase_if(toCreate_, [&](Component* c) { return &c->object() == &o; });
@@ -243,6 +244,7 @@ void Engine::onComponentAttached(Component& c) {
     c.serial_ = nextSerial_++;
     components_.push_back(&c);
     usersDirty_ = true;
+    ++componentsVersion_;
     if (c.owner_->template_) return;
     if (deferCreates_ > 0) {
         toCreate_.push_back(&c);

@@ -101,11 +101,20 @@ public:
     }
     template <class T>
     std::vector<T*> findComponents(bool includeInactive = false) const {
+        // The components of a type are looked for by cast once after each change of the
+        // component list; the renderer and the interface ask for the same few types every
+        // frame, and a cast per component per type was most of an idle frame.
+        TypeList& entry = typeLists_[std::type_index(typeid(T))];
+        if (entry.version != componentsVersion_) {
+            entry.list.clear();
+            for (auto* c : components_)
+                if (auto* t = dynamic_cast<T*>(c)) entry.list.emplace_back(c, t);
+            entry.version = componentsVersion_;
+        }
         std::vector<T*> out;
-        for (auto* c : components_)
-            if (!c->dead_)
-                if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->isActiveAndEnabled()))
-                    out.push_back(t);
+        for (const auto& [c, t] : entry.list)
+            if (!c->dead_ && (includeInactive || c->isActiveAndEnabled()))
+                out.push_back(static_cast<T*>(t));
         return out;
     }
     // The enabled camera on an active object tagged "MainCamera".
@@ -199,6 +208,13 @@ private:
     // rebuilt from components_ after a component came, went or turned out to have none.
     std::vector<Component*> frameUsers_, afterRenderUsers_;
     bool usersDirty_ = true;
+    // Counts changes of components_, for the per-type lists of findComponents().
+    uint64_t componentsVersion_ = 1;
+    struct TypeList {
+        uint64_t version = 0;
+        std::vector<std::pair<Component*, void*>> list;
+    };
+    mutable std::unordered_map<std::type_index, TypeList> typeLists_;
     // Of those, the positions of the ones that were called the last time, valid while no
     // component or object changed its activity since (the stamp): most of the scene is
     // inactive interface or has nothing to do per frame, and frames need not look at it.

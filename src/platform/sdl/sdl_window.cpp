@@ -1,5 +1,8 @@
 #include "platform/sdl/sdl_window.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 #include <SDL.h>
 
 namespace ludo {
@@ -108,6 +111,16 @@ void SdlWindow::swap() {
 }
 
 bool SdlWindow::waitForEvent(int timeoutMs) {
+    // Drivers with no display behind them (offscreen, dummy) cannot wait for events, and SDL
+    // then polls every millisecond until the timeout; with no display there is no input to
+    // be quick about either, so one plain sleep does.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+        SDL_Delay(static_cast<Uint32>(std::max(timeoutMs, 0)));
+        return false;
+    }
     return SDL_WaitEventTimeout(nullptr, timeoutMs) == 1;
 }
 
