@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <sys/resource.h>
+#include <thread>
 
 #include "app/autoplay.hpp"
 #include "content/icons.hpp"
@@ -100,7 +102,9 @@ int parseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--trace", o.trace, "Write the game's events to FILE as JSON lines");
     cli.add_option("--seconds", o.seconds, "Stop after this many seconds of game time");
     cli.add_flag("--skip-instructions", o.skipInstructions, "Start playing at once, without the opening instructions");
-    cli.add_option("--frame-stats", o.frameStats, "Write each frame's main-thread CPU time (microseconds) to FILE");
+    cli.add_option("--frame-stats", o.frameStats,
+                   "Write a line per frame to FILE: main-thread CPU time of the frame (us), die present (0/1), "
+                   "frame drawn (0/1), process CPU time so far (us), game time (s)");
     cli.add_option("--screenshot", o.screenshot, "Save the picture after the last frame to FILE (PNG) and exit");
     try {
         cli.parse(argc, argv);
@@ -164,6 +168,14 @@ double threadCpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// CPU time of the whole process (every thread), for the frame statistics.
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return sec(u.ru_utime) + sec(u.ru_stime);
 }
 
 bool gameOverShown(Engine& engine) {
@@ -285,17 +297,27 @@ int run(const Options& o) {
             engine.requestCapture(o.screenshot, [&](bool ok) {
                 if (!ok) std::fprintf(stderr, "ludo: could not save the screenshot '%s'\n", o.screenshot.c_str());
             });
+        const auto frameStart = std::chrono::steady_clock::now();
         const double cpu0 = threadCpuSeconds();
         engine.step();
         if (audio) audio->poll();
         if (statsFile) {
             SceneObject* die = engine.find("diceClone");
-            std::fprintf(statsFile, "%.1f %d %d\n", (threadCpuSeconds() - cpu0) * 1e6, die ? 1 : 0,
-                         renderer && renderer->lastFrameDrawn() ? 1 : 0);
+            std::fprintf(statsFile, "%.1f %d %d %.0f %.3f\n", (threadCpuSeconds() - cpu0) * 1e6, die ? 1 : 0,
+                         renderer && renderer->lastFrameDrawn() ? 1 : 0, processCpuSeconds() * 1e6,
+                         engine.now());
         }
         ++frame;
         if (engine.input().keyPressed(Key::Escape)) engine.requestQuit();
-        if (renderer && !renderer->lastFrameDrawn() && !o.stepGiven) window->waitForEvent(12);
+        if (renderer && !o.stepGiven) {
+            if (!renderer->lastFrameDrawn()) {
+                window->waitForEvent(12);
+            } else if (!window->vsync()) {
+                // Without vsync nothing else holds a drawn frame to the display's rate: a
+                // moving picture would be drawn as fast as the machine can, for nothing.
+                std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
+            }
+        }
         if (o.untilGameOver && gameOverShown(engine)) {
             over = true;
             break;
