@@ -365,7 +365,10 @@ std::shared_ptr<Mesh> makeTableMesh() {
 }
 
 // Pieces are modelled at their standing size and scaled down to the object scale at the end.
-std::shared_ptr<Mesh> makePiece(int turn) {
+// `detail` 1 is the piece as seen close up; lower values have proportionally fewer segments
+// round the axis and along curves, for the piece seen small.
+std::shared_ptr<Mesh> makePiece(int turn, float detail = 1) {
+    auto seg = [detail](int n) { return std::max(6, static_cast<int>(std::lround(n * detail))); };
     const Rgba team = (turn >= 1 && turn <= 4) ? palette::kTeam[turn - 1] : palette::kWhite;
     const Color body = toVertexColor(team);
     const Color base = toVertexColor(darker(team, 0.28f));
@@ -375,32 +378,33 @@ std::shared_ptr<Mesh> makePiece(int turn) {
         {0, 0, true},    {0.46f, 0, true},    {0.5f, 0.04f},    {0.5f, 0.1f},
         {0.47f, 0.145f}, {0.4f, 0.17f, true}, {0, 0.17f, true},
     };
-    mb.lathe(baseProfile, 18, Vec3(0), base);
+    mb.lathe(baseProfile, seg(18), Vec3(0), base);
     const ProfilePoint bodyProfile[] = {
         {0.33f, 0.16f, true}, {0.3f, 0.22f},         {0.26f, 0.34f}, {0.225f, 0.52f},
         {0.195f, 0.74f},      {0.175f, 0.96f, true}, {0, 0.96f},
     };
-    mb.lathe(bodyProfile, 16, Vec3(0), body);
+    mb.lathe(bodyProfile, seg(16), Vec3(0), body);
     const ProfilePoint collarProfile[] = {
         {0.18f, 0.95f, true}, {0.27f, 0.98f},      {0.29f, 1.03f}, {0.27f, 1.08f},
         {0.16f, 1.11f, true}, {0.13f, 1.2f, true}, {0, 1.2f},
     };
-    mb.lathe(collarProfile, 16, Vec3(0), collar);
+    mb.lathe(collarProfile, seg(16), Vec3(0), collar);
     switch (turn) {
         case 1: {  // ball
             std::vector<ProfilePoint> sphere;
             const float r = 0.25f, cy = 1.35f;
-            for (int i = 0; i <= 8; ++i) {
-                const float a = kPi * static_cast<float>(i) / 8.0f;
+            const int rings = std::max(4, seg(8));
+            for (int i = 0; i <= rings; ++i) {
+                const float a = kPi * static_cast<float>(i) / static_cast<float>(rings);
                 sphere.push_back({r * std::sin(a), cy - r * std::cos(a)});
             }
             sphere.front().r = 0;
             sphere.back().r = 0;
-            mb.lathe(sphere, 16, Vec3(0), body);
+            mb.lathe(sphere, seg(16), Vec3(0), body);
             break;
         }
         case 2:  // cube
-            mb.roundedBox(Vec3(0, 1.345f, 0), Vec3(0.205f), 0.06f, 2, body);
+            mb.roundedBox(Vec3(0, 1.345f, 0), Vec3(0.205f), 0.06f, detail < 1 ? 1 : 2, body);
             break;
         case 3: {  // star
             const auto star = starPolygon(Vec2(0), 0.31f, 0.15f, 5, kPi / 2);
@@ -408,7 +412,7 @@ std::shared_ptr<Mesh> makePiece(int turn) {
             break;
         }
         default:  // ring
-            mb.torus(Vec3(0, 1.3f, 0), 0.2f, 0.085f, 20, 8, body);
+            mb.torus(Vec3(0, 1.3f, 0), 0.2f, 0.085f, seg(20), std::max(4, seg(8)), body);
             break;
     }
     mb.transform(1.0f / board::kPieceScale, Vec3(0));
@@ -533,8 +537,16 @@ Color teamColor(int turn) {
 }
 
 std::shared_ptr<const Mesh> pieceMesh(int turn) {
-    static const std::array<std::shared_ptr<const Mesh>, 4> pieces{makePiece(1), makePiece(2),
-                                                                   makePiece(3), makePiece(4)};
+    // Seen from the overview camera a piece is some 25 pixels across, and sixteen of them
+    // are most of the triangles of a frame: below 60 pixels the lighter version is drawn.
+    auto withDistant = [](int turn) {
+        std::shared_ptr<Mesh> m = makePiece(turn);
+        m->distant = makePiece(turn, 0.45f);
+        m->distantBelowPx = 60;
+        return std::shared_ptr<const Mesh>(std::move(m));
+    };
+    static const std::array<std::shared_ptr<const Mesh>, 4> pieces{withDistant(1), withDistant(2),
+                                                                   withDistant(3), withDistant(4)};
     if (turn < 1 || turn > 4) return nullptr;
     return pieces[static_cast<size_t>(turn - 1)];
 }

@@ -24,6 +24,10 @@ struct Mesh {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
     uint64_t revision = 0;  // bumped when the data changes, so backends re-upload
+    // A simpler version of the same shape, drawn instead wherever the mesh covers fewer than
+    // `distantBelowPx` pixels across on screen, and for its shadow.
+    std::shared_ptr<const Mesh> distant;
+    float distantBelowPx = 0;
 };
 
 // RGBA8 image.

@@ -502,6 +502,29 @@ TEST_F(RenderTest, PresentedFramesAreTheFullPicture) {
     EXPECT_GT(renderer_->stats().redrawnPixels, 0);
 }
 
+// A mesh with a simpler version shows that version where it is small on screen and itself
+// where it is large; here the two differ in colour.
+TEST_F(RenderTest, SmallMeshesDrawTheirDistantVersion) {
+    Camera& cam = camera("Main", kCentre + Vec3(0, 20, 0));
+    auto full = quadMesh(1);
+    auto distant = quadMesh(1);
+    for (Vertex& v : distant->vertices) v.color = {1, 0, 0, 1};
+    full->distant = distant;
+    full->distantBelowPx = 60;
+    // One unit seen from 20 units away is about 24 pixels across; scaled by 4, about 96.
+    const struct {
+        float scale;
+        Rgb want;
+    } cases[] = {{1, {255, 0, 0}}, {4, {255, 255, 255}}};
+    MeshRenderer& r = object("Piece", full, kCentre, {1, 1, 1, 1});
+    for (const auto& c : cases) {
+        r.object().transform().setLocalScale(Vec3(c.scale));
+        frame();
+        EXPECT_TRUE(sameColour(at(Vec2(cam.worldToScreenPoint(kCentre))), c.want, "centre"))
+            << "scale " << c.scale;
+    }
+}
+
 TEST_F(RenderTest, InterfaceRectsSpritesAndTextLandInTheirRectangles) {
     camera("Main", kCentre + Vec3(0, 20, 0));
     SceneObject& root = canvas();

@@ -296,6 +296,7 @@ struct DrawRecord {
     std::shared_ptr<const Mesh> meshData;
     std::shared_ptr<const Texture> textureData;
     GpuMesh* mesh;
+    GpuMesh* distant;  // the mesh's simpler version, or null
     GLuint texture;
     Mat4 world;
     Color color;
@@ -993,8 +994,9 @@ void GlRenderer::Impl::renderShadow(const std::vector<DrawRecord>& records, Vec3
     auto drawCasters = [&](const std::vector<Caster>& list) {
         for (const Caster& k : list) {
             gl::UniformMatrix4fv(depthMvp, 1, GL_FALSE, glm::value_ptr(k.mvp));
-            gl::BindVertexArray(k.r->mesh->vao);
-            gl::DrawElements(GL_TRIANGLES, k.r->mesh->count, GL_UNSIGNED_INT, nullptr);
+            const GpuMesh* gm = k.r->distant ? k.r->distant : k.r->mesh;
+            gl::BindVertexArray(gm->vao);
+            gl::DrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
             ++stats.drawCalls;
             ++stats.shadowCasters;
         }
@@ -1105,6 +1107,7 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam,
         const DrawRecord* r;
         Mat4 model;
         float depth;
+        const GpuMesh* mesh;  // the record's, or its simpler version when it is small here
     };
     std::vector<Visible> visible;
     visible.reserve(f.records.size());
@@ -1128,7 +1131,11 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam,
             ++stats.meshesCulled;
             continue;
         }
-        visible.push_back({&r, m, c.z});
+        const GpuMesh* gm = r.mesh;
+        if (r.distant && c.z > cam.nearClip &&
+            rad / (c.z * ty) * static_cast<float>(g.vh) < r.meshData->distantBelowPx)
+            gm = r.distant;
+        visible.push_back({&r, m, c.z, gm});
     }
     // Opaque meshes near to far, so that hidden pixels fail the depth test before shading.
     std::stable_partition(visible.begin(), visible.end(),
@@ -1184,10 +1191,11 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam,
             gl::BindTexture(GL_TEXTURE_2D, r.texture);
             bound = r.texture;
         }
-        gl::BindVertexArray(r.mesh->vao);
-        gl::DrawElements(GL_TRIANGLES, r.mesh->count, GL_UNSIGNED_INT, nullptr);
+        gl::BindVertexArray(v.mesh->vao);
+        gl::DrawElements(GL_TRIANGLES, v.mesh->count, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
         ++stats.meshesDrawn;
+        if (v.mesh != r.mesh) ++stats.distantMeshes;
     }
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_CULL_FACE);
@@ -1590,6 +1598,7 @@ void GlRenderer::render(Engine& engine) {
                        r->mesh,
                        r->texture,
                        gm,
+                       r->mesh->distant ? m.meshFor(r->mesh->distant) : nullptr,
                        gt ? gt->id : m.whiteTex,
                        r->object().transform().localToWorld(),
                        r->color,

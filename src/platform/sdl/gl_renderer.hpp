@@ -68,6 +68,7 @@ public:
         int uploads = 0;  // meshes and textures sent to the GPU this frame
         int stillPictures = 0;  // times the picture of what stands still was made again
         int redrawnPixels = 0;  // drawn over the still picture, where something moves
+        int distantMeshes = 0;  // meshes drawn in their simpler version
     };
     const FrameStats& stats() const;
     // Waits until the GPU (or the software rasteriser) has done all the work sent so far; for
