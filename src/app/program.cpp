@@ -287,6 +287,7 @@ int run(const Options& o) {
     std::FILE* statsFile = o.frameStats.empty() ? nullptr : std::fopen(o.frameStats.c_str(), "w");
     long long frame = 0;
     bool over = false;
+    int undrawn = 0;  // frames in a row with nothing new to show
     while (!engine.quitRequested()) {
         if (o.frames >= 0 && frame >= o.frames) break;
         if (o.maxFrames >= 0 && frame >= o.maxFrames) break;
@@ -311,8 +312,11 @@ int run(const Options& o) {
         if (engine.input().keyPressed(Key::Escape)) engine.requestQuit();
         if (renderer && !o.stepGiven) {
             if (!renderer->lastFrameDrawn()) {
-                window->waitForEvent(12);
-            } else if (!window->vsync()) {
+                // Waiting for a tap: after half a second of an unchanged picture, the game
+                // looks about 30 times a second instead of 80 (input still wakes it at once
+                // where the display can say so).
+                window->waitForEvent(++undrawn > 40 ? 30 : 12);
+            } else if (undrawn = 0; !window->vsync()) {
                 // Without vsync nothing else holds a drawn frame to the display's rate: a
                 // moving picture would be drawn as fast as the machine can, for nothing.
                 std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
