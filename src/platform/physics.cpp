@@ -296,7 +296,12 @@ using namespace bullet;
 
 struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld& w) : owner(w) {
-        config = std::make_unique<btDefaultCollisionConfiguration>();
+        // Bullet's default pools hold 4096 manifolds and algorithms (some 4 MB per world); a
+        // table with one die needs a few dozen, and past a full pool Bullet allocates anyway.
+        btDefaultCollisionConstructionInfo pools;
+        pools.m_defaultMaxPersistentManifoldPoolSize = 64;
+        pools.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+        config = std::make_unique<btDefaultCollisionConfiguration>(pools);
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<btDbvtBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
