@@ -432,6 +432,8 @@ TEST_F(RenderTest, ShadowsFollowMovingCastersAndStayUnderStillOnes) {
 // shadows fall or particles fly, and when only the interface changes.
 TEST_F(RenderTest, PresentedFramesAreTheFullPicture) {
     Camera& cam = camera("Main", kCentre + Vec3(0, 20, 0));
+    // A second camera over a corner of the window, as a piece's camera is.
+    camera("Corner", kCentre + Vec3(-3, 8, 0), {0.55f, 0.6f, 0.4f, 0.35f}, 1, {0.3f, 0.1f, 0.1f, 1});
     SceneObject& sun = e().createObject("Sun");
     sun.transform().setEulerAngles({60, 20, 0});
     sun.addComponent<Light>().intensity = 0.7f;
