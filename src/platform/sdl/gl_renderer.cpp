@@ -39,8 +39,10 @@ const char* kEsHeader =
 // board lies some 250 units from the origin, where a float has only about 1e-5 to spare.
 // Lighting is per vertex (directional lights on flat or gently curved shapes lose nothing by
 // it) and only the shadow test runs per pixel: in software rendering the fragment shader is
-// most of a frame's cost. Variants: TEXTURED samples uTex; ALPHA_TEST, for translucent
-// meshes, discards empty pixels (opaque ones keep early depth testing).
+// most of a frame's cost. Every mesh samples uTex (a white texel for an untextured one): a
+// software driver compiles each program once per target and state, and one fewer program
+// is quicker to start and smaller than the texture lookup it saves. ALPHA_TEST, for
+// translucent meshes, discards empty pixels (opaque ones keep early depth testing).
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -99,12 +101,8 @@ uniform vec4 uColor;
 uniform int uShadowed;
 out vec4 fragColor;
 void main() {
-#ifdef TEXTURED
     // A mesh's texture has row 0 at v = 0 (unlike a sprite, whose row 0 is its top).
     vec4 base = texture(uTex, vUv) * vColor * uColor;
-#else
-    vec4 base = vColor * uColor;
-#endif
 #ifdef ALPHA_TEST
     if (base.a < 0.004) discard;
 #endif
@@ -484,7 +482,7 @@ struct GlRenderer::Impl {
         GLint model, normalMat, viewProj, shadowMat, color, ambient, lightCount, light0Dir,
             light0Color, light1Dir, light1Color, lit, shadowed;
     };
-    MeshProgram meshProgs[4];  // [textured + 2 * alphaTest]
+    MeshProgram meshProgs[2];  // [alphaTest]
     Program depthProg, particleProg, uiProg, copyProg;
     GLint depthMvp = -1, particleProj = -1, uiScreen = -1, uiSprite = -1, uiGlyphs = -1;
 
@@ -667,9 +665,8 @@ bool GlRenderer::Impl::init(std::string& error) {
         error = "OpenGL function missing: " + missing;
         return false;
     }
-    const char* variants[4] = {"", "#define TEXTURED\n", "#define ALPHA_TEST\n",
-                               "#define TEXTURED\n#define ALPHA_TEST\n"};
-    for (int i = 0; i < 4; ++i) {
+    const char* variants[2] = {"", "#define ALPHA_TEST\n"};
+    for (int i = 0; i < 2; ++i) {
         MeshProgram& mp = meshProgs[i];
         if (!compile(mp.p, kMeshVs, kMeshFs, error, variants[i])) return false;
         mp.model = mp.p.loc("uModel");
@@ -1179,7 +1176,7 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam,
         const glm::mat3 nm = glm::transpose(glm::inverse(m3));
         const Color& col = r.color;
         const float color[4] = {col.r, col.g, col.b, col.a};
-        const MeshProgram& mp = meshProgs[(r.textured ? 1 : 0) + (r.translucent ? 2 : 0)];
+        const MeshProgram& mp = meshProgs[r.translucent ? 1 : 0];
         if (mp.p.id != program) {
             gl::UseProgram(mp.p.id);
             program = mp.p.id;
