@@ -453,8 +453,8 @@ TEST_F(RenderTest, PresentedFramesAreTheFullPicture) {
     fireworks->transform().setPosition(kCentre + Vec3(4, 3, -4));
     fireworks->size = 0.6f;
     fireworks->lifetime = 1.0f;
-    (void)cam;
     renderer_->keepPresentedFrames(true);
+    int wholeFrames = 0;
     std::vector<uint8_t> shown;
     int w = 0, h = 0;
     int compared = 0;
@@ -478,6 +478,7 @@ TEST_F(RenderTest, PresentedFramesAreTheFullPicture) {
             }
         EXPECT_EQ(differ, 0) << when << ": pixels differ within " << bx0 << "," << by0 << " - " << bx1
                              << "," << by1;
+        wholeFrames += renderer_->stats().wholeFrames;
         ++compared;
     };
     // Everything settles, then the mover crosses the row of still cubes, stops, and only the
@@ -499,7 +500,13 @@ TEST_F(RenderTest, PresentedFramesAreTheFullPicture) {
         mover.object().transform().setPosition(kCentre + Vec3(6 - 0.5f * i, 2, -4));
         check("particles " + std::to_string(i));
     }
+    // The view itself moves for a while, then holds.
+    for (int i = 0; i < 12; ++i) {
+        if (i < 8) cam.transform().setPosition(kCentre + Vec3(0.3f * static_cast<float>(i), 20, 0));
+        check("view " + std::to_string(i));
+    }
     renderer_->keepPresentedFrames(false);
+    EXPECT_GT(wholeFrames, 0) << "a moving view is drawn whole";
     EXPECT_GT(compared, 40);
     EXPECT_GT(renderer_->stats().redrawnPixels, 0);
 }

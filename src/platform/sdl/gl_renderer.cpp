@@ -525,6 +525,8 @@ struct GlRenderer::Impl {
     int stillW = 0, stillH = 0;
     uint64_t stillKey = 0;
     bool stillValid = false;
+    uint64_t lastKey = 0;      // the still picture's key in the last drawn frame
+    bool keyMovedLast = false;  // and whether it had changed from the one before
     std::unordered_map<const void*, CasterTrack> recordTracks;
 
     GLuint whiteTex = 0;
@@ -1444,7 +1446,20 @@ void GlRenderer::Impl::present(const FrameData& f) {
     for (auto it = recordTracks.begin(); it != recordTracks.end();)
         it = it->second.seen != frameNo ? recordTracks.erase(it) : std::next(it);
 
-    if (!stillValid || key.h != stillKey) {
+    // While the view itself moves (the key changes frame after frame, as in a camera move),
+    // a kept picture would be made only to be thrown away: the frame is drawn whole, and the
+    // picture is made again once the key holds.
+    const bool keyMoved = key.h != lastKey;
+    lastKey = key.h;
+    const bool remake = !stillValid || key.h != stillKey;
+    if (remake && keyMoved && keyMovedLast) {
+        stillValid = false;
+        draw(f, 0);
+        ++stats.wholeFrames;
+        return;
+    }
+    keyMovedLast = keyMoved;
+    if (remake) {
         gl::BindFramebuffer(GL_FRAMEBUFFER, stillFbo);
         gl::Viewport(0, 0, w, h);
         gl::Disable(GL_SCISSOR_TEST);

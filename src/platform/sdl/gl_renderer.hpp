@@ -69,6 +69,7 @@ public:
         int stillPictures = 0;  // times the picture of what stands still was made again
         int redrawnPixels = 0;  // drawn over the still picture, where something moves
         int distantMeshes = 0;  // meshes drawn in their simpler version
+        int wholeFrames = 0;    // drawn whole, the view moving
     };
     const FrameStats& stats() const;
     // Waits until the GPU (or the software rasteriser) has done all the work sent so far; for
