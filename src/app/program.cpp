@@ -263,7 +263,9 @@ int run(const Options& o) {
         // Started only now that SDL's video is up, as no two threads may start subsystems at
         // once. With no sound device, poll() logs one line and the game plays on, silent.
         audio = std::make_unique<SdlAudioOutput>(engine, SdlAudioOutput::Opening::InBackground);
-        renderer = GlRenderer::create(*window, error);
+        RendererOptions ro;
+        ro.releaseUploadedPixels = true;  // one renderer; the pictures are only drawn
+        renderer = GlRenderer::create(*window, error, ro);
         if (!renderer) {
             std::fprintf(stderr, "ludo: cannot draw in the window: %s (try --headless)\n", error.c_str());
             return 1;

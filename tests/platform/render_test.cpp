@@ -810,6 +810,67 @@ TEST(RenderFontTest, AMissingFontLogsOnceAndDrawsNoText) {
     e.setWindow(nullptr);
 }
 
+// With releaseUploadedPixels a large picture gives up its pixels once uploaded and is still
+// drawn, frame after frame and in a capture; a small one keeps them.
+TEST(RenderReleaseTest, UploadedLargePicturesLetGoOfTheirPixels) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    WindowOptions wo;
+    wo.hidden = true;
+    auto window = SdlWindow::open(wo, error);
+    if (!window) GTEST_SKIP() << "no window: " << error;
+    RendererOptions ro;
+    ro.releaseUploadedPixels = true;
+    auto renderer = GlRenderer::create(*window, error, ro);
+    ASSERT_TRUE(renderer) << error;
+    Engine e;
+    e.setWindow(window.get());
+    e.setRenderer(renderer.get());
+    SceneObject& co = e.createObject("Main");
+    co.transform().setPosition(kCentre + Vec3(0, 20, 0));
+    co.transform().setEulerAngles({90, 0, 180});
+    Camera& cam = co.addComponent<Camera>();
+    auto picture = [](int n, uint8_t r, uint8_t g, uint8_t b) {
+        auto t = std::make_shared<Texture>();
+        t->width = t->height = n;
+        t->mipmaps = false;
+        for (int i = 0; i < n * n; ++i) t->pixels.insert(t->pixels.end(), {r, g, b, 255});
+        return t;
+    };
+    auto big = picture(512, 200, 40, 40);
+    auto small = picture(16, 40, 200, 40);
+    auto quad = [&](const char* name, Vec3 at, std::shared_ptr<Texture> t) {
+        SceneObject& q = e.createObject(name);
+        q.transform().setPosition(at);
+        auto& r = q.addComponent<MeshRenderer>();
+        r.mesh = quadMesh(4);
+        r.texture = std::move(t);
+        r.unlit = true;
+        return &q;
+    };
+    const Vec3 left = kCentre + Vec3(4, 0, 0), right = kCentre + Vec3(-4, 0, 0);
+    SceneObject* moving = quad("Big", left, big);
+    quad("Small", right, small);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    auto colourAt = [&](Vec3 p) {
+        const Vec3 s = cam.worldToScreenPoint(p);
+        const size_t i = (size_t(s.y) * size_t(w) + size_t(s.x)) * 4;
+        return Rgb{px[i], px[i + 1], px[i + 2]};
+    };
+    for (int f = 0; f < 3; ++f) {
+        // The big quad moves, so its frames are drawn again from the uploaded picture.
+        const Vec3 at = left + Vec3(0, 0, 0.5f * static_cast<float>(f));
+        moving->transform().setPosition(at);
+        e.step();
+        ASSERT_TRUE(renderer->readFrame(px, w, h));
+        EXPECT_TRUE(sameColour(colourAt(at), {200, 40, 40}, "big quad"));
+        EXPECT_TRUE(sameColour(colourAt(right), {40, 200, 40}, "small quad"));
+    }
+    EXPECT_TRUE(big->pixels.empty());
+    EXPECT_EQ(small->pixels.size(), 16u * 16u * 4u);
+}
+
 TEST(RenderGlesTest, TheSameShadersDrawOnOpenGlEs) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;

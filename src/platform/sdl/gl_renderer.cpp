@@ -849,12 +849,19 @@ GpuMesh* GlRenderer::Impl::meshFor(const std::shared_ptr<const Mesh>& m) {
 }
 
 GpuTexture* GlRenderer::Impl::textureFor(const std::shared_ptr<const Texture>& t) {
-    if (!t || t->width <= 0 || t->height <= 0 ||
+    if (!t) return nullptr;
+    if (auto it = textures.find(t.get()); it != textures.end()) {
+        GpuTexture& g = it->second;
+        if (g.id && g.revision == t->revision && sameOwner(g.owner, t)) {
+            g.lastUsed = frameNo;
+            return &g;
+        }
+    }
+    if (t->width <= 0 || t->height <= 0 ||
         t->pixels.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
         return nullptr;
     GpuTexture& g = textures[t.get()];
     g.lastUsed = frameNo;
-    if (g.id && g.revision == t->revision && sameOwner(g.owner, t)) return &g;
     if (!g.id) gl::GenTextures(1, &g.id);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, g.id);
@@ -875,6 +882,10 @@ GpuTexture* GlRenderer::Impl::textureFor(const std::shared_ptr<const Texture>& t
     g.revision = t->revision;
     g.owner = t;
     ++stats.uploads;
+    // The pictures are made mutable and handed out as const; the option says nothing else
+    // will read these pixels.
+    if (options.releaseUploadedPixels && t->pixels.size() >= 256u * 256u * 4u)
+        std::vector<uint8_t>().swap(const_cast<Texture&>(*t).pixels);
     return &g;
 }
 
