@@ -472,6 +472,44 @@ bool sameOwner(const std::weak_ptr<const void>& a, const std::shared_ptr<const v
 
 }  // namespace
 
+// An off-screen target: an RGBA8 colour texture (to be read back or drawn from) and a depth
+// buffer, made again when the size changes.
+struct OffscreenTarget {
+    GLuint fbo = 0, colour = 0, depth = 0;
+    int w = 0, h = 0;
+    // True when the target was (re)made and holds nothing yet.
+    bool ensure(int width, int height) {
+        if (fbo && width == w && height == h) return false;
+        if (!fbo) {
+            gl::GenFramebuffers(1, &fbo);
+            gl::GenTextures(1, &colour);
+            gl::GenRenderbuffers(1, &depth);
+        }
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::BindTexture(GL_TEXTURE_2D, colour);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        gl::BindTexture(GL_TEXTURE_2D, 0);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, depth);
+        gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                    depth);
+        w = width;
+        h = height;
+        return true;
+    }
+    void release() {
+        gl::DeleteFramebuffers(1, &fbo);
+        gl::DeleteTextures(1, &colour);
+        gl::DeleteRenderbuffers(1, &depth);
+    }
+};
+
 struct GlRenderer::Impl {
     SdlWindow& window;
     RendererOptions options;
@@ -488,8 +526,7 @@ struct GlRenderer::Impl {
 
     // Captures draw the last frame again into this target and read it back; presented frames
     // go straight to the window.
-    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
-    int frameW = 0, frameH = 0;
+    OffscreenTarget frame;
     FrameData last;  // the last presented frame
     bool haveFrame = false;
 
@@ -521,8 +558,7 @@ struct GlRenderer::Impl {
     // A record counts as still once it has not changed for kSettleFrames frames; the picture
     // is made again when the still set, a camera, a light, the still shadow or the size
     // changes.
-    GLuint stillFbo = 0, stillColor = 0, stillDepth = 0;
-    int stillW = 0, stillH = 0;
+    OffscreenTarget stillTarget;
     uint64_t stillKey = 0;
     bool stillValid = false;
     uint64_t lastKey = 0;      // the still picture's key in the last drawn frame
@@ -567,7 +603,6 @@ struct GlRenderer::Impl {
     bool init(std::string& error);
     bool compile(Program& p, const char* vs, const char* fs, std::string& error,
                  const char* defines = "");
-    void ensureFrame(int w, int h);
     GpuMesh* meshFor(const std::shared_ptr<const Mesh>& m);
     GpuTexture* textureFor(const std::shared_ptr<const Texture>& t);
     GLuint atlasTexture(const GlyphAtlas& a);
@@ -575,7 +610,6 @@ struct GlRenderer::Impl {
 
     void draw(const FrameData& f, GLuint target);
     void present(const FrameData& f);
-    void ensureStill(int w, int h);
     void renderShadow(const std::vector<DrawRecord>& records, Vec3 lightDir, uint64_t hash);
     // Draws a camera's view. `pick`, when given, says which records (by index) to draw;
     // `maxShadow` 1 leaves the moving casters' shadow out; `clip`, when given, is the only
@@ -604,12 +638,8 @@ GlRenderer::Impl::~Impl() {
     gl::DeleteFramebuffers(1, &shadowFbo);
     gl::DeleteTextures(1, &staticTex);
     gl::DeleteFramebuffers(1, &staticFbo);
-    gl::DeleteFramebuffers(1, &stillFbo);
-    gl::DeleteTextures(1, &stillColor);
-    gl::DeleteRenderbuffers(1, &stillDepth);
-    gl::DeleteFramebuffers(1, &frameFbo);
-    gl::DeleteRenderbuffers(1, &frameColor);
-    gl::DeleteRenderbuffers(1, &frameDepth);
+    stillTarget.release();
+    frame.release();
     gl::DeleteVertexArrays(1, &uiVao);
     gl::DeleteBuffers(1, &uiVbo);
     gl::DeleteVertexArrays(1, &particleVao);
@@ -780,25 +810,6 @@ bool GlRenderer::Impl::init(std::string& error) {
         return false;
     }
     return true;
-}
-
-void GlRenderer::Impl::ensureFrame(int w, int h) {
-    if (frameFbo && w == frameW && h == frameH) return;
-    if (!frameFbo) {
-        gl::GenFramebuffers(1, &frameFbo);
-        gl::GenRenderbuffers(1, &frameColor);
-        gl::GenRenderbuffers(1, &frameDepth);
-    }
-    gl::BindRenderbuffer(GL_RENDERBUFFER, frameColor);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, frameDepth);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                frameDepth);
-    frameW = w;
-    frameH = h;
 }
 
 GpuMesh* GlRenderer::Impl::meshFor(const std::shared_ptr<const Mesh>& m) {
@@ -1368,34 +1379,10 @@ void GlRenderer::Impl::draw(const FrameData& f, GLuint target) {
     gl::Disable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::Impl::ensureStill(int w, int h) {
-    if (stillFbo && w == stillW && h == stillH) return;
-    if (!stillFbo) {
-        gl::GenFramebuffers(1, &stillFbo);
-        gl::GenTextures(1, &stillColor);
-        gl::GenRenderbuffers(1, &stillDepth);
-    }
-    gl::BindTexture(GL_TEXTURE_2D, stillColor);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    gl::BindTexture(GL_TEXTURE_2D, 0);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, stillDepth);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, stillFbo);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, stillColor, 0);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                stillDepth);
-    stillW = w;
-    stillH = h;
-    stillValid = false;
-}
-
 void GlRenderer::Impl::present(const FrameData& f) {
     constexpr uint64_t kSettleFrames = 30;
     const int w = f.screen.width, h = f.screen.height;
-    ensureStill(w, h);
+    if (stillTarget.ensure(w, h)) stillValid = false;
 
     // What changed lately, and the key of the still picture.
     const size_t n = f.records.size();
@@ -1471,7 +1458,7 @@ void GlRenderer::Impl::present(const FrameData& f) {
     }
     keyMovedLast = keyMoved;
     if (remake) {
-        gl::BindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, stillTarget.fbo);
         gl::Viewport(0, 0, w, h);
         gl::Disable(GL_SCISSOR_TEST);
         gl::DepthMask(GL_TRUE);
@@ -1491,7 +1478,7 @@ void GlRenderer::Impl::present(const FrameData& f) {
     gl::Disable(GL_CULL_FACE);
     gl::UseProgram(copyProg.id);
     gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, stillColor);
+    gl::BindTexture(GL_TEXTURE_2D, stillTarget.colour);
     gl::BindVertexArray(uiVao);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
@@ -1756,10 +1743,10 @@ bool GlRenderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) 
     const FrameStats kept = m.stats;
     width = m.last.screen.width;
     height = m.last.screen.height;
-    m.ensureFrame(width, height);
-    m.draw(m.last, m.frameFbo);
+    m.frame.ensure(width, height);
+    m.draw(m.last, m.frame.fbo);
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.frameFbo);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
     gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     m.stats = kept;
