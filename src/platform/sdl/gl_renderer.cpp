@@ -466,6 +466,10 @@ float maxScaleOf(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
 }
 
+// A mesh (and a shadow caster) counts as standing still once it has not changed for this
+// many frames.
+constexpr uint64_t kSettleFrames = 30;
+
 bool sameOwner(const std::weak_ptr<const void>& a, const std::shared_ptr<const void>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
 }
@@ -956,7 +960,6 @@ void GlRenderer::Impl::renderShadow(const std::vector<DrawRecord>& records, Vec3
     shadowViewProj = proj * view;
     // Casters are sorted again once the moving ones have all stood still long enough, so
     // that they join the still map and the moving one empties.
-    constexpr uint64_t kSettleFrames = 30;
     bool settled = movingShadow;
     for (const void* o : movingCasters) {
         auto t = casterTracks.find(o);
@@ -1380,7 +1383,6 @@ void GlRenderer::Impl::draw(const FrameData& f, GLuint target) {
 }
 
 void GlRenderer::Impl::present(const FrameData& f) {
-    constexpr uint64_t kSettleFrames = 30;
     const int w = f.screen.width, h = f.screen.height;
     if (stillTarget.ensure(w, h)) stillValid = false;
 
