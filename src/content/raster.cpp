@@ -20,6 +20,8 @@ std::shared_ptr<Texture> Raster::toTexture(std::string name, bool mipmaps) && {
     t->mipmaps = mipmaps;
     t->pixels = std::move(px_);
     width_ = height_ = 0;
+    // Here, on whichever thread makes the picture, rather than in the first frame.
+    prepareForUpload(*t);
     return t;
 }
 

@@ -37,7 +37,19 @@ struct Texture {
     std::vector<uint8_t> pixels;
     bool mipmaps = true;
     uint64_t revision = 0;
+    // Made ahead by prepareForUpload(), where the picture is made (another thread may do it):
+    // the smaller levels of a mipmapped picture, and whether any pixel is not opaque (-1: not
+    // known). A renderer makes what is missing itself; whoever changes the pixels clears
+    // both (and bumps the revision).
+    std::vector<std::vector<uint8_t>> mipLevels;
+    int translucent = -1;
 };
+
+// The 2 x 2 averages of an RGBA8 picture, level after level down to 1 x 1 (the last row or
+// column of an odd size is used twice).
+std::vector<std::vector<uint8_t>> makeMipLevels(const uint8_t* level0, int w, int h);
+// Fills in a texture's mipLevels (if it is mipmapped) and translucent flag.
+void prepareForUpload(Texture& t);
 
 class MeshRenderer : public ComponentOf<MeshRenderer> {
 public:

@@ -439,6 +439,36 @@ TEST(TableTexture, IsOpaqueWood) {
 // ---------------------------------------------------------------------------------------------
 // Icons
 
+// The pictures made here come with their mip levels averaged and their opacity known, so the
+// first frame does not make them; a level is the rounded 2 x 2 average, an odd edge used twice.
+TEST(Pictures, ComeReadyForUpload) {
+    for (auto tex : {boardTexture(), tableTexture()}) {
+        SCOPED_TRACE(tex->name);
+        ASSERT_TRUE(tex->mipmaps);
+        int w = tex->width, h = tex->height, levels = 0;
+        while (w > 1 || h > 1) {
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            ASSERT_LT(static_cast<size_t>(levels), tex->mipLevels.size());
+            EXPECT_EQ(tex->mipLevels[static_cast<size_t>(levels)].size(), static_cast<size_t>(w * h * 4));
+            ++levels;
+        }
+        EXPECT_EQ(tex->mipLevels.size(), static_cast<size_t>(levels));
+        EXPECT_EQ(tex->translucent, 0) << "board and table are opaque";
+    }
+    // 3 x 2: the first column pair averages, the odd last column is used with itself.
+    Texture t;
+    t.width = 3;
+    t.height = 2;
+    t.pixels = {0, 0, 0, 255,   100, 0, 0, 255,   40, 0, 0, 255,
+                10, 0, 0, 255,  30, 0, 0, 255,    60, 0, 0, 100};
+    prepareForUpload(t);
+    ASSERT_EQ(t.mipLevels.size(), 1u);  // 3 x 2 -> 1 x 1
+    EXPECT_EQ(t.mipLevels[0][0], (0 + 100 + 10 + 30 + 2) / 4);
+    EXPECT_EQ(t.mipLevels[0][3], 255);
+    EXPECT_EQ(t.translucent, 1);
+}
+
 TEST(Icons, EveryNameOnceWithAValidPicture) {
     const std::set<std::string> expected{"dice1",     "dice2",    "dice3",  "dice4",     "dice5",
                                          "dice6",     "settings", "sound",  "sound_off", "music",

@@ -335,38 +335,6 @@ struct ParticleVertex {
     float x, y, z, cx, cy, r, g, b, a;
 };
 
-// The smaller levels of the bound RGBA8 texture, each the 2 x 2 average of the one above (the
-// last row or column of an odd size is used twice). Made here rather than by GenerateMipmap:
-// a software driver makes mipmaps by drawing, and compiling the shaders for that costs more
-// than the averaging itself, on the main thread before the first frame.
-void uploadMipmaps(const uint8_t* level0, int w, int h) {
-    std::vector<uint8_t> above(level0, level0 + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    std::vector<uint8_t> below;
-    for (int level = 1; w > 1 || h > 1; ++level) {
-        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-        below.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
-        for (int y = 0; y < nh; ++y) {
-            const size_t r0 = static_cast<size_t>(std::min(2 * y, h - 1)) * static_cast<size_t>(w);
-            const size_t r1 = static_cast<size_t>(std::min(2 * y + 1, h - 1)) * static_cast<size_t>(w);
-            for (int x = 0; x < nw; ++x) {
-                const size_t c0 = static_cast<size_t>(std::min(2 * x, w - 1));
-                const size_t c1 = static_cast<size_t>(std::min(2 * x + 1, w - 1));
-                uint8_t* out = &below[(static_cast<size_t>(y) * static_cast<size_t>(nw) +
-                                       static_cast<size_t>(x)) * 4];
-                for (size_t k = 0; k < 4; ++k) {
-                    const unsigned sum = above[(r0 + c0) * 4 + k] + above[(r0 + c1) * 4 + k] +
-                                         above[(r1 + c0) * 4 + k] + above[(r1 + c1) * 4 + k];
-                    out[k] = static_cast<uint8_t>((sum + 2) / 4);
-                }
-            }
-        }
-        gl::TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                       below.data());
-        above.swap(below);
-        w = nw;
-        h = nh;
-    }
-}
 
 // A rectangle of whole window pixels, GL's way up (y from the bottom); empty when x1 <= x0 or
 // y1 <= y0.
@@ -882,25 +850,43 @@ GpuTexture* GlRenderer::Impl::textureFor(const std::shared_ptr<const Texture>& t
     gl::BindTexture(GL_TEXTURE_2D, g.id);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                    t->pixels.data());
-    if (t->mipmaps) uploadMipmaps(t->pixels.data(), t->width, t->height);
+    if (t->mipmaps) {
+        // Mipmaps are averaged on the CPU rather than by GenerateMipmap: a software driver
+        // makes them by drawing, and compiling the shaders for that costs more than the
+        // averaging. A picture's maker may have averaged them already, off this thread.
+        std::vector<std::vector<uint8_t>> own;
+        if (t->mipLevels.empty()) own = makeMipLevels(t->pixels.data(), t->width, t->height);
+        const auto& levels = t->mipLevels.empty() ? own : t->mipLevels;
+        int lw = t->width, lh = t->height;
+        for (size_t level = 0; level < levels.size(); ++level) {
+            lw = std::max(1, lw / 2);
+            lh = std::max(1, lh / 2);
+            gl::TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level + 1), GL_RGBA8, lw, lh, 0,
+                           GL_RGBA, GL_UNSIGNED_BYTE, levels[level].data());
+        }
+    }
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                       t->mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    g.translucent = false;
-    for (size_t i = 3; i < t->pixels.size(); i += 4)
-        if (t->pixels[i] < 255) {
-            g.translucent = true;
-            break;
-        }
+    g.translucent = t->translucent == 1;
+    if (t->translucent < 0)
+        for (size_t i = 3; i < t->pixels.size(); i += 4)
+            if (t->pixels[i] < 255) {
+                g.translucent = true;
+                break;
+            }
     g.revision = t->revision;
     g.owner = t;
     ++stats.uploads;
     // The pictures are made mutable and handed out as const; the option says nothing else
     // will read these pixels.
-    if (options.releaseUploadedPixels && t->pixels.size() >= 256u * 256u * 4u)
-        std::vector<uint8_t>().swap(const_cast<Texture&>(*t).pixels);
+    if (options.releaseUploadedPixels && t->pixels.size() >= 256u * 256u * 4u) {
+        auto& mine = const_cast<Texture&>(*t);
+        std::vector<uint8_t>().swap(mine.pixels);
+        std::vector<std::vector<uint8_t>>().swap(mine.mipLevels);
+    }
     return &g;
 }
 
