@@ -1438,7 +1438,9 @@ void GlRenderer::Impl::present(const FrameData& f) {
     const bool keyMoved = key.h != lastKey;
     lastKey = key.h;
     const bool remake = !stillValid || key.h != stillKey;
-    if (remake && keyMoved && keyMovedLast) {
+    // With nothing standing still (the first frames of a scene) there is nothing to keep.
+    const bool nothingStill = std::find(still.begin(), still.end(), 1) == still.end();
+    if (nothingStill || (remake && keyMoved && keyMovedLast)) {
         stillValid = false;
         draw(f, 0);
         ++stats.wholeFrames;
