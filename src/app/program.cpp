@@ -329,6 +329,8 @@ int run(const Options& o) {
             break;
         }
     }
+    // The game is over for the sound device: closing it properly would hold the exit up.
+    if (audio) audio->leaveOpenAtExit();
     if (traceFile) std::fclose(traceFile);
     if (statsFile) std::fclose(statsFile);
     std::fflush(stdout);

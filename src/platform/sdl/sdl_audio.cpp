@@ -76,6 +76,20 @@ void SdlAudioOutput::wait() {
     poll();
 }
 
+void SdlAudioOutput::leaveOpenAtExit() {
+    if (opener_.joinable()) opener_.join();
+    if (device_ != 0) {
+        // Pausing takes the device's lock, which a running callback holds, and a paused
+        // device calls no more callbacks.
+        SDL_PauseAudioDevice(device_, 1);
+        std::lock_guard guard(engine_.audio().lock());
+        engine_.audio().setDeviceDriven(false);
+        device_ = 0;
+    }
+    // Quitting the subsystem would close the device after all.
+    subsystemStarted_ = false;
+}
+
 SdlAudioOutput::~SdlAudioOutput() {
     if (opener_.joinable()) opener_.join();
     if (device_ != 0) {

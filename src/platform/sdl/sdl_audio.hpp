@@ -39,6 +39,10 @@ class SdlAudioOutput {
     bool poll();
     // Waits until the opening is over, then as poll().
     void wait();
+    // For a program about to exit: silences the device at once (no mix runs after this
+    // returns) and leaves it to the end of the process, since closing waits for the device's
+    // next buffer or more. The game plays no sound through this output afterwards.
+    void leaveOpenAtExit();
 
     // The device runs (false while a background opening is still going on).
     bool isOpen() const { return done_.load(std::memory_order_acquire) && device_ != 0; }
