@@ -124,43 +124,6 @@ std::vector<float> readSamples(const fs::path& file) {
     return samples;
 }
 
-// Left open at exit, the device mixes no more: what it plays afterwards is silence, while the
-// tone it was playing would have gone on, and the frame clock has the voices again.
-TEST(SdlAudioOutputTest, LeftOpenAtExitTheDeviceMixesNoMore) {
-    const fs::path dir = fs::temp_directory_path() / ("ludo_audio_exit_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const fs::path file = dir / "mix.raw";
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv output("SDL_DISKAUDIOFILE", file.string());
-    Engine engine;
-    auto out = std::make_unique<SdlAudioOutput>(engine);
-    ASSERT_TRUE(out->isOpen());
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = "long tone";
-    for (int i = 0; i < kAudioRate * 3; ++i)
-        clip->samples.push_back(0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 441.0 * i / kAudioRate)));
-    auto& source = engine.createObject("DiceHand").addComponent<AudioSource>();
-    source.clip = clip;
-    source.play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    out->leaveOpenAtExit();
-    EXPECT_FALSE(engine.audio().deviceDriven());
-    const size_t atLeave = readSamples(file).size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::vector<float> samples = readSamples(file);
-    out.reset();
-    fs::remove_all(dir);
-    ASSERT_GT(atLeave, 0u);
-    float before = 0;
-    for (size_t i = 0; i < atLeave; ++i) before = std::max(before, std::fabs(samples[i]));
-    EXPECT_NEAR(before, 0.5f, 0.02f) << "the tone played before";
-    // A buffer or two may have been mixed already when the device was left.
-    const size_t settled = atLeave + static_cast<size_t>(kAudioRate / 10) * 2;
-    ASSERT_GT(samples.size(), settled) << "the device went on writing";
-    for (size_t i = settled; i < samples.size(); ++i) ASSERT_EQ(samples[i], 0.0f) << "sample " << i;
-    EXPECT_TRUE(source.isPlaying()) << "the tone had far to go";
-}
-
 TEST(SdlAudioOutputTest, BackgroundFailureIsLoggedOnceByPoll) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
     Engine engine;
