@@ -318,9 +318,12 @@ int run(const Options& o) {
                 // looks about 30 times a second instead of 80 (input still wakes it at once
                 // where the display can say so).
                 window->waitForEvent(++undrawn > 40 ? 30 : 12);
-            } else if (undrawn = 0; !window->vsync()) {
-                // Without vsync nothing else holds a drawn frame to the display's rate: a
-                // moving picture would be drawn as fast as the machine can, for nothing.
+            } else {
+                // At most 60 drawn frames a second. Vsync alone does not hold a frame to that
+                // everywhere (offscreen it returns at once, and some drivers ignore it), and
+                // a board game gains nothing from more: a moving picture would be drawn as
+                // fast as the machine can, for nothing.
+                undrawn = 0;
                 std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
             }
         }
