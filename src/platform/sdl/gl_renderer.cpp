@@ -97,6 +97,7 @@ in float vBias;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;   // the casters that stand still
 uniform sampler2DShadow uMovingMap;   // the ones that moved lately, when uShadowed is 2
+uniform vec4 uMovingBox;              // where in the maps those can shadow (u0, v0, u1, v1)
 uniform vec4 uColor;
 uniform int uShadowed;
 out vec4 fragColor;
@@ -113,7 +114,9 @@ void main() {
         if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0) {
             vec3 q = vec3(s.xy, s.z - vBias);
             lit = texture(uShadowMap, q);
-            if (uShadowed == 2) lit = min(lit, texture(uMovingMap, q));
+            if (uShadowed == 2 && all(greaterThan(q.xy, uMovingBox.xy)) &&
+                all(lessThan(q.xy, uMovingBox.zw)))
+                lit = min(lit, texture(uMovingMap, q));
         }
     }
     fragColor = vec4(base.rgb * (vFill + vKey * lit), base.a);
@@ -490,7 +493,7 @@ struct GlRenderer::Impl {
     struct MeshProgram {
         Program p;
         GLint model, normalMat, viewProj, shadowMat, color, ambient, lightCount, light0Dir,
-            light0Color, light1Dir, light1Color, lit, shadowed;
+            light0Color, light1Dir, light1Color, lit, shadowed, movingBox;
     };
     MeshProgram meshProgs[2];  // [alphaTest]
     Program depthProg, particleProg, uiProg, copyProg;
@@ -521,6 +524,7 @@ struct GlRenderer::Impl {
     std::unordered_map<const void*, CasterTrack> casterTracks;
     std::vector<const void*> movingCasters;  // the owners drawn into shadowTex, sorted
     Mat4 shadowViewProj{1};  // shadow-centre-relative scene space to shadow-map space
+    Vec4 movingBox{0};       // where the moving casters' shadows can fall, in map coordinates
 
     // The picture of the meshes that stand still, as the cameras see them (no particles, no
     // interface), kept between frames. A presented frame copies it to the window and draws
@@ -686,6 +690,7 @@ bool GlRenderer::Impl::init(std::string& error) {
         mp.light1Color = mp.p.loc("uLight1Color");
         mp.lit = mp.p.loc("uLit");
         mp.shadowed = mp.p.loc("uShadowed");
+        mp.movingBox = mp.p.loc("uMovingBox");
         // Texture units: 0 a mesh's or sprite's picture, 1 and 3 the shadow maps, 2 the glyph
         // atlas.
         gl::UseProgram(mp.p.id);
@@ -985,6 +990,12 @@ void GlRenderer::Impl::renderShadow(const std::vector<DrawRecord>& records, Vec3
         const float rad = r.mesh->radius * scale;
         if (std::fabs(lc.x) - rad > reach || std::fabs(lc.y) - rad > reach) continue;
         if (frameNo - t.changed < kSettleFrames) {
+            // In map coordinates, with a texel and a half of room for the filtered lookup.
+            const float half = rad / ext * 0.5f + 1.5f / static_cast<float>(sm);
+            const Vec2 uv = Vec2(lc.x, lc.y) / ext * 0.5f + 0.5f;
+            movingBox = moving.empty() ? Vec4(uv - half, uv + half)
+                                       : Vec4(glm::min(Vec2(movingBox), uv - half),
+                                              glm::max(Vec2(movingBox.z, movingBox.w), uv + half));
             moving.push_back({&r, shadowViewProj * m});
         } else {
             still.push_back({&r, shadowViewProj * m});
@@ -1104,6 +1115,7 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam,
         gl::Uniform3fv(mp.light0Color, 1, glm::value_ptr(lightColor[0]));
         gl::Uniform3fv(mp.light1Dir, 1, glm::value_ptr(lightDir[1]));
         gl::Uniform3fv(mp.light1Color, 1, glm::value_ptr(lightColor[1]));
+        gl::Uniform4fv(mp.movingBox, 1, glm::value_ptr(movingBox));
     }
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, staticTex);
