@@ -778,21 +778,45 @@ TEST_F(RenderTest, CaptureWritesThePictureOrReportsFailure) {
     EXPECT_FALSE(ok);
 }
 
-TEST(RenderFontTest, AMissingFontLogsOnceAndDrawsNoText) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+// A window, renderer and engine of a test's own, for what the shared fixture's renderer does
+// not have (other options, OpenGL ES). `window` is null when none could be opened, `renderer`
+// when it could not start; `error` says why.
+struct OwnRenderer {
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<Engine> engine;
     std::string error;
-    WindowOptions wo;
-    wo.hidden = true;
-    auto window = SdlWindow::open(wo, error);
-    if (!window) GTEST_SKIP() << error;
+    explicit OwnRenderer(const RendererOptions& ro = {}, bool gles = false) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        WindowOptions wo;
+        wo.hidden = true;
+        wo.gles = gles;
+        window = SdlWindow::open(wo, error);
+        if (!window) return;
+        renderer = GlRenderer::create(*window, error, ro);
+        if (!renderer) return;
+        engine = std::make_unique<Engine>();
+        engine->setWindow(window.get());
+        engine->setRenderer(renderer.get());
+    }
+    // A camera 20 units over kCentre looking straight down, as the fixture's camera().
+    Camera& overheadCamera() {
+        SceneObject& co = engine->createObject("Main");
+        co.transform().setPosition(kCentre + Vec3(0, 20, 0));
+        co.transform().setEulerAngles({90, 0, 180});
+        return co.addComponent<Camera>();
+    }
+};
+
+TEST(RenderFontTest, AMissingFontLogsOnceAndDrawsNoText) {
     RendererOptions ro;
     ro.fontPath = "/nonexistent/Font.ttf";
     ro.boldFontPath = "/nonexistent/Font-Bold.ttf";
-    auto renderer = GlRenderer::create(*window, error, ro);
-    ASSERT_TRUE(renderer) << error;
-    Engine e;
-    e.setWindow(window.get());
-    e.setRenderer(renderer.get());
+    OwnRenderer own(ro);
+    if (!own.window) GTEST_SKIP() << own.error;
+    ASSERT_TRUE(own.renderer) << own.error;
+    Engine& e = *own.engine;
+    GlRenderer* renderer = own.renderer.get();
     SceneObject& c = e.createObject("Canvas");
     c.addComponent<Canvas>();
     SceneObject& o = e.createObject("L", &c);
@@ -813,23 +837,14 @@ TEST(RenderFontTest, AMissingFontLogsOnceAndDrawsNoText) {
 // With releaseUploadedPixels a large picture gives up its pixels once uploaded and is still
 // drawn, frame after frame and in a capture; a small one keeps them.
 TEST(RenderReleaseTest, UploadedLargePicturesLetGoOfTheirPixels) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string error;
-    WindowOptions wo;
-    wo.hidden = true;
-    auto window = SdlWindow::open(wo, error);
-    if (!window) GTEST_SKIP() << "no window: " << error;
     RendererOptions ro;
     ro.releaseUploadedPixels = true;
-    auto renderer = GlRenderer::create(*window, error, ro);
-    ASSERT_TRUE(renderer) << error;
-    Engine e;
-    e.setWindow(window.get());
-    e.setRenderer(renderer.get());
-    SceneObject& co = e.createObject("Main");
-    co.transform().setPosition(kCentre + Vec3(0, 20, 0));
-    co.transform().setEulerAngles({90, 0, 180});
-    Camera& cam = co.addComponent<Camera>();
+    OwnRenderer own(ro);
+    if (!own.window) GTEST_SKIP() << "no window: " << own.error;
+    ASSERT_TRUE(own.renderer) << own.error;
+    Engine& e = *own.engine;
+    GlRenderer* renderer = own.renderer.get();
+    Camera& cam = own.overheadCamera();
     auto picture = [](int n, uint8_t r, uint8_t g, uint8_t b) {
         auto t = std::make_shared<Texture>();
         t->width = t->height = n;
@@ -872,23 +887,13 @@ TEST(RenderReleaseTest, UploadedLargePicturesLetGoOfTheirPixels) {
 }
 
 TEST(RenderGlesTest, TheSameShadersDrawOnOpenGlEs) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string error;
-    WindowOptions wo;
-    wo.hidden = true;
-    wo.gles = true;
-    auto window = SdlWindow::open(wo, error);
-    if (!window) GTEST_SKIP() << "no OpenGL ES context: " << error;
-    ASSERT_TRUE(window->gles());
-    auto renderer = GlRenderer::create(*window, error);
-    ASSERT_TRUE(renderer) << error;
-    Engine e;
-    e.setWindow(window.get());
-    e.setRenderer(renderer.get());
-    SceneObject& co = e.createObject("Main");
-    co.transform().setPosition(kCentre + Vec3(0, 20, 0));
-    co.transform().setEulerAngles({90, 0, 180});
-    Camera& cam = co.addComponent<Camera>();
+    OwnRenderer own({}, true);
+    if (!own.window) GTEST_SKIP() << "no OpenGL ES context: " << own.error;
+    ASSERT_TRUE(own.window->gles());
+    ASSERT_TRUE(own.renderer) << own.error;
+    Engine& e = *own.engine;
+    GlRenderer* renderer = own.renderer.get();
+    Camera& cam = own.overheadCamera();
     SceneObject& sun = e.createObject("Sun");
     sun.transform().setEulerAngles({90, 0, 0});  // straight down
     sun.addComponent<Light>().intensity = 0.5f;

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -17,19 +16,12 @@
 #include "platform/audio.hpp"
 #include "platform/engine.hpp"
 #include "platform/sdl/sdl_audio.hpp"
+#include "support/disk_audio.hpp"
 
 namespace ludo {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<float> readSamples(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<float> samples;
-    float v;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
-    return samples;
-}
 
 // Left open at exit, the device mixes no more: what it plays afterwards is silence, while the
 // tone it was playing would have gone on, and the frame clock has the voices again.
@@ -52,9 +44,9 @@ TEST(SdlAudioOutputTest, LeftOpenAtExitTheDeviceMixesNoMore) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     out->leaveOpenAtExit();
     EXPECT_FALSE(engine.audio().deviceDriven());
-    const size_t atLeave = readSamples(file).size();
+    const size_t atLeave = testing::readDiskAudio(file).size();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::vector<float> samples = readSamples(file);
+    const std::vector<float> samples = testing::readDiskAudio(file);
     out.reset();
     fs::remove_all(dir);
     ASSERT_GT(atLeave, 0u);

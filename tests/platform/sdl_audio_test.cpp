@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine.hpp"
+#include "support/disk_audio.hpp"
 
 namespace ludo {
 namespace {
@@ -97,10 +97,7 @@ TEST(SdlAudioOutputTest, DiskDriverReceivesTheMix) {
     }
     EXPECT_FALSE(engine.audio().deviceDriven());
 
-    std::ifstream in(file, std::ios::binary);
-    std::vector<float> samples;
-    float v;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+    const std::vector<float> samples = testing::readDiskAudio(file);
     fs::remove_all(dir);
 
     ASSERT_GE(channels, 1);
@@ -113,15 +110,6 @@ TEST(SdlAudioOutputTest, DiskDriverReceivesTheMix) {
          i += static_cast<std::size_t>(channels))
         for (int c = 1; c < channels; ++c)
             ASSERT_EQ(samples[i], samples[i + static_cast<std::size_t>(c)]);
-}
-
-// Reads a disk-driver file of 32-bit float samples.
-std::vector<float> readSamples(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<float> samples;
-    float v;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
-    return samples;
 }
 
 TEST(SdlAudioOutputTest, BackgroundFailureIsLoggedOnceByPoll) {
@@ -195,7 +183,7 @@ TEST(SdlAudioOutputTest, LateDeviceCarriesOnWhereFrameTimeLeftTheVoices) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_FALSE(source.isPlaying());
     }
-    const std::vector<float> samples = readSamples(file);
+    const std::vector<float> samples = testing::readDiskAudio(file);
     fs::remove_all(dir);
 
     ASSERT_GE(channels, 1);

@@ -301,7 +301,7 @@ struct DrawRecord {
     GLuint texture;
     Mat4 world;
     Color color;
-    bool castShadows, receiveShadows, unlit, translucent, textured;
+    bool castShadows, receiveShadows, unlit, translucent;
 };
 
 struct ParticleState {
@@ -1619,8 +1619,7 @@ void GlRenderer::render(Engine& engine) {
                        r->castShadows,
                        r->receiveShadows,
                        r->unlit,
-                       r->color.a < 1 || (gt && gt->translucent),
-                       gt != nullptr};
+                       r->color.a < 1 || (gt && gt->translucent)};
         h.add(rec.mesh);
         h.add(r->mesh->revision);
         h.add(rec.texture);

@@ -60,6 +60,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     win->context_ = ctx;
     SDL_GL_MakeCurrent(win->window_, ctx);
     win->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    win->displayless_ =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     SDL_StartTextInput();
     win->updateSize();
     return win;
@@ -114,8 +117,7 @@ bool SdlWindow::waitForEvent(int timeoutMs) {
     // Drivers with no display behind them (offscreen, dummy) cannot wait for events, and SDL
     // then polls every millisecond until the timeout; with no display there is no input to
     // be quick about either, so one plain sleep does.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    if (displayless_) {
         SDL_PumpEvents();
         if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
         SDL_Delay(static_cast<Uint32>(std::max(timeoutMs, 0)));

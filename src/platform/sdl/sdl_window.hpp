@@ -66,6 +66,7 @@ private:
     void* context_ = nullptr;
     bool gles_ = false;
     bool vsync_ = false;
+    bool displayless_ = false;  // offscreen or dummy driver: nothing to wait on for events
     bool damaged_ = true;
     Screen drawable_{0, 0};
     int windowW_ = 0, windowH_ = 0;
