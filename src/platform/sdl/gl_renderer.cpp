@@ -43,6 +43,10 @@ const char* kEsHeader =
 // software driver compiles each program once per target and state, and one fewer program
 // is quicker to start and smaller than the texture lookup it saves. ALPHA_TEST, for
 // translucent meshes, discards empty pixels (opaque ones keep early depth testing).
+// What changes from one mesh to the next (transform, colour, shadow mode) is set in the vertex
+// stage only: a software driver copies the whole fragment state into its command stream
+// whenever a fragment uniform or texture changes, some 20 us a draw, while vertex uniforms
+// cost it next to nothing.
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -52,7 +56,9 @@ uniform mat4 uModel;     // object to camera-relative scene space
 uniform mat3 uNormalMat; // object to scene space, for normals
 uniform mat4 uViewProj;  // camera-relative scene space to clip space
 uniform mat4 uShadowMat; // camera-relative scene space to shadow-map space
+uniform vec4 uColor;
 uniform int uLit;
+uniform int uShadowed;   // 0 none, 1 the still map, 2 both maps
 uniform vec3 uAmbient;
 uniform int uLightCount;   // directional lights, 0 to 2; light 0 casts the shadow
 uniform vec3 uLight0Dir;   // direction the light travels, unit length
@@ -65,10 +71,12 @@ out vec4 vShadow;
 out vec3 vFill;  // light that no shadow takes away
 out vec3 vKey;   // light 0, taken away in its shadow
 out float vBias;
+flat out int vShadowed;
 void main() {
     vec4 p = uModel * vec4(aPos, 1.0);
     vUv = aUv;
-    vColor = aColor;
+    vColor = aColor * uColor;
+    vShadowed = uShadowed;
     vShadow = uShadowMat * p;
     vFill = vec3(1.0);
     vKey = vec3(0.0);
@@ -94,27 +102,26 @@ in vec4 vShadow;
 in vec3 vFill;
 in vec3 vKey;
 in float vBias;
+flat in int vShadowed;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;   // the casters that stand still
-uniform sampler2DShadow uMovingMap;   // the ones that moved lately, when uShadowed is 2
+uniform sampler2DShadow uMovingMap;   // the ones that moved lately, when vShadowed is 2
 uniform vec4 uMovingBox;              // where in the maps those can shadow (u0, v0, u1, v1)
-uniform vec4 uColor;
-uniform int uShadowed;
 out vec4 fragColor;
 void main() {
     // A mesh's texture has row 0 at v = 0 (unlike a sprite, whose row 0 is its top).
-    vec4 base = texture(uTex, vUv) * vColor * uColor;
+    vec4 base = texture(uTex, vUv) * vColor;
 #ifdef ALPHA_TEST
     if (base.a < 0.004) discard;
 #endif
     float lit = 1.0;
-    if (uShadowed != 0) {
+    if (vShadowed != 0) {
         vec3 s = vShadow.xyz / vShadow.w;
         // One comparing lookup with linear filtering: a 2 x 2 percentage-closer filter.
         if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0) {
             vec3 q = vec3(s.xy, s.z - vBias);
             lit = texture(uShadowMap, q);
-            if (uShadowed == 2 && all(greaterThan(q.xy, uMovingBox.xy)) &&
+            if (vShadowed == 2 && all(greaterThan(q.xy, uMovingBox.xy)) &&
                 all(lessThan(q.xy, uMovingBox.zw)))
                 lit = min(lit, texture(uMovingMap, q));
         }
@@ -853,28 +860,30 @@ GpuTexture* GlRenderer::Impl::textureFor(const std::shared_ptr<const Texture>& t
     if (!g.id) gl::GenTextures(1, &g.id);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, g.id);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   t->pixels.data());
-    if (t->mipmaps) {
-        // Mipmaps are averaged on the CPU rather than by GenerateMipmap: a software driver
-        // makes them by drawing, and compiling the shaders for that costs more than the
-        // averaging. A picture's maker may have averaged them already, off this thread.
-        std::vector<std::vector<uint8_t>> own;
-        if (t->mipLevels.empty()) own = makeMipLevels(t->pixels.data(), t->width, t->height);
-        const auto& levels = t->mipLevels.empty() ? own : t->mipLevels;
-        int lw = t->width, lh = t->height;
-        for (size_t level = 0; level < levels.size(); ++level) {
-            lw = std::max(1, lw / 2);
-            lh = std::max(1, lh / 2);
-            gl::TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level + 1), GL_RGBA8, lw, lh, 0,
-                           GL_RGBA, GL_UNSIGNED_BYTE, levels[level].data());
-        }
-    }
+    // Mipmaps are averaged on the CPU rather than by GenerateMipmap: a software driver makes
+    // them by drawing, and compiling the shaders for that costs more than the averaging. A
+    // picture's maker may have averaged them already, off this thread.
+    std::vector<std::vector<uint8_t>> own;
+    if (t->mipmaps && t->mipLevels.empty()) own = makeMipLevels(t->pixels.data(), t->width, t->height);
+    const auto& levels = t->mipmaps && !t->mipLevels.empty() ? t->mipLevels : own;
+    // The filter and the number of levels are set before the first level arrives, so that the
+    // driver allocates the whole chain at once instead of the first level alone, then the
+    // chain, holding both until the next draw.
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                       t->mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   t->pixels.data());
+    int lw = t->width, lh = t->height;
+    for (size_t level = 0; level < levels.size(); ++level) {
+        lw = std::max(1, lw / 2);
+        lh = std::max(1, lh / 2);
+        gl::TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level + 1), GL_RGBA8, lw, lh, 0, GL_RGBA,
+                       GL_UNSIGNED_BYTE, levels[level].data());
+    }
     g.translucent = t->translucent == 1;
     if (t->translucent < 0)
         for (size_t i = 3; i < t->pixels.size(); i += 4)
