@@ -1,11 +1,14 @@
 // The floor under every frame measurement: an SDL2 window with the game's window options and
 // an OpenGL 3.3 core context that only clears and presents. Runs the number of frames given as
-// its first argument (default 600) and prints nothing; time it from outside. With a second
+// its first argument (default 600) and prints only the wall clock at its first present
+// ("first present at N", microseconds since 1970); time the rest from outside. With a second
 // argument S it runs for S seconds instead, at most 60 frames a second (as vsync would).
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 int main(int argc, char** argv) {
     long frames = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 600;
@@ -40,6 +43,12 @@ int main(int argc, char** argv) {
         glClearColor(0.12f, 0.14f, 0.2f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
+        if (i == 0) {
+            timespec ts{};
+            clock_gettime(CLOCK_REALTIME, &ts);
+            std::printf("first present at %lld\n",
+                        static_cast<long long>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000);
+        }
     }
     glFinish();
     SDL_GL_DeleteContext(context);

@@ -11,16 +11,20 @@ ludo=$b/src/app/ludo
 bare=$b/bench/bare_gl
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-ms() { date +%s%N; }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
-echo "== start-up to the first presented frame (process start to exit after frame 1), 9 runs each"
+echo "== start-up: from the shell's start of the process to its first presented frame (and, apart, to its exit after that frame), 9 runs each"
+us() { echo $(( $(date +%s%N) / 1000 )); }
 for i in $(seq 9); do
-  t0=$(ms); "$bare" 1; t1=$(ms); echo $(( (t1 - t0) / 1000000 )) >> "$tmp/bare_start"
-  t0=$(ms); "$ludo" --frames 1 > /dev/null; t1=$(ms); echo $(( (t1 - t0) / 1000000 )) >> "$tmp/game_start"
+  t0=$(us); p=$("$bare" 1 | awk '{print $NF}'); t1=$(us)
+  echo $(( (p - t0) / 1000 )) >> "$tmp/bare_first"; echo $(( (t1 - t0) / 1000 )) >> "$tmp/bare_exit"
+  t0=$(us); "$ludo" --frames 1 --frame-stats "$tmp/first" > /dev/null; t1=$(us)
+  echo $(( ($(awk 'NR == 1 {print $6}' "$tmp/first") - t0) / 1000 )) >> "$tmp/game_first"; echo $(( (t1 - t0) / 1000 )) >> "$tmp/game_exit"
 done
-bs=$(median < "$tmp/bare_start"); gs=$(median < "$tmp/game_start")
-echo "bare ${bs} ms, game ${gs} ms, ratio $(awk "BEGIN {printf \"%.2f\", $gs / $bs}")"
+bf=$(median < "$tmp/bare_first"); gf=$(median < "$tmp/game_first")
+be=$(median < "$tmp/bare_exit"); ge=$(median < "$tmp/game_exit")
+echo "first present: bare ${bf} ms, game ${gf} ms, ratio $(awk "BEGIN {printf \"%.2f\", $gf / $bf}")"
+echo "to exit: bare ${be} ms, game ${ge} ms, ratio $(awk "BEGIN {printf \"%.2f\", $ge / $be}")"
 
 echo "== main-thread CPU per frame while a die rolls, 540 x 960"
 "$ludo" --players cpu,cpu,cpu,cpu --skip-instructions --frames 1500 --frame-stats "$tmp/frames" > /dev/null

@@ -104,7 +104,8 @@ int parseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--skip-instructions", o.skipInstructions, "Start playing at once, without the opening instructions");
     cli.add_option("--frame-stats", o.frameStats,
                    "Write a line per frame to FILE: main-thread CPU time of the frame (us), die present (0/1), "
-                   "frame drawn (0/1), process CPU time so far (us), game time (s)");
+                   "frame drawn (0/1), process CPU time so far (us), game time (s), wall clock at the frame's end "
+                   "(us since 1970)");
     cli.add_option("--screenshot", o.screenshot, "Save the picture after the last frame to FILE (PNG) and exit");
     try {
         cli.parse(argc, argv);
@@ -168,6 +169,13 @@ double threadCpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The wall clock, for telling from outside when a frame was shown.
+long long wallMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 // CPU time of the whole process (every thread), for the frame statistics.
@@ -306,9 +314,9 @@ int run(const Options& o) {
         if (audio) audio->poll();
         if (statsFile) {
             SceneObject* die = engine.find("diceClone");
-            std::fprintf(statsFile, "%.1f %d %d %.0f %.3f\n", (threadCpuSeconds() - cpu0) * 1e6, die ? 1 : 0,
+            std::fprintf(statsFile, "%.1f %d %d %.0f %.3f %lld\n", (threadCpuSeconds() - cpu0) * 1e6, die ? 1 : 0,
                          renderer && renderer->lastFrameDrawn() ? 1 : 0, processCpuSeconds() * 1e6,
-                         engine.now());
+                         engine.now(), wallMicros());
         }
         ++frame;
         if (engine.input().keyPressed(Key::Escape)) engine.requestQuit();

@@ -1045,9 +1045,20 @@ void GlRenderer::Impl::renderShadow(const std::vector<DrawRecord>& records, Vec3
     for (const Caster& k : moving) movingCasters.push_back(k.r->owner);
     std::sort(movingCasters.begin(), movingCasters.end());
     if (movingShadow) {
+        // The moving map is looked up only inside movingBox: only that much of it is cleared
+        // and drawn, which spares the rasteriser most of the map each frame.
         gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        const auto texel = [&](float u, bool up) {
+            const float t = u * static_cast<float>(sm);
+            return std::clamp(static_cast<int>(up ? std::ceil(t) : std::floor(t)) + (up ? 1 : -1), 0, sm);
+        };
+        const int x0 = texel(movingBox.x, false), y0 = texel(movingBox.y, false);
+        const int x1 = texel(movingBox.z, true), y1 = texel(movingBox.w, true);
+        gl::Enable(GL_SCISSOR_TEST);
+        gl::Scissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
         gl::Clear(GL_DEPTH_BUFFER_BIT);
         drawCasters(moving);
+        gl::Disable(GL_SCISSOR_TEST);
     }
     gl::Disable(GL_POLYGON_OFFSET_FILL);
     shadowHash = hash;

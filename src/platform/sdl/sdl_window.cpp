@@ -1,7 +1,9 @@
 #include "platform/sdl/sdl_window.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include <SDL.h>
 
@@ -21,6 +23,11 @@ SDL_GLContext tryContext(SDL_Window* w, bool es) {
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string& error) {
+    // Mesa's software rasteriser starts a thread per core and wakes them all for every batch
+    // of drawing it hands over, which costs the drawing thread more than the extra threads
+    // save on a picture of this size once there are more than a few. Only that driver reads
+    // this, and a value the user set stays.
+    if (std::thread::hardware_concurrency() > 4) setenv("LP_NUM_THREADS", "4", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("SDL video: ") + SDL_GetError();
         return nullptr;
