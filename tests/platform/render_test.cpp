@@ -381,6 +381,27 @@ TEST_F(RenderTest, DirectionalLightShadesAndCastsAShadow) {
     EXPECT_NEAR(at(Vec2(cam.worldToScreenPoint(shadow))).r, lit.r, 4);
 }
 
+// A see-through mesh is blended over what lies behind it, also when it first turns up in a
+// scene that had none (its program is made only then).
+TEST_F(RenderTest, TranslucentMeshesBlendOverWhatIsBehindThem) {
+    Camera& cam = camera("Main", kCentre + Vec3(0, 20, 0));
+    object("Floor", quadMesh(24), kCentre, {1, 0, 0, 1});
+    for (int i = 0; i < 3; ++i) frame();
+    const Vec2 middle(cam.worldToScreenPoint(kCentre));
+    const Rgb before = at(middle);
+    EXPECT_NEAR(before.r, 255, 2);
+    EXPECT_NEAR(before.b, 0, 2);
+    object("Glass", quadMesh(4), kCentre + Vec3(0, 2, 0), {0, 0, 1, 0.5f});
+    frame();
+    const Rgb through = at(middle);
+    EXPECT_NEAR(through.r, 128, 4);
+    EXPECT_NEAR(through.b, 128, 4);
+    // Beside the glass the floor is as it was.
+    const Rgb beside = at(Vec2(cam.worldToScreenPoint(kCentre + Vec3(6, 0, 6))));
+    EXPECT_NEAR(beside.r, 255, 2);
+    EXPECT_NEAR(beside.b, 0, 2);
+}
+
 // Casters that stand still and casters that move are shadowed from different maps; a moved
 // cube's shadow must follow it, leave no trace behind, and survive it coming to rest, while a
 // cube that never moves keeps its shadow throughout.

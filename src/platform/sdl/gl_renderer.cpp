@@ -501,6 +501,7 @@ struct GlRenderer::Impl {
         Program p;
         GLint model, normalMat, viewProj, shadowMat, color, ambient, lightCount, light0Dir,
             light0Color, light1Dir, light1Color, lit, shadowed, movingBox;
+        bool tried = false, ready = false;
     };
     MeshProgram meshProgs[2];  // [alphaTest]
     Program depthProg, particleProg, uiProg, copyProg;
@@ -564,6 +565,7 @@ struct GlRenderer::Impl {
     FontCache fonts;
     std::string fontError;
     bool fontErrorLogged = false;
+    std::string translucentError;  // why translucent meshes cannot be drawn, until logged
 
     // Set after each presented frame. A software rasteriser takes the frame's commands at once
     // and draws them on its own threads; without vsync nothing stops the game from queueing
@@ -584,6 +586,7 @@ struct GlRenderer::Impl {
     ~Impl();
 
     bool init(std::string& error);
+    bool buildMeshProgram(int i, std::string& error);
     bool compile(Program& p, const char* vs, const char* fs, std::string& error,
                  const char* defines = "");
     GpuMesh* meshFor(const std::shared_ptr<const Mesh>& m);
@@ -674,37 +677,44 @@ bool GlRenderer::Impl::compile(Program& p, const char* vs, const char* fs, std::
     return true;
 }
 
+bool GlRenderer::Impl::buildMeshProgram(int i, std::string& error) {
+    const char* variants[2] = {"", "#define ALPHA_TEST\n"};
+    MeshProgram& mp = meshProgs[i];
+    mp.tried = true;
+    if (!compile(mp.p, kMeshVs, kMeshFs, error, variants[i])) return false;
+    mp.model = mp.p.loc("uModel");
+    mp.normalMat = mp.p.loc("uNormalMat");
+    mp.viewProj = mp.p.loc("uViewProj");
+    mp.shadowMat = mp.p.loc("uShadowMat");
+    mp.color = mp.p.loc("uColor");
+    mp.ambient = mp.p.loc("uAmbient");
+    mp.lightCount = mp.p.loc("uLightCount");
+    mp.light0Dir = mp.p.loc("uLight0Dir");
+    mp.light0Color = mp.p.loc("uLight0Color");
+    mp.light1Dir = mp.p.loc("uLight1Dir");
+    mp.light1Color = mp.p.loc("uLight1Color");
+    mp.lit = mp.p.loc("uLit");
+    mp.shadowed = mp.p.loc("uShadowed");
+    mp.movingBox = mp.p.loc("uMovingBox");
+    // Texture units: 0 a mesh's or sprite's picture, 1 and 3 the shadow maps, 2 the glyph
+    // atlas.
+    gl::UseProgram(mp.p.id);
+    gl::Uniform1i(mp.p.loc("uTex"), 0);
+    gl::Uniform1i(mp.p.loc("uShadowMap"), 1);
+    gl::Uniform1i(mp.p.loc("uMovingMap"), 3);
+    mp.ready = true;
+    return true;
+}
+
 bool GlRenderer::Impl::init(std::string& error) {
     std::string missing;
     if (!gl::load(&missing)) {
         error = "OpenGL function missing: " + missing;
         return false;
     }
-    const char* variants[2] = {"", "#define ALPHA_TEST\n"};
-    for (int i = 0; i < 2; ++i) {
-        MeshProgram& mp = meshProgs[i];
-        if (!compile(mp.p, kMeshVs, kMeshFs, error, variants[i])) return false;
-        mp.model = mp.p.loc("uModel");
-        mp.normalMat = mp.p.loc("uNormalMat");
-        mp.viewProj = mp.p.loc("uViewProj");
-        mp.shadowMat = mp.p.loc("uShadowMat");
-        mp.color = mp.p.loc("uColor");
-        mp.ambient = mp.p.loc("uAmbient");
-        mp.lightCount = mp.p.loc("uLightCount");
-        mp.light0Dir = mp.p.loc("uLight0Dir");
-        mp.light0Color = mp.p.loc("uLight0Color");
-        mp.light1Dir = mp.p.loc("uLight1Dir");
-        mp.light1Color = mp.p.loc("uLight1Color");
-        mp.lit = mp.p.loc("uLit");
-        mp.shadowed = mp.p.loc("uShadowed");
-        mp.movingBox = mp.p.loc("uMovingBox");
-        // Texture units: 0 a mesh's or sprite's picture, 1 and 3 the shadow maps, 2 the glyph
-        // atlas.
-        gl::UseProgram(mp.p.id);
-        gl::Uniform1i(mp.p.loc("uTex"), 0);
-        gl::Uniform1i(mp.p.loc("uShadowMap"), 1);
-        gl::Uniform1i(mp.p.loc("uMovingMap"), 3);
-    }
+    // The program for translucent meshes waits for the first of them: most frames, the first
+    // among them, have none.
+    if (!buildMeshProgram(0, error)) return false;
     if (!compile(depthProg, kDepthVs, kDepthFs, error) ||
         !compile(particleProg, kParticleVs, kParticleFs, error) ||
         !compile(uiProg, kUiVs, kUiFs, error) || !compile(copyProg, kCopyVs, kCopyFs, error))
@@ -1125,7 +1135,13 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam,
         shadowMat = bias * shadowViewProj * glm::translate(Mat4(1), camPos - options.shadowCentre);
     }
 
+    if (!meshProgs[1].tried &&
+        std::any_of(f.records.begin(), f.records.end(), [](const DrawRecord& r) { return r.translucent; })) {
+        std::string error;
+        if (!buildMeshProgram(1, error)) translucentError = error;
+    }
     for (MeshProgram& mp : meshProgs) {
+        if (!mp.ready) continue;
         gl::UseProgram(mp.p.id);
         gl::UniformMatrix4fv(mp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         gl::UniformMatrix4fv(mp.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat));
@@ -1205,6 +1221,7 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam,
     bool blending = false;
     for (const Visible& v : visible) {
         const DrawRecord& r = *v.r;
+        if (r.translucent && !meshProgs[1].ready) break;  // they come last
         if (r.translucent && !blending) {
             gl::Enable(GL_BLEND);
             gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
@@ -1702,6 +1719,10 @@ void GlRenderer::render(Engine& engine) {
     else
         m.shadowValid = false;
     m.present(f);
+    if (!m.translucentError.empty()) {
+        engine.log().write("translucent meshes are not drawn: " + m.translucentError);
+        m.translucentError.clear();
+    }
     if (m.keepPresented) {
         m.presentedW = f.screen.width;
         m.presentedH = f.screen.height;
