@@ -262,8 +262,9 @@ struct GpuMesh {
     uint64_t revision = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
-    Vec3 centre{0};  // bounding sphere in the mesh's space
+    Vec3 centre{0};  // bounding sphere in the mesh's space, about the centre of its box
     float radius = 0;
+    Vec3 halfSize{0};  // half the bounding box
     uint64_t lastUsed = 0;
 };
 
@@ -847,6 +848,7 @@ GpuMesh* GlRenderer::Impl::meshFor(const std::shared_ptr<const Mesh>& m) {
     }
     g.centre = (lo + hi) * 0.5f;
     g.radius = glm::length(hi - lo) * 0.5f;
+    g.halfSize = (hi - lo) * 0.5f;
     g.revision = m->revision;
     g.owner = m;
     ++stats.uploads;
@@ -1476,7 +1478,11 @@ void GlRenderer::Impl::present(const FrameData& f) {
             key.add(rh.h);
         }
         const Vec3 c(r.world * Vec4(r.mesh->centre, 1));
-        floorY = std::min(floorY, c.y - r.mesh->radius * maxScaleOf(r.world));
+        // The lowest point of the record's box in the scene: a flat table's sphere would reach
+        // far below it, and every moving shadow would be swept down to there.
+        const Vec3 hs = r.mesh->halfSize;
+        floorY = std::min(floorY, c.y - std::fabs(r.world[0][1]) * hs.x - std::fabs(r.world[1][1]) * hs.y -
+                                      std::fabs(r.world[2][1]) * hs.z);
     }
     for (auto it = recordTracks.begin(); it != recordTracks.end();)
         it = it->second.seen != frameNo ? recordTracks.erase(it) : std::next(it);
@@ -1544,7 +1550,11 @@ void GlRenderer::Impl::present(const FrameData& f) {
             const float rad = r.mesh->radius * maxScaleOf(r.world);
             dirty.join(sphereBox(g, cam, c, rad));
             if (r.castShadows && shadowLight && shadowValid && lightDir.y < -0.05f) {
-                const float reach = std::min((c.y - floorY) / -lightDir.y, 200.0f);
+                // Along the light as far as a point within the bounding sphere's reach of the
+                // ray can lie above the floor (with room for the filtered lookup): every spot
+                // the shadow can fall on is then within the boxes joined.
+                const float dy = -lightDir.y;
+                const float reach = std::min((c.y - floorY + rad * 1.1f + 0.1f) / dy, 200.0f);
                 constexpr int kSteps = 6;
                 for (int k = 1; k <= kSteps; ++k)
                     dirty.join(sphereBox(g, cam, c + lightDir * (reach * static_cast<float>(k) / kSteps),
