@@ -464,18 +464,28 @@ std::shared_ptr<Texture> makeDieTexture() {
     return std::move(raster).toTexture("die");
 }
 
-std::shared_ptr<Mesh> makeDieMesh() {
+// The die with edges rounded in `steps` steps.
+std::shared_ptr<Mesh> makeDieMesh(int steps) {
     // roundedBox faces in order +x, -x, +y, -y, +z, -z.
     const Vec3 faceNormals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
                                  {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
     MeshBuilder mb;
     const float inset = 1.5f / kDieCell;
-    mb.roundedBox(Vec3(0), Vec3(0.5f), 0.1f, 3, Color{1, 1, 1, 1}, [&](int face, Vec2 uv) {
+    mb.roundedBox(Vec3(0), Vec3(0.5f), 0.1f, steps, Color{1, 1, 1, 1}, [&](int face, Vec2 uv) {
         const int value = dieFaceValueForLocalNormal(faceNormals[face]);
         const Vec2 cell(1.0f / 3.0f, 0.5f);
         return dieCellOrigin(value) + (Vec2(inset) + uv * (1.0f - 2.0f * inset)) * cell;
     });
     return mb.build("die");
+}
+
+std::shared_ptr<Mesh> makeDieMesh() {
+    // On the board the die is some 45 pixels across, drawn again every frame it rolls (and
+    // into the shadow map): there, and for its shadow, the edges are bevelled in one step.
+    std::shared_ptr<Mesh> m = makeDieMesh(3);
+    m->distant = makeDieMesh(1);
+    m->distantBelowPx = 60;
+    return m;
 }
 
 std::shared_ptr<Mesh> makeHandCursor() {

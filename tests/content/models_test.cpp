@@ -169,28 +169,31 @@ int countPips(const Texture& tex, Vec2 uvLo, Vec2 uvHi) {
 }
 
 TEST(Die, EachFaceOfTheMeshShowsItsValueInPips) {
-    const Mesh& mesh = *dieMesh();
-    const Texture& tex = *dieTexture();
-    for (int v = 1; v <= 6; ++v) {
-        const Vec3 n = dieLocalNormalForValue(v);
-        Vec2 lo(2), hi(-1);
-        int flat = 0;
-        for (const Vertex& vx : mesh.vertices) {
-            if (glm::dot(vx.normal, n) < 0.99999f) continue;
-            lo = glm::min(lo, vx.uv);
-            hi = glm::max(hi, vx.uv);
-            ++flat;
-        }
-        ASSERT_GE(flat, 4) << "face " << v << " has no flat part";
-        EXPECT_EQ(countPips(tex, lo, hi), v)
-            << "face with normal " << n.x << "," << n.y << "," << n.z;
-        // The face sits on the cube's surface.
-        for (const Vertex& vx : mesh.vertices) {
-            if (glm::dot(vx.normal, n) >= 0.99999f) {
-                EXPECT_NEAR(glm::dot(vx.position, n), 0.5f, 1e-5f);
+    // The die as seen close, and the simpler one drawn while it is small on the screen.
+    ASSERT_TRUE(dieMesh()->distant);
+    for (const Mesh* m : {dieMesh().get(), dieMesh()->distant.get()})
+        for (int v = 1; v <= 6; ++v) {
+            const Mesh& mesh = *m;
+            const Texture& tex = *dieTexture();
+            const Vec3 n = dieLocalNormalForValue(v);
+            Vec2 lo(2), hi(-1);
+            int flat = 0;
+            for (const Vertex& vx : mesh.vertices) {
+                if (glm::dot(vx.normal, n) < 0.99999f) continue;
+                lo = glm::min(lo, vx.uv);
+                hi = glm::max(hi, vx.uv);
+                ++flat;
+            }
+            ASSERT_GE(flat, 4) << "face " << v << " has no flat part";
+            EXPECT_EQ(countPips(tex, lo, hi), v)
+                << "face with normal " << n.x << "," << n.y << "," << n.z;
+            // The face sits on the cube's surface.
+            for (const Vertex& vx : mesh.vertices) {
+                if (glm::dot(vx.normal, n) >= 0.99999f) {
+                    EXPECT_NEAR(glm::dot(vx.position, n), 0.5f, 1e-5f);
+                }
             }
         }
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -230,16 +233,19 @@ TEST_P(MeshValidity, IndicesNormalsAndWindingAreConsistent) {
     EXPECT_EQ(inconsistent, 0) << "triangles wound against their normals";
 }
 
-INSTANTIATE_TEST_SUITE_P(AllMeshes, MeshValidity,
-                         ::testing::Values(MeshCase{"board", [] { return boardMesh(); }},
-                                           MeshCase{"table", [] { return tableMesh(); }},
-                                           MeshCase{"die", [] { return dieMesh(); }},
-                                           MeshCase{"cursor", [] { return handCursorMesh(); }},
-                                           MeshCase{"blue", [] { return pieceMesh(1); }},
-                                           MeshCase{"red", [] { return pieceMesh(2); }},
-                                           MeshCase{"yellow", [] { return pieceMesh(3); }},
-                                           MeshCase{"green", [] { return pieceMesh(4); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    AllMeshes, MeshValidity,
+    ::testing::Values(MeshCase{"board", [] { return boardMesh(); }},
+                      MeshCase{"table", [] { return tableMesh(); }},
+                      MeshCase{"die", [] { return dieMesh(); }},
+                      MeshCase{"die_distant", [] { return dieMesh()->distant; }},
+                      MeshCase{"blue_distant", [] { return pieceMesh(1)->distant; }},
+                      MeshCase{"cursor", [] { return handCursorMesh(); }},
+                      MeshCase{"blue", [] { return pieceMesh(1); }},
+                      MeshCase{"red", [] { return pieceMesh(2); }},
+                      MeshCase{"yellow", [] { return pieceMesh(3); }},
+                      MeshCase{"green", [] { return pieceMesh(4); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Bounds {
     Vec3 lo{1e9f}, hi{-1e9f};
@@ -450,7 +456,8 @@ TEST(Pictures, ComeReadyForUpload) {
             w = std::max(1, w / 2);
             h = std::max(1, h / 2);
             ASSERT_LT(static_cast<size_t>(levels), tex->mipLevels.size());
-            EXPECT_EQ(tex->mipLevels[static_cast<size_t>(levels)].size(), static_cast<size_t>(w * h * 4));
+            EXPECT_EQ(tex->mipLevels[static_cast<size_t>(levels)].size(),
+                      static_cast<size_t>(w * h * 4));
             ++levels;
         }
         EXPECT_EQ(tex->mipLevels.size(), static_cast<size_t>(levels));
@@ -460,8 +467,8 @@ TEST(Pictures, ComeReadyForUpload) {
     Texture t;
     t.width = 3;
     t.height = 2;
-    t.pixels = {0, 0, 0, 255,   100, 0, 0, 255,   40, 0, 0, 255,
-                10, 0, 0, 255,  30, 0, 0, 255,    60, 0, 0, 100};
+    t.pixels = {0,  0, 0, 255, 100, 0, 0, 255, 40, 0, 0, 255,
+                10, 0, 0, 255, 30,  0, 0, 255, 60, 0, 0, 100};
     prepareForUpload(t);
     ASSERT_EQ(t.mipLevels.size(), 1u);  // 3 x 2 -> 1 x 1
     EXPECT_EQ(t.mipLevels[0][0], (0 + 100 + 10 + 30 + 2) / 4);
