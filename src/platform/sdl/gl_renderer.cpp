@@ -65,43 +65,45 @@ uniform vec3 uLight0Dir;   // direction the light travels, unit length
 uniform vec3 uLight0Color;
 uniform vec3 uLight1Dir;
 uniform vec3 uLight1Color;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vShadow;
-out vec3 vFill;  // light that no shadow takes away
-out vec3 vKey;   // light 0, taken away in its shadow
-out float vBias;
+// Four interpolated values a vertex (a software driver sets up every one of them for every
+// triangle): the colour is folded into the two lights, and the shadow-map position needs no w
+// (the light's projection is orthographic).
+out vec4 vUvBias;  // texture coordinates, shadow bias
+out vec4 vFill;    // colour times the light no shadow takes away; alpha
+out vec3 vKey;     // colour times light 0, which its shadow takes away
+out vec3 vShadow;  // position in the shadow maps
 flat out int vShadowed;
 void main() {
     vec4 p = uModel * vec4(aPos, 1.0);
-    vUv = aUv;
-    vColor = aColor * uColor;
+    vec4 color = aColor * uColor;
     vShadowed = uShadowed;
-    vShadow = uShadowMat * p;
-    vFill = vec3(1.0);
-    vKey = vec3(0.0);
-    vBias = 0.002;
+    vec4 s = uShadowMat * p;
+    vShadow = s.xyz / s.w;
+    vec3 fill = vec3(1.0);
+    vec3 key = vec3(0.0);
+    float bias = 0.002;
     if (uLit == 1) {
         vec3 n = normalize(uNormalMat * aNormal);
-        vFill = uAmbient;
+        fill = uAmbient;
         if (uLightCount > 0) {
             float d = dot(n, -uLight0Dir);
-            vKey = uLight0Color * max(d, 0.0);
-            vBias = 0.0015 + 0.003 * (1.0 - clamp(d, 0.0, 1.0));
+            key = uLight0Color * max(d, 0.0);
+            bias = 0.0015 + 0.003 * (1.0 - clamp(d, 0.0, 1.0));
         }
-        if (uLightCount > 1) vFill += uLight1Color * max(dot(n, -uLight1Dir), 0.0);
+        if (uLightCount > 1) fill += uLight1Color * max(dot(n, -uLight1Dir), 0.0);
     }
+    vUvBias = vec4(aUv, bias, 0.0);
+    vFill = vec4(color.rgb * fill, color.a);
+    vKey = color.rgb * key;
     gl_Position = uViewProj * p;
 }
 )";
 
 const char* kMeshFs = R"(
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vShadow;
-in vec3 vFill;
+in vec4 vUvBias;
+in vec4 vFill;
 in vec3 vKey;
-in float vBias;
+in vec3 vShadow;
 flat in int vShadowed;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;   // the casters that stand still
@@ -110,23 +112,24 @@ uniform vec4 uMovingBox;              // where in the maps those can shadow (u0,
 out vec4 fragColor;
 void main() {
     // A mesh's texture has row 0 at v = 0 (unlike a sprite, whose row 0 is its top).
-    vec4 base = texture(uTex, vUv) * vColor;
+    vec4 t = texture(uTex, vUvBias.xy);
+    float alpha = t.a * vFill.a;
 #ifdef ALPHA_TEST
-    if (base.a < 0.004) discard;
+    if (alpha < 0.004) discard;
 #endif
     float lit = 1.0;
     if (vShadowed != 0) {
-        vec3 s = vShadow.xyz / vShadow.w;
+        vec3 s = vShadow;
         // One comparing lookup with linear filtering: a 2 x 2 percentage-closer filter.
         if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0) {
-            vec3 q = vec3(s.xy, s.z - vBias);
+            vec3 q = vec3(s.xy, s.z - vUvBias.z);
             lit = texture(uShadowMap, q);
             if (vShadowed == 2 && all(greaterThan(q.xy, uMovingBox.xy)) &&
                 all(lessThan(q.xy, uMovingBox.zw)))
                 lit = min(lit, texture(uMovingMap, q));
         }
     }
-    fragColor = vec4(base.rgb * (vFill + vKey * lit), base.a);
+    fragColor = vec4(t.rgb * (vFill.rgb + vKey * lit), alpha);
 }
 )";
 
