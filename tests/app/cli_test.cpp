@@ -1,9 +1,15 @@
 // The program as a user starts it: options, errors, and the scene it shows.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,7 +31,9 @@ Result run(const std::string& args) {
     return r;
 }
 
-bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+bool has(const std::string& s, const std::string& part) {
+    return s.find(part) != std::string::npos;
+}
 
 TEST(Cli, DefaultGameHeadless) {
     Result r = run("--headless --frames 2 --dump-scene");
@@ -61,7 +69,8 @@ TEST(Cli, BadArgumentsExitWithStatusTwoAndOneLine) {
 TEST(Cli, HelpAndVersion) {
     Result h = run("--help");
     EXPECT_EQ(h.status, 0);
-    for (const char* o : {"--headless", "--frames", "--seed", "--players", "--scene", "--dump-scene"})
+    for (const char* o :
+         {"--headless", "--frames", "--seed", "--players", "--scene", "--dump-scene"})
         EXPECT_TRUE(has(h.out, o)) << o;
     Result v = run("--version");
     EXPECT_EQ(v.status, 0);
@@ -70,7 +79,8 @@ TEST(Cli, HelpAndVersion) {
 
 TEST(Cli, NoWindowSaysSoAndFails) {
     // With a video driver that cannot exist there is no window to open.
-    const std::string cmd = std::string("SDL_VIDEODRIVER=nosuchdriver ") + LUDO_BINARY + " --frames 1 2>&1";
+    const std::string cmd =
+        std::string("SDL_VIDEODRIVER=nosuchdriver ") + LUDO_BINARY + " --frames 1 2>&1";
     std::FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
@@ -80,6 +90,48 @@ TEST(Cli, NoWindowSaysSoAndFails) {
     const int st = pclose(p);
     EXPECT_NE(WEXITSTATUS(st), 0);
     EXPECT_TRUE(has(out, "cannot open a window")) << out;
+}
+
+// The per-frame figures the window benchmark reads: one line per frame, six numbers each, the
+// process CPU never shrinking and the wall clock inside the run.
+TEST(Cli, FrameStatsHaveALinePerFrame) {
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("ludo_frame_stats_" + std::to_string(::getpid())))
+                                 .string();
+    auto micros = [] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const long long before = micros();
+    Result r = run("--frames 4 --skip-instructions --frame-stats " + file);
+    const long long after = micros();
+    if (r.status == 1 && has(r.out, "cannot open a window")) GTEST_SKIP() << r.out;
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::ifstream in(file);
+    std::vector<std::vector<double>> rows;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream ls(line);
+        std::vector<double> row;
+        for (double x; ls >> x;) row.push_back(x);
+        rows.push_back(row);
+    }
+    std::filesystem::remove(file);
+    ASSERT_EQ(rows.size(), 4u);
+    double lastCpu = 0, lastWall = 0;
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 6u);
+        EXPECT_GT(row[0], 0);                     // main-thread CPU of the frame
+        EXPECT_TRUE(row[1] == 0 || row[1] == 1);  // die present
+        EXPECT_TRUE(row[2] == 0 || row[2] == 1);  // drawn
+        EXPECT_GE(row[3], lastCpu);               // process CPU so far
+        EXPECT_GE(row[5], static_cast<double>(before));
+        EXPECT_LE(row[5], static_cast<double>(after));
+        EXPECT_GE(row[5], lastWall);
+        lastCpu = row[3];
+        lastWall = row[5];
+    }
+    EXPECT_EQ(rows[0][2], 1) << "the first frame is drawn";
 }
 
 }  // namespace
