@@ -349,7 +349,6 @@ struct ParticleVertex {
     float x, y, z, cx, cy, r, g, b, a;
 };
 
-
 // A rectangle of whole window pixels, GL's way up (y from the bottom); empty when x1 <= x0 or
 // y1 <= y0.
 struct PixelBox {
@@ -396,7 +395,8 @@ CameraGeom geometryOf(const CameraState& cam) {
               vy1 = static_cast<int>(std::ceil(pr.y + pr.h));
     g.vw = std::max(1, vx1 - g.vx0);
     g.vh = std::max(1, vy1 - g.vy0);
-    g.scissor = {static_cast<int>(std::floor(pr.x + 0.5f)), static_cast<int>(std::floor(pr.y + 0.5f)),
+    g.scissor = {static_cast<int>(std::floor(pr.x + 0.5f)),
+                 static_cast<int>(std::floor(pr.y + 0.5f)),
                  static_cast<int>(std::floor(pr.x + pr.w + 0.5f)),
                  static_cast<int>(std::floor(pr.y + pr.h + 0.5f))};
     if (g.scissor.empty()) return g;
@@ -423,12 +423,14 @@ PixelBox sphereBox(const CameraGeom& g, const CameraState& cam, Vec3 centre, flo
     const Vec3 c = centre - g.camPos;
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (int i = 0; i < 8; ++i) {
-        const Vec3 corner = c + Vec3(i & 1 ? radius : -radius, i & 2 ? radius : -radius,
-                                     i & 4 ? radius : -radius);
+        const Vec3 corner =
+            c + Vec3(i & 1 ? radius : -radius, i & 2 ? radius : -radius, i & 4 ? radius : -radius);
         const Vec4 clip = g.viewProj * Vec4(corner, 1);
         if (clip.w < cam.nearClip * 0.5f) return g.scissor;
-        const float px = static_cast<float>(g.vx0) + (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(g.vw);
-        const float py = static_cast<float>(g.vy0) + (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(g.vh);
+        const float px =
+            static_cast<float>(g.vx0) + (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(g.vw);
+        const float py =
+            static_cast<float>(g.vy0) + (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(g.vh);
         x0 = std::min(x0, px);
         y0 = std::min(y0, py);
         x1 = std::max(x1, px);
@@ -549,7 +551,7 @@ struct GlRenderer::Impl {
     OffscreenTarget stillTarget;
     uint64_t stillKey = 0;
     bool stillValid = false;
-    uint64_t lastKey = 0;      // the still picture's key in the last drawn frame
+    uint64_t lastKey = 0;       // the still picture's key in the last drawn frame
     bool keyMovedLast = false;  // and whether it had changed from the one before
     std::unordered_map<const void*, CasterTrack> recordTracks;
 
@@ -784,7 +786,9 @@ bool GlRenderer::Impl::init(std::string& error) {
         gl::VertexAttribPointer(i, n, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
                                 reinterpret_cast<const void*>(offset));
     };
-    auto uiAttr = [&](GLuint i, GLint n, size_t offset) { attribute(i, n, sizeof(UiVertex), offset); };
+    auto uiAttr = [&](GLuint i, GLint n, size_t offset) {
+        attribute(i, n, sizeof(UiVertex), offset);
+    };
     uiAttr(0, 2, offsetof(UiVertex, x));
     uiAttr(1, 2, offsetof(UiVertex, u));
     uiAttr(2, 4, offsetof(UiVertex, r));
@@ -795,7 +799,9 @@ bool GlRenderer::Impl::init(std::string& error) {
     gl::GenBuffers(1, &particleVbo);
     gl::BindVertexArray(particleVao);
     gl::BindBuffer(GL_ARRAY_BUFFER, particleVbo);
-    auto pAttr = [&](GLuint i, GLint n, size_t offset) { attribute(i, n, sizeof(ParticleVertex), offset); };
+    auto pAttr = [&](GLuint i, GLint n, size_t offset) {
+        attribute(i, n, sizeof(ParticleVertex), offset);
+    };
     pAttr(0, 3, offsetof(ParticleVertex, x));
     pAttr(1, 2, offsetof(ParticleVertex, cx));
     pAttr(2, 4, offsetof(ParticleVertex, r));
@@ -879,7 +885,8 @@ GpuTexture* GlRenderer::Impl::textureFor(const std::shared_ptr<const Texture>& t
     // them by drawing, and compiling the shaders for that costs more than the averaging. A
     // picture's maker may have averaged them already, off this thread.
     std::vector<std::vector<uint8_t>> own;
-    if (t->mipmaps && t->mipLevels.empty()) own = makeMipLevels(t->pixels.data(), t->width, t->height);
+    if (t->mipmaps && t->mipLevels.empty())
+        own = makeMipLevels(t->pixels.data(), t->width, t->height);
     const auto& levels = t->mipmaps && !t->mipLevels.empty() ? t->mipLevels : own;
     // The filter and the number of levels are set before the first level arrives, so that the
     // driver allocates the whole chain at once instead of the first level alone, then the
@@ -1065,7 +1072,8 @@ void GlRenderer::Impl::renderShadow(const std::vector<DrawRecord>& records, Vec3
         gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         const auto texel = [&](float u, bool up) {
             const float t = u * static_cast<float>(sm);
-            return std::clamp(static_cast<int>(up ? std::ceil(t) : std::floor(t)) + (up ? 1 : -1), 0, sm);
+            return std::clamp(static_cast<int>(up ? std::ceil(t) : std::floor(t)) + (up ? 1 : -1),
+                              0, sm);
         };
         const int x0 = texel(movingBox.x, false), y0 = texel(movingBox.y, false);
         const int x1 = texel(movingBox.z, true), y1 = texel(movingBox.w, true);
@@ -1140,8 +1148,8 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam,
         shadowMat = bias * shadowViewProj * glm::translate(Mat4(1), camPos - options.shadowCentre);
     }
 
-    if (!meshProgs[1].tried &&
-        std::any_of(f.records.begin(), f.records.end(), [](const DrawRecord& r) { return r.translucent; })) {
+    if (!meshProgs[1].tried && std::any_of(f.records.begin(), f.records.end(),
+                                           [](const DrawRecord& r) { return r.translucent; })) {
         std::string error;
         if (!buildMeshProgram(1, error)) translucentError = error;
     }
@@ -1183,9 +1191,8 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam,
         m[3] -= Vec4(camPos, 0);
         const Vec3 c = toView * Vec3(m * Vec4(r.mesh->centre, 1));
         const float rad = r.mesh->radius * maxScaleOf(m);
-        if (clip && sphereBox(g, cam, Vec3(r.world * Vec4(r.mesh->centre, 1)), rad)
-                        .meet(area)
-                        .empty()) {
+        if (clip &&
+            sphereBox(g, cam, Vec3(r.world * Vec4(r.mesh->centre, 1)), rad).meet(area).empty()) {
             ++stats.meshesCulled;
             continue;
         }
@@ -1484,8 +1491,9 @@ void GlRenderer::Impl::present(const FrameData& f) {
         // The lowest point of the record's box in the scene: a flat table's sphere would reach
         // far below it, and every moving shadow would be swept down to there.
         const Vec3 hs = r.mesh->halfSize;
-        floorY = std::min(floorY, c.y - std::fabs(r.world[0][1]) * hs.x - std::fabs(r.world[1][1]) * hs.y -
-                                      std::fabs(r.world[2][1]) * hs.z);
+        floorY =
+            std::min(floorY, c.y - std::fabs(r.world[0][1]) * hs.x -
+                                 std::fabs(r.world[1][1]) * hs.y - std::fabs(r.world[2][1]) * hs.z);
     }
     for (auto it = recordTracks.begin(); it != recordTracks.end();)
         it = it->second.seen != frameNo ? recordTracks.erase(it) : std::next(it);
@@ -1560,8 +1568,8 @@ void GlRenderer::Impl::present(const FrameData& f) {
                 const float reach = std::min((c.y - floorY + rad * 1.1f + 0.1f) / dy, 200.0f);
                 constexpr int kSteps = 6;
                 for (int k = 1; k <= kSteps; ++k)
-                    dirty.join(sphereBox(g, cam, c + lightDir * (reach * static_cast<float>(k) / kSteps),
-                                         rad));
+                    dirty.join(sphereBox(
+                        g, cam, c + lightDir * (reach * static_cast<float>(k) / kSteps), rad));
             }
         }
         for (const ParticleState& p : f.particles)
@@ -1739,7 +1747,8 @@ void GlRenderer::render(Engine& engine) {
     if (m.keepPresented) {
         m.presentedW = f.screen.width;
         m.presentedH = f.screen.height;
-        m.presented.resize(static_cast<size_t>(m.presentedW) * static_cast<size_t>(m.presentedH) * 4);
+        m.presented.resize(static_cast<size_t>(m.presentedW) * static_cast<size_t>(m.presentedH) *
+                           4);
         gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         gl::ReadPixels(0, 0, m.presentedW, m.presentedH, GL_RGBA, GL_UNSIGNED_BYTE,
                        m.presented.data());
