@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
                 wo.height, frames);
     const auto path = std::filesystem::temp_directory_path() / "render_bench.png";
     const auto t0 = std::chrono::steady_clock::now();
-    const bool ok = renderer->capture(path.string());
+    const bool ok = renderer->capture(path.string(), 1);
     const auto t1 = std::chrono::steady_clock::now();
     std::printf("  %-34s %7.1f ms (%s, %s)\n", "capture to PNG (one more draw)",
                 std::chrono::duration<double, std::milli>(t1 - t0).count(), ok ? "ok" : "failed",

@@ -21,8 +21,9 @@ public:
     virtual ~RenderBackend() = default;
     // Draws the current frame of the engine's scene and interface and presents it.
     virtual void render(Engine& engine) = 0;
-    // Writes the last drawn frame to a PNG file; false when it could not.
-    virtual bool capture(const std::string& pngPath) = 0;
+    // Writes the last drawn frame to a PNG file, `sizeFactor` times the screen's size in each
+    // direction (1 or more); false when it could not.
+    virtual bool capture(const std::string& pngPath, int sizeFactor) = 0;
 };
 
 }  // namespace ludo

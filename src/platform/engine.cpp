@@ -448,7 +448,7 @@ void Engine::step() {
         auto caps = std::move(captures_);
         captures_.clear();
         for (auto& [path, done] : caps) {
-            const bool ok = renderer_ && renderer_->capture(path);
+            const bool ok = renderer_ && renderer_->capture(path, 1);
             if (done) done(ok);
         }
     }

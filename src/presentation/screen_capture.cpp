@@ -39,7 +39,8 @@ void ScreenCapture::onAfterRender() {
     if (!r || (cam && !cam->isActiveAndEnabled())) return;
     takePicture = false;
     const std::string path = folder() + "/" + fileName();
-    if (!r->capture(path)) engine().log().write("Cannot write the screenshot " + path);
+    if (!r->capture(path, std::max(1, resolutionModifier)))
+        engine().log().write("Cannot write the screenshot " + path);
 }
 
 }  // namespace ludo

@@ -764,13 +764,58 @@ TEST_F(RenderTest, UnchangedFramesAreNotDrawnAgain) {
     EXPECT_GT(renderer_->stats().particles, 0);
 }
 
+// A capture at a size factor is the same picture at that many times the resolution: the
+// scene through the same cameras, the interface and its text grown alike.
+TEST_F(RenderTest, CaptureAtASizeFactorIsTheSamePictureLarger) {
+    camera("Main", kCentre + Vec3(0, 20, 0));
+    object("Quad", quadMesh(6), kCentre, {1, 0, 0, 1});
+    SceneObject& root = canvas();
+    widget(root, "Panel", {40, 60, 460, 160}).addComponent<Image>().color = {1, 0.5f, 0, 1};
+    auto& label = widget(root, "Label", {40, 700, 460, 120}).addComponent<Label>();
+    label.text = "Ludo 123";
+    label.fontSize = 64;
+    label.color = {1, 1, 1, 1};
+    frame();
+    std::vector<uint8_t> small, large;
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    ASSERT_TRUE(renderer_->readFrame(small, w1, h1, 1));
+    ASSERT_TRUE(renderer_->readFrame(large, w2, h2, 2));
+    ASSERT_EQ(w2, 2 * w1);
+    ASSERT_EQ(h2, 2 * h1);
+    auto px = [](const std::vector<uint8_t>& b, int w, int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        return Rgb{b[i], b[i + 1], b[i + 2]};
+    };
+    // Every tenth pixel of the window against the middle of its 2 x 2 block; only edges,
+    // drawn at the finer resolution, may differ.
+    int samples = 0, same = 0;
+    for (int y = 5; y < h1; y += 10)
+        for (int x = 5; x < w1; x += 10) {
+            ++samples;
+            if (near(px(small, w1, x, y), px(large, w2, 2 * x, 2 * y), 12)) ++same;
+        }
+    EXPECT_GE(same, samples * 97 / 100) << same << " of " << samples;
+    EXPECT_TRUE(near(px(large, w2, 540, 960), {255, 0, 0}, 3)) << "the quad in the middle";
+    EXPECT_TRUE(near(px(large, w2, 540, 280), {255, 128, 0}, 3)) << "the panel";
+    // The text's ink covers four times the pixels.
+    auto ink = [&](const std::vector<uint8_t>& b, int w, int k) {
+        int n = 0;
+        for (int y = 700 * k; y < 820 * k; ++y)
+            for (int x = 40 * k; x < 500 * k; ++x) n += px(b, w, x, y).r > 128;
+        return n;
+    };
+    const int ink1 = ink(small, w1, 1), ink2 = ink(large, w2, 2);
+    EXPECT_GT(ink1, 300);
+    EXPECT_NEAR(static_cast<double>(ink2) / ink1, 4.0, 0.6);
+}
+
 TEST_F(RenderTest, CaptureWritesThePictureOrReportsFailure) {
     camera("Main", kCentre + Vec3(0, 20, 0));
     object("Quad", quadMesh(2), kCentre, {1, 0, 0, 1});
     e().step();
     const auto path = std::filesystem::temp_directory_path() / "ludo_render_test_capture.png";
     std::filesystem::remove(path);
-    ASSERT_TRUE(renderer_->capture(path.string()));
+    ASSERT_TRUE(renderer_->capture(path.string(), 1));
     // A PNG of the window's size: the signature, then the IHDR chunk with width and height.
     std::ifstream f(path, std::ios::binary);
     std::vector<unsigned char> head(24);
@@ -785,7 +830,7 @@ TEST_F(RenderTest, CaptureWritesThePictureOrReportsFailure) {
     EXPECT_EQ(be32(20), 960);
     std::filesystem::remove(path);
 
-    EXPECT_FALSE(renderer_->capture("/nonexistent-folder/for/ludo/shot.png"));
+    EXPECT_FALSE(renderer_->capture("/nonexistent-folder/for/ludo/shot.png", 1));
 
     // Through the engine: the request is answered after the next frame is drawn.
     int answered = 0;

@@ -135,10 +135,12 @@ TEST(PlayMultipleAudioClips, NothingToPlayStillWaits) {
 class FakeRenderer : public RenderBackend {
 public:
     std::vector<std::string> captured;
+    std::vector<int> factors;
     bool ok = true;
     void render(Engine&) override {}
-    bool capture(const std::string& p) override {
+    bool capture(const std::string& p, int sizeFactor) override {
         captured.push_back(p);
+        factors.push_back(sizeFactor);
         return ok;
     }
 };
@@ -171,6 +173,7 @@ TEST_F(CaptureFixture, KeyPressWritesTheFinishedFrameWithTheDateInItsName) {
     e.step();
     ASSERT_EQ(renderer.captured.size(), 1u);
     EXPECT_EQ(renderer.captured[0], "/data/ludo/../Screenshots/ss_12-18_9-5-7.png");
+    EXPECT_EQ(renderer.factors[0], 1);
     e.step();
     EXPECT_EQ(renderer.captured.size(), 1u) << "one press, one picture";
     // A press while the camera draws nothing waits for its next frame.
@@ -183,6 +186,20 @@ TEST_F(CaptureFixture, KeyPressWritesTheFinishedFrameWithTheDateInItsName) {
     e.step();
     EXPECT_EQ(renderer.captured.size(), 2u);
     EXPECT_FALSE(sc.pending());
+}
+
+// The picture is asked for at the component's size factor; one below 1 means the screen's.
+TEST_F(CaptureFixture, TheSizeFactorReachesTheRenderer) {
+    auto& sc = camObj.addComponent<ScreenCapture>();
+    const std::pair<int, int> cases[] = {{2, 2}, {4, 4}, {0, 1}, {-3, 1}};
+    for (auto [modifier, asked] : cases) {
+        sc.resolutionModifier = modifier;
+        e.input().queueKey(Key::K);
+        e.step();
+        ASSERT_FALSE(renderer.factors.empty());
+        EXPECT_EQ(renderer.factors.back(), asked) << modifier;
+    }
+    EXPECT_EQ(renderer.factors.size(), 4u);
 }
 
 TEST_F(CaptureFixture, AFolderThatCannotBeMadeOrWrittenIsOneLogLineAndNoCrash) {

@@ -1798,17 +1798,39 @@ std::string GlRenderer::describe() const {
     return str(GL_VERSION) + " | " + str(GL_RENDERER);
 }
 
-bool GlRenderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
+bool GlRenderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height, int sizeFactor) {
     Impl& m = *impl_;
     if (!m.haveFrame) return false;
     m.window.makeCurrent();
     // The window's buffer cannot be read once presented, so the frame is drawn again, from
     // its own copy of the scene, into a target of its own. Only captures pay for this.
     const FrameStats kept = m.stats;
-    width = m.last.screen.width;
-    height = m.last.screen.height;
+    GLint maxSize = 0;
+    gl::GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const int longest = std::max({1, m.last.screen.width, m.last.screen.height});
+    const int k = std::clamp(sizeFactor, 1, std::max(1, static_cast<int>(maxSize) / longest));
+    const FrameData* f = &m.last;
+    FrameData scaled;
+    if (k > 1) {
+        // Everything measured in screen pixels grows by the factor; the scene itself is the
+        // same, seen through the same cameras.
+        const float s = static_cast<float>(k);
+        scaled = m.last;
+        scaled.screen = {m.last.screen.width * k, m.last.screen.height * k};
+        for (CameraState& c : scaled.cameras)
+            c.pixelRect = {c.pixelRect.x * s, c.pixelRect.y * s, c.pixelRect.w * s,
+                           c.pixelRect.h * s};
+        for (UiDrawItem& it : scaled.ui) {
+            it.rect = {it.rect.x * s, it.rect.y * s, it.rect.w * s, it.rect.h * s};
+            it.fontPx *= s;
+            it.cornerPx *= s;
+        }
+        f = &scaled;
+    }
+    width = f->screen.width;
+    height = f->screen.height;
     m.frame.ensure(width, height);
-    m.draw(m.last, m.frame.fbo);
+    m.draw(*f, m.frame.fbo);
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
     gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -1817,10 +1839,10 @@ bool GlRenderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) 
     return gl::GetError() == GL_NO_ERROR;
 }
 
-bool GlRenderer::capture(const std::string& pngPath) {
+bool GlRenderer::capture(const std::string& pngPath, int sizeFactor) {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    if (!readFrame(rgba, w, h)) return false;
+    if (!readFrame(rgba, w, h, sizeFactor)) return false;
     // GL rows run from the bottom up, PNG rows from the top down; a screenshot is opaque.
     const size_t row = static_cast<size_t>(w) * 4;
     std::vector<uint8_t> flipped(rgba.size());

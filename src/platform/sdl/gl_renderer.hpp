@@ -43,8 +43,10 @@ public:
     // shadowed, then the particles; over all of them the interface. Skips drawing and
     // presenting when nothing visible changed since the last presented frame.
     void render(Engine& engine) override;
-    // Writes the last presented frame (which a skipped frame still shows) as an opaque PNG.
-    bool capture(const std::string& pngPath) override;
+    // Writes the last presented frame (which a skipped frame still shows) as an opaque PNG,
+    // drawn again at `sizeFactor` times the window's size (as far as the driver's largest
+    // target allows): the scene at that resolution, the interface and its text scaled alike.
+    bool capture(const std::string& pngPath, int sizeFactor) override;
 
     bool lastFrameDrawn() const;
     // The next render() draws even if nothing changed.
@@ -52,7 +54,7 @@ public:
     // The last presented frame as RGBA8, rows from the bottom up; false before the first one.
     // Draws that frame again offscreen (the window's own buffer cannot be read back once
     // presented), so it costs about one frame.
-    bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
+    bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height, int sizeFactor = 1);
 
     // With `keep`, every presented frame is also read back from the window's buffer just
     // before it is presented, for presentedFrame(); slow, for tests that check the presented
