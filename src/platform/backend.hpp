@@ -14,6 +14,8 @@ public:
     // Moves the window system's events into the input queue; returns false when asked to quit.
     virtual bool pumpEvents(Input& input) = 0;
     virtual Screen size() const = 0;
+    // Typed text is wanted (an input field has the focus): a phone shows its keyboard.
+    virtual void setTextInput(bool /*wanted*/) {}
 };
 
 class RenderBackend {

@@ -46,9 +46,13 @@ void Engine::registerScene(const std::string& name, SceneBuilder builder) {
     scenes_[name] = std::move(builder);
 }
 
-void Engine::loadScene(const std::string& name) { pendingLoad_ = name; }
+void Engine::loadScene(const std::string& name) {
+    pendingLoad_ = name;
+}
 
-void Engine::loadSceneNow(const std::string& name) { performLoad(name); }
+void Engine::loadSceneNow(const std::string& name) {
+    performLoad(name);
+}
 
 void Engine::performLoad(const std::string& name) {
     auto it = scenes_.find(name);
@@ -181,8 +185,9 @@ void Engine::collectDestroyed() {
     toDestroy_.clear();
     for (auto* o : list) {
         // A root may have been removed already with an ancestor destroyed in the same frame.
-        bool alive = std::any_of(objects_.begin(), objects_.end(),
-                                 [&](const std::unique_ptr<SceneObject>& p) { return p.get() == o; });
+        bool alive =
+            std::any_of(objects_.begin(), objects_.end(),
+                        [&](const std::unique_ptr<SceneObject>& p) { return p.get() == o; });
         if (alive) destroyNow(*o);
     }
 }
@@ -332,7 +337,8 @@ void Engine::processInput() {
                 input_.pressed_ = true;
                 if (Camera* cam = mainCamera()) {
                     // Taps reach trigger colliders too: a piece takes taps through one.
-                    auto hit = physics_->raycast(cam->screenPointToRay(e.position), cam->farClip, true);
+                    auto hit =
+                        physics_->raycast(cam->screenPointToRay(e.position), cam->farClip, true);
                     if (hit && hit->collider) {
                         SceneObject& target = hit->collider->object();
                         for (size_t i = 0; i < target.components_.size(); ++i) {
@@ -432,13 +438,16 @@ void Engine::step() {
         }
         liveFrame_.valid = liveAfterRender_.valid = false;
     }
-    callUsers(frameUsers_, liveFrame_, [](const Component* c) { return c->framesUnused_; },
-              [](Component* c) { c->onFrame(); });
+    callUsers(
+        frameUsers_, liveFrame_, [](const Component* c) { return c->framesUnused_; },
+        [](Component* c) { c->onFrame(); });
     // 6. Sequences whose wait is over, then tweens and sound.
     scheduler_.resumeFrameWaits();
     tweens_.update(dt);
     audio_.advance(dt);
     // 7. Render.
+    // Typed text is asked of the window only while an input field has the focus.
+    if (window_) window_->setTextInput(ui_.focused() != nullptr);
     // Layout is for drawing; presses lay the interface out themselves when they come.
     if (renderer_) {
         ui_.layout();
@@ -452,9 +461,10 @@ void Engine::step() {
             if (done) done(ok);
         }
     }
-    callUsers(afterRenderUsers_, liveAfterRender_,
-              [](const Component* c) { return c->afterRenderUnused_; },
-              [](Component* c) { c->onAfterRender(); });
+    callUsers(
+        afterRenderUsers_, liveAfterRender_,
+        [](const Component* c) { return c->afterRenderUnused_; },
+        [](Component* c) { c->onAfterRender(); });
     // 8. End of frame.
     scheduler_.resumeEndOfFrame();
     collectDestroyed();

@@ -1,6 +1,8 @@
 // The widget model: layout on the portrait canvas, hit testing, and who gets a press.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
 #include "scenes/ui_builder.hpp"
@@ -113,7 +115,17 @@ TEST_F(UiFixture, SliderAndScrollbarFollowThePointer) {
     EXPECT_NEAR(bar.value(), 0.5f, 1e-3f);
 }
 
+// A window that only records whether typed text is wanted.
+struct TextInputWindow : WindowBackend {
+    std::vector<bool> wanted;  // one entry a frame
+    bool pumpEvents(Input&) override { return true; }
+    Screen size() const override { return {540, 960}; }
+    void setTextInput(bool w) override { wanted.push_back(w); }
+};
+
 TEST_F(UiFixture, InputFieldTypesAndEndsEditing) {
+    TextInputWindow window;
+    e.setWindow(&window);
     SceneObject& f = ui.image(&canvas, "Name", at(0.5f, 0.5f, 0, 0, 600, 120), {1, 1, 1, 1});
     auto& field = f.addComponent<InputField>();
     field.characterLimit = 5;
@@ -121,8 +133,12 @@ TEST_F(UiFixture, InputFieldTypesAndEndsEditing) {
     field.textComponent = &ui.label(&f, "Text", fill(), "", 40);
     std::string ended;
     field.onEndEdit.push_back([&](const std::string& t) { ended = t; });
+    e.step();
+    ASSERT_FALSE(window.wanted.empty());
+    EXPECT_FALSE(window.wanted.back()) << "no text input (nor screen keyboard) without a field";
     tap(centreOf(f));
     EXPECT_TRUE(field.isFocused());
+    EXPECT_TRUE(window.wanted.back()) << "asked for from the frame the field takes the focus";
     e.input().queueText("Anna");
     e.input().queueText("belle");
     e.input().queueKey(Key::Backspace);
@@ -134,6 +150,8 @@ TEST_F(UiFixture, InputFieldTypesAndEndsEditing) {
     tap({5, 5});  // a press elsewhere ends the edit
     EXPECT_FALSE(field.isFocused());
     EXPECT_EQ(ended, "Anna");
+    EXPECT_FALSE(window.wanted.back());
+    e.setWindow(nullptr);
 }
 
 TEST_F(UiFixture, DrawListShowsWhatIsActiveWithTheButtonsLook) {

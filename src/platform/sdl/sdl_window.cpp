@@ -1,11 +1,11 @@
 #include "platform/sdl/sdl_window.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-
-#include <SDL.h>
 
 namespace ludo {
 
@@ -70,9 +70,20 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     const char* driver = SDL_GetCurrentVideoDriver();
     win->displayless_ =
         driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-    SDL_StartTextInput();
+    // SDL starts with text input on where there is no screen keyboard; the game asks for it
+    // only while an input field has the focus.
+    SDL_StopTextInput();
     win->updateSize();
     return win;
+}
+
+void SdlWindow::setTextInput(bool wanted) {
+    if (wanted == textInput_) return;
+    textInput_ = wanted;
+    if (wanted)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 SdlWindow::~SdlWindow() {
@@ -126,7 +137,8 @@ bool SdlWindow::waitForEvent(int timeoutMs) {
     // be quick about either, so one plain sleep does.
     if (displayless_) {
         SDL_PumpEvents();
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            return true;
         SDL_Delay(static_cast<Uint32>(std::max(timeoutMs, 0)));
         return false;
     }

@@ -41,6 +41,9 @@ public:
 
     // Pointer events are in drawable pixels with the origin at the bottom left.
     bool pumpEvents(Input& input) override;
+    // Starts or stops SDL's text input (and with it a screen keyboard where there is one).
+    void setTextInput(bool wanted) override;
+    bool textInput() const { return textInput_; }
     // The drawable size in pixels (larger than the window's size on high-density screens).
     Screen size() const override { return drawable_; }
 
@@ -66,7 +69,8 @@ private:
     void* context_ = nullptr;
     bool gles_ = false;
     bool vsync_ = false;
-    bool displayless_ = false;  // offscreen or dummy driver: nothing to wait on for events
+    bool displayless_ = false;
+    bool textInput_ = false;  // offscreen or dummy driver: nothing to wait on for events
     bool damaged_ = true;
     Screen drawable_{0, 0};
     int windowW_ = 0, windowH_ = 0;
