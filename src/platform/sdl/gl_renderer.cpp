@@ -495,6 +495,8 @@ struct OffscreenTarget {
         gl::DeleteFramebuffers(1, &fbo);
         gl::DeleteTextures(1, &colour);
         gl::DeleteRenderbuffers(1, &depth);
+        fbo = colour = depth = 0;
+        w = h = 0;
     }
 };
 
@@ -1835,6 +1837,9 @@ bool GlRenderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height, 
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
     gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A larger picture's target is not kept for the next capture: it is many times the
+    // window's memory.
+    if (k > 1) m.frame.release();
     m.stats = kept;
     return gl::GetError() == GL_NO_ERROR;
 }
