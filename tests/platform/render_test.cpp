@@ -69,7 +69,7 @@ Rgb to8(Color c) {
 }
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         std::string error;
@@ -118,6 +118,17 @@ protected:
         c.depth = depth;
         c.clearColor = clear;
         return c;
+    }
+    // A shadow-casting sun at 0.7 turned by the Euler angles, and 0.3 of ambient light.
+    Light& sunAndAmbient(Vec3 euler) {
+        SceneObject& sun = e().createObject("Sun");
+        sun.transform().setEulerAngles(euler);
+        auto& light = sun.addComponent<Light>();
+        light.intensity = 0.7f;
+        auto& amb = e().createObject("Ambient").addComponent<Light>();
+        amb.kind = Light::Kind::Ambient;
+        amb.intensity = 0.3f;
+        return light;
     }
     MeshRenderer& object(const std::string& name, std::shared_ptr<Mesh> mesh, Vec3 pos, Color color,
                          bool unlit = true) {
@@ -353,14 +364,9 @@ TEST_F(RenderTest, ViewportCamerasDrawOnlyIntoTheirRectangles) {
 
 TEST_F(RenderTest, DirectionalLightShadesAndCastsAShadow) {
     Camera& cam = camera("Main", kCentre + Vec3(0, 20, 0));
-    SceneObject& sun = e().createObject("Sun");
     // Down and towards +z, 30 degrees off the vertical.
-    sun.transform().setEulerAngles({60, 0, 0});
-    auto& light = sun.addComponent<Light>();
-    light.intensity = 0.7f;
-    auto& amb = e().createObject("Ambient").addComponent<Light>();
-    amb.kind = Light::Kind::Ambient;
-    amb.intensity = 0.3f;
+    Light& light = sunAndAmbient({60, 0, 0});
+    SceneObject& sun = light.object();
     object("Floor", quadMesh(24), kCentre, {1, 1, 1, 1}, false);
     const Vec3 cube = kCentre + Vec3(-2, 3, -3);
     object("Cube", cubeMesh(1), cube, {1, 0.5f, 0.2f, 1}, false);
@@ -407,12 +413,7 @@ TEST_F(RenderTest, TranslucentMeshesBlendOverWhatIsBehindThem) {
 // cube that never moves keeps its shadow throughout.
 TEST_F(RenderTest, ShadowsFollowMovingCastersAndStayUnderStillOnes) {
     Camera& cam = camera("Main", kCentre + Vec3(0, 20, 0));
-    SceneObject& sun = e().createObject("Sun");
-    sun.transform().setEulerAngles({60, 0, 0});
-    sun.addComponent<Light>().intensity = 0.7f;
-    auto& amb = e().createObject("Ambient").addComponent<Light>();
-    amb.kind = Light::Kind::Ambient;
-    amb.intensity = 0.3f;
+    SceneObject& sun = sunAndAmbient({60, 0, 0}).object();
     object("Floor", quadMesh(24), kCentre, {1, 1, 1, 1}, false);
     const Vec3 still = kCentre + Vec3(3, 3, -3);
     object("Still", cubeMesh(1), still, {1, 0.5f, 0.2f, 1}, false);
@@ -454,18 +455,15 @@ TEST_F(RenderTest, ShadowsFollowMovingCastersAndStayUnderStillOnes) {
 TEST_F(RenderTest, PresentedFramesAreTheFullPicture) {
     Camera& cam = camera("Main", kCentre + Vec3(0, 20, 0));
     // A second camera over a corner of the window, as a piece's camera is.
-    camera("Corner", kCentre + Vec3(-3, 8, 0), {0.55f, 0.6f, 0.4f, 0.35f}, 1, {0.3f, 0.1f, 0.1f, 1});
-    SceneObject& sun = e().createObject("Sun");
-    sun.transform().setEulerAngles({60, 20, 0});
-    sun.addComponent<Light>().intensity = 0.7f;
-    auto& amb = e().createObject("Ambient").addComponent<Light>();
-    amb.kind = Light::Kind::Ambient;
-    amb.intensity = 0.3f;
+    camera("Corner", kCentre + Vec3(-3, 8, 0), {0.55f, 0.6f, 0.4f, 0.35f}, 1,
+           {0.3f, 0.1f, 0.1f, 1});
+    sunAndAmbient({60, 20, 0});
     object("Floor", quadMesh(24), kCentre, {1, 1, 1, 1}, false);
     for (int i = 0; i < 6; ++i)
         object("Still" + std::to_string(i), cubeMesh(1), kCentre + Vec3(-5 + 2 * i, 0.5f, 2),
                {1, 0.5f, 0.2f, 1}, false);
-    MeshRenderer& mover = object("Mover", cubeMesh(1), kCentre + Vec3(-6, 2, -4), {0.2f, 0.5f, 1, 1}, false);
+    MeshRenderer& mover =
+        object("Mover", cubeMesh(1), kCentre + Vec3(-6, 2, -4), {0.2f, 0.5f, 1, 1}, false);
     SceneObject& ui = canvas();
     auto& label = widget(ui, "Clock", {10, 900, 200, 50}).addComponent<Label>();
     label.fontSize = 40;
@@ -488,7 +486,8 @@ TEST_F(RenderTest, PresentedFramesAreTheFullPicture) {
         int differ = 0;
         int bx0 = w, by0 = h, bx1 = -1, by1 = -1;
         for (size_t i = 0; i < shown.size(); i += 4)
-            if (std::abs(shown[i] - pixels_[i]) > 2 || std::abs(shown[i + 1] - pixels_[i + 1]) > 2 ||
+            if (std::abs(shown[i] - pixels_[i]) > 2 ||
+                std::abs(shown[i + 1] - pixels_[i + 1]) > 2 ||
                 std::abs(shown[i + 2] - pixels_[i + 2]) > 2) {
                 ++differ;
                 const int x = static_cast<int>(i / 4) % w, y = static_cast<int>(i / 4) / w;
@@ -497,8 +496,8 @@ TEST_F(RenderTest, PresentedFramesAreTheFullPicture) {
                 bx1 = std::max(bx1, x);
                 by1 = std::max(by1, y);
             }
-        EXPECT_EQ(differ, 0) << when << ": pixels differ within " << bx0 << "," << by0 << " - " << bx1
-                             << "," << by1;
+        EXPECT_EQ(differ, 0) << when << ": pixels differ within " << bx0 << "," << by0 << " - "
+                             << bx1 << "," << by1;
         wholeFrames += renderer_->stats().wholeFrames;
         ++compared;
     };
@@ -783,7 +782,8 @@ TEST_F(RenderTest, CaptureAtASizeFactorIsTheSamePictureLarger) {
     ASSERT_EQ(w2, 2 * w1);
     ASSERT_EQ(h2, 2 * h1);
     auto px = [](const std::vector<uint8_t>& b, int w, int x, int y) {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
         return Rgb{b[i], b[i + 1], b[i + 2]};
     };
     // Every tenth pixel of the window against the middle of its 2 x 2 block; only edges,

@@ -40,6 +40,20 @@ class ScopedEnv {
     std::string old_;
 };
 
+// SDL's disk driver, writing the mix into a file of the test's own, removed at its end.
+struct DiskDevice {
+    explicit DiskDevice(const std::string& name)
+        : dir(fs::temp_directory_path() / (name + "_" + std::to_string(getpid()))),
+          file((fs::create_directories(dir), dir / "mix.raw")),
+          driver("SDL_AUDIODRIVER", "disk"),
+          output("SDL_DISKAUDIOFILE", file.string()) {}
+    ~DiskDevice() { fs::remove_all(dir); }
+    std::vector<float> samples() const { return testing::readDiskAudio(file); }
+
+    fs::path dir, file;
+    ScopedEnv driver, output;
+};
+
 TEST(SdlAudioOutputTest, UnknownDriverLeavesOneLineAndHeadlessTime) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
     Engine engine;
@@ -66,11 +80,7 @@ TEST(SdlAudioOutputTest, UnknownDriverLeavesOneLineAndHeadlessTime) {
 }
 
 TEST(SdlAudioOutputTest, DiskDriverReceivesTheMix) {
-    const fs::path dir = fs::temp_directory_path() / ("ludo_audio_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const fs::path file = dir / "mix.raw";
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv output("SDL_DISKAUDIOFILE", file.string());
+    const DiskDevice disk("ludo_audio");
 
     Engine engine;
     int channels = 0;
@@ -97,8 +107,7 @@ TEST(SdlAudioOutputTest, DiskDriverReceivesTheMix) {
     }
     EXPECT_FALSE(engine.audio().deviceDriven());
 
-    const std::vector<float> samples = testing::readDiskAudio(file);
-    fs::remove_all(dir);
+    const std::vector<float> samples = disk.samples();
 
     ASSERT_GE(channels, 1);
     ASSERT_GE(samples.size(), static_cast<std::size_t>(kAudioRate / 10 * channels));
@@ -141,11 +150,7 @@ TEST(SdlAudioOutputTest, BackgroundFailureIsLoggedOnceByPoll) {
 // once, neither from its start again (time counted twice would shorten it, restarting would
 // lengthen it) nor dropped at the handover.
 TEST(SdlAudioOutputTest, LateDeviceCarriesOnWhereFrameTimeLeftTheVoices) {
-    const fs::path dir = fs::temp_directory_path() / ("ludo_late_audio_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const fs::path file = dir / "mix.raw";
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv output("SDL_DISKAUDIOFILE", file.string());
+    const DiskDevice disk("ludo_late_audio");
 
     constexpr float kLevel = 0.25f;  // below the mixer's soft knee: passes unchanged
     constexpr int kClipFrames = kAudioRate / 2;
@@ -183,15 +188,15 @@ TEST(SdlAudioOutputTest, LateDeviceCarriesOnWhereFrameTimeLeftTheVoices) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_FALSE(source.isPlaying());
     }
-    const std::vector<float> samples = testing::readDiskAudio(file);
-    fs::remove_all(dir);
+    const std::vector<float> samples = disk.samples();
 
     ASSERT_GE(channels, 1);
     std::size_t heard = 0;
     for (std::size_t i = 0; i < samples.size(); i += static_cast<std::size_t>(channels))
         if (samples[i] == kLevel) ++heard;
     // The last frame before the handover may or may not have moved the voice.
-    const auto most = static_cast<std::size_t>(kClipFrames - (headlessFrames - 1) * kAudioRate / 60);
+    const auto most =
+        static_cast<std::size_t>(kClipFrames - (headlessFrames - 1) * kAudioRate / 60);
     const auto least = static_cast<std::size_t>(kClipFrames - headlessFrames * kAudioRate / 60);
     EXPECT_GE(heard, least);
     EXPECT_LE(heard, most);

@@ -532,12 +532,29 @@ struct GlRenderer::Impl {
     bool movingShadow = false;  // shadowTex holds casters this frame
     uint64_t shadowHash = 0, staticHash = 0;
     bool shadowValid = false, staticValid = false;
+    // A record followed from frame to frame by its owner: the hash of what it draws, and the
+    // frame that hash last changed.
     struct CasterTrack {
-        uint64_t hash = 0;     // mesh, revision and world transform
+        uint64_t hash = 0;
         uint64_t changed = 0;  // frame the hash last changed
         uint64_t seen = 0;
     };
-    std::unordered_map<const void*, CasterTrack> casterTracks;
+    using Tracks = std::unordered_map<const void*, CasterTrack>;
+    // The owner's track, its `changed` moved to this frame when the hash differs from last time.
+    CasterTrack& follow(Tracks& tracks, const void* owner, uint64_t hash) const {
+        CasterTrack& t = tracks[owner];
+        if (t.seen == 0 || t.hash != hash) {
+            t.hash = hash;
+            t.changed = frameNo;
+        }
+        t.seen = frameNo;
+        return t;
+    }
+    // Drops the tracks of owners not seen this frame.
+    void forgetUnseen(Tracks& tracks) const {
+        std::erase_if(tracks, [&](const auto& kv) { return kv.second.seen != frameNo; });
+    }
+    Tracks casterTracks;                     // hash: mesh, revision and world transform
     std::vector<const void*> movingCasters;  // the owners drawn into shadowTex, sorted
     Mat4 shadowViewProj{1};  // shadow-centre-relative scene space to shadow-map space
     Vec4 movingBox{0};       // where the moving casters' shadows can fall, in map coordinates
@@ -555,7 +572,7 @@ struct GlRenderer::Impl {
     bool stillValid = false;
     uint64_t lastKey = 0;       // the still picture's key in the last drawn frame
     bool keyMovedLast = false;  // and whether it had changed from the one before
-    std::unordered_map<const void*, CasterTrack> recordTracks;
+    Tracks recordTracks;        // hash: everything of the record that decides its pixels
 
     GLuint whiteTex = 0;
     GLuint uiVao = 0, uiVbo = 0;
@@ -1007,12 +1024,7 @@ void GlRenderer::Impl::renderShadow(const std::vector<DrawRecord>& records, Vec3
         ch.add(r.mesh);
         ch.add(r.meshData->revision);
         ch.add(r.world);
-        CasterTrack& t = casterTracks[r.owner];
-        if (t.seen == 0 || t.hash != ch.h) {
-            t.hash = ch.h;
-            t.changed = frameNo;
-        }
-        t.seen = frameNo;
+        const CasterTrack& t = follow(casterTracks, r.owner, ch.h);
         Mat4 m = r.world;
         m[3] -= Vec4(centre, 0);
         const Vec3 c(m * Vec4(r.mesh->centre, 1));
@@ -1036,8 +1048,7 @@ void GlRenderer::Impl::renderShadow(const std::vector<DrawRecord>& records, Vec3
             stillHash.add(t.hash);
         }
     }
-    for (auto it = casterTracks.begin(); it != casterTracks.end();)
-        it = it->second.seen != frameNo ? casterTracks.erase(it) : std::next(it);
+    forgetUnseen(casterTracks);
 
     gl::Viewport(0, 0, sm, sm);
     gl::Disable(GL_SCISSOR_TEST);
@@ -1473,12 +1484,7 @@ void GlRenderer::Impl::present(const FrameData& f) {
         rh.add(r.castShadows);
         rh.add(r.receiveShadows);
         rh.add(r.unlit);
-        CasterTrack& t = recordTracks[r.owner];
-        if (t.seen == 0 || t.hash != rh.h) {
-            t.hash = rh.h;
-            t.changed = frameNo;
-        }
-        t.seen = frameNo;
+        const CasterTrack& t = follow(recordTracks, r.owner, rh.h);
         // A mesh whose shadow is in the moving map is drawn with the moving part: the still
         // picture leaves that map out.
         still[i] = frameNo - t.changed >= kSettleFrames &&
@@ -1497,8 +1503,7 @@ void GlRenderer::Impl::present(const FrameData& f) {
             std::min(floorY, c.y - std::fabs(r.world[0][1]) * hs.x -
                                  std::fabs(r.world[1][1]) * hs.y - std::fabs(r.world[2][1]) * hs.z);
     }
-    for (auto it = recordTracks.begin(); it != recordTracks.end();)
-        it = it->second.seen != frameNo ? recordTracks.erase(it) : std::next(it);
+    forgetUnseen(recordTracks);
 
     // While the view itself moves (the key changes frame after frame, as in a camera move),
     // a kept picture would be made only to be thrown away: the frame is drawn whole, and the
