@@ -9,6 +9,7 @@ b=${1:-build-rel}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 ludo=$b/src/app/ludo
 bare=$b/bench/bare_gl
+floor=$b/bench/floor_gl
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
@@ -18,12 +19,16 @@ us() { echo $(( $(date +%s%N) / 1000 )); }
 for i in $(seq 9); do
   t0=$(us); p=$("$bare" 1 | awk '{print $NF}'); t1=$(us)
   echo $(( (p - t0) / 1000 )) >> "$tmp/bare_first"; echo $(( (t1 - t0) / 1000 )) >> "$tmp/bare_exit"
+  t0=$(us); p=$("$floor" | awk '{print $NF}')
+  echo $(( (p - t0) / 1000 )) >> "$tmp/floor_first"
   t0=$(us); "$ludo" --frames 1 --frame-stats "$tmp/first" > /dev/null; t1=$(us)
   echo $(( ($(awk 'NR == 1 {print $6}' "$tmp/first") - t0) / 1000 )) >> "$tmp/game_first"; echo $(( (t1 - t0) / 1000 )) >> "$tmp/game_exit"
 done
 bf=$(median < "$tmp/bare_first"); gf=$(median < "$tmp/game_first")
 be=$(median < "$tmp/bare_exit"); ge=$(median < "$tmp/game_exit")
+ff=$(median < "$tmp/floor_first")
 echo "first present: bare ${bf} ms, game ${gf} ms, ratio $(awk "BEGIN {printf \"%.2f\", $gf / $bf}")"
+echo "  the least shadowed, lit, textured frame with text (floor_gl): ${ff} ms, ratio $(awk "BEGIN {printf \"%.2f\", $ff / $bf}")"
 echo "to exit: bare ${be} ms, game ${ge} ms, ratio $(awk "BEGIN {printf \"%.2f\", $ge / $be}")"
 
 echo "== main-thread CPU per frame while a die rolls, 540 x 960"
@@ -31,7 +36,7 @@ echo "== main-thread CPU per frame while a die rolls, 540 x 960"
 awk '$2 == 1 {print $1}' "$tmp/frames" | sort -n > "$tmp/rolling"
 n=$(wc -l < "$tmp/rolling")
 p50=$(awk -v n="$n" 'NR == int(n * 0.5) + 1' "$tmp/rolling"); p99=$(awk -v n="$n" 'NR == int(n * 0.99) + 1' "$tmp/rolling")
-echo "frames with a die: $n, median ${p50} us, p99 ${p99} us"
+echo "frames with a rolling die: $n, median ${p50} us, p99 ${p99} us"
 
 echo "== CPU use over 10 s of waiting for a tap (the game from 3 s on, after its opening camera move; bare: a 10 s run, clear and swap at 60 Hz)"
 cpu() { /usr/bin/time -f "%U %S" "$@" 2>&1 >/dev/null | tail -1 | awk '{print $1 + $2}'; }
@@ -43,7 +48,8 @@ echo "bare ${bi} s, game ${gi} s of CPU (${drawn} frames drawn), ratio $(awk "BE
 
 echo "== peak memory and program size"
 bm=$(/usr/bin/time -f "%M" "$bare" 120 2>&1 >/dev/null | tail -1)
+fm=$(/usr/bin/time -f "%M" "$floor" 2>&1 >/dev/null | tail -1)
 gm=$(/usr/bin/time -f "%M" "$ludo" --players cpu,cpu,cpu,cpu --skip-instructions --frames 600 2>&1 >/dev/null | tail -1)
-echo "bare ${bm} KB, game ${gm} KB, difference $(( (gm - bm) / 1024 )) MB"
+echo "bare ${bm} KB, game ${gm} KB, difference $(( (gm - bm) / 1024 )) MB (floor_gl: ${fm} KB, $(( (fm - bm) / 1024 )) MB)"
 strip -o "$tmp/ludo.stripped" "$ludo"
 echo "stripped program: $(( $(stat -c %s "$tmp/ludo.stripped") / 1024 )) KB"

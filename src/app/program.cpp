@@ -103,7 +103,7 @@ int parseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--seconds", o.seconds, "Stop after this many seconds of game time");
     cli.add_flag("--skip-instructions", o.skipInstructions, "Start playing at once, without the opening instructions");
     cli.add_option("--frame-stats", o.frameStats,
-                   "Write a line per frame to FILE: main-thread CPU time of the frame (us), die present (0/1), "
+                   "Write a line per frame to FILE: main-thread CPU time of the frame (us), a die rolling (0/1), "
                    "frame drawn (0/1), process CPU time so far (us), game time (s), wall clock at the frame's end "
                    "(us since 1970)");
     cli.add_option("--screenshot", o.screenshot, "Save the picture after the last frame to FILE (PNG) and exit");
@@ -193,6 +193,13 @@ bool gameOverShown(Engine& engine) {
 }
 
 }  // namespace
+
+bool dieRolling(Engine& engine) {
+    if (!engine.find("diceClone")) return false;
+    SceneObject* hand = engine.find("DiceHand");
+    auto* dc = hand ? hand->getComponent<DiceController>() : nullptr;
+    return dc && !dc->diceStopped;
+}
 
 int run(const Options& o) {
     EngineOptions eo;
@@ -313,8 +320,8 @@ int run(const Options& o) {
         engine.step();
         if (audio) audio->poll();
         if (statsFile) {
-            SceneObject* die = engine.find("diceClone");
-            std::fprintf(statsFile, "%.1f %d %d %.0f %.3f %lld\n", (threadCpuSeconds() - cpu0) * 1e6, die ? 1 : 0,
+            std::fprintf(statsFile, "%.1f %d %d %.0f %.3f %lld\n", (threadCpuSeconds() - cpu0) * 1e6,
+                         dieRolling(engine) ? 1 : 0,
                          renderer && renderer->lastFrameDrawn() ? 1 : 0, processCpuSeconds() * 1e6,
                          engine.now(), wallMicros());
         }

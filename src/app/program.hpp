@@ -2,6 +2,10 @@
 #include <string>
 #include <vector>
 
+namespace ludo {
+class Engine;
+}
+
 namespace ludo::app {
 
 struct Options {
@@ -29,6 +33,11 @@ struct Options {
 // Parses the command line. Returns -1 to go on, else the exit status (0 after --help or
 // --version, 2 after a bad argument, with a one-line error on standard error).
 int parseOptions(int argc, char** argv, Options& out);
+
+// Whether a die is rolling in the game scene: thrown, and its value not yet taken by the turn
+// engine (the thrown die stays on the board after that, while the chosen piece walks). The
+// frame statistics' second column.
+bool dieRolling(Engine& engine);
 
 // Runs the game as the options say and returns the exit status.
 int run(const Options& options);

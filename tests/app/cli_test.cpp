@@ -122,7 +122,7 @@ TEST(Cli, FrameStatsHaveALinePerFrame) {
     for (const auto& row : rows) {
         ASSERT_EQ(row.size(), 6u);
         EXPECT_GT(row[0], 0);                     // main-thread CPU of the frame
-        EXPECT_TRUE(row[1] == 0 || row[1] == 1);  // die present
+        EXPECT_TRUE(row[1] == 0 || row[1] == 1);  // a die rolling
         EXPECT_TRUE(row[2] == 0 || row[2] == 1);  // drawn
         EXPECT_GE(row[3], lastCpu);               // process CPU so far
         EXPECT_GE(row[5], static_cast<double>(before));
