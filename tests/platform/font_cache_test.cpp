@@ -123,5 +123,33 @@ TEST_F(FontFilesTest, FacesOutliveTheirFiles) {
     }
 }
 
+// Kerning is looked up once a glyph pair and remembered per face and size. A text laid out
+// after many others (pairs in both orders, both faces) comes out as in a cache that has seen
+// nothing else, and the pairs are kerned at all in these faces (else the check proves nothing).
+TEST_F(FontFilesTest, RememberedKerningIsTheFontsOwn) {
+    const std::vector<std::string> texts = {"AV", "VA", "To", "oT", "WAVE", "LT Yo", "Player 4"};
+    std::string error;
+    FontCache warm;
+    ASSERT_TRUE(warm.load(kRegular, kBold, error));
+    for (int round = 0; round < 2; ++round)
+        for (bool b : {false, true})
+            for (const auto& t : texts) layOut(warm, t, b);
+    for (bool b : {false, true})
+        for (const auto& t : texts) {
+            FontCache fresh;
+            ASSERT_TRUE(fresh.load(kRegular, kBold, error));
+            EXPECT_TRUE(sameQuads(layOut(warm, t, b), layOut(fresh, t, b))) << t << " bold " << b;
+        }
+    // "AV" is narrower than "A" and "V" side by side: the pair has a negative kern.
+    FontCache fonts;
+    ASSERT_TRUE(fonts.load(kRegular, kBold, error));
+    auto right = [&](const std::string& t) {
+        std::vector<GlyphQuad> q;
+        fonts.layout(t, Rect{0, 0, 400, 100}, 32, TextAlign::Left, false, q);
+        return q.empty() ? 0.0f : q.back().x0;
+    };
+    EXPECT_LT(right("AV"), right("AA") - 0.5f);
+}
+
 }  // namespace
 }  // namespace ludo

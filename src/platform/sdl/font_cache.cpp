@@ -230,7 +230,15 @@ const FontCache::Glyph& FontCache::glyph(SizedFont& f, uint32_t codepoint) {
 }
 
 float FontCache::kern(SizedFont& f, const Glyph& a, const Glyph& b) const {
-    return static_cast<float>(stbtt_GetGlyphKernAdvance(&f.face->info, a.index, b.index)) * f.scale;
+    const uint64_t key =
+        static_cast<uint64_t>(static_cast<uint32_t>(a.index)) << 32 | static_cast<uint32_t>(b.index);
+    if (auto it = f.kerning.find(key); it != f.kerning.end()) return it->second;
+    // Texts come and go (names, times); past this many pairs the table starts again.
+    if (f.kerning.size() >= 16384) f.kerning.clear();
+    const float k =
+        static_cast<float>(stbtt_GetGlyphKernAdvance(&f.face->info, a.index, b.index)) * f.scale;
+    f.kerning.emplace(key, k);
+    return k;
 }
 
 const GlyphAtlas* FontCache::layout(const std::string& utf8, const Rect& rect, float fontPx,

@@ -68,11 +68,14 @@ private:
         GlyphAtlas atlas;
         int shelfX = 1, shelfY = 1, shelfH = 0;
         std::unordered_map<uint32_t, Glyph> glyphs;
+        // Kerning by glyph-index pair (first << 32 | second), in pixels of this size: looking
+        // it up in the font's tables is most of the cost of laying a line out again.
+        std::unordered_map<uint64_t, float> kerning;
     };
 
     SizedFont& sized(bool bold, int px);
     const Glyph& glyph(SizedFont& f, uint32_t codepoint);
-    float kern(SizedFont& f, const Glyph& a, const Glyph& b) const;
+    float kern(SizedFont& f, const Glyph& a, const Glyph& b) const;  // looked up once a pair
 
     std::vector<std::unique_ptr<Face>> faces_;  // [0] regular, [1] bold when present
     std::map<std::pair<int, int>, std::unique_ptr<SizedFont>> atlases_;
