@@ -3,8 +3,9 @@
 // such a frame needs — a depth pass into a shadow map, one lit, textured triangle that looks
 // the map up, one blended textured quad (a glyph) — each with its own small program, and the
 // present. Prints the wall clock at its first present ("first present at N", microseconds since
-// 1970) like bare_gl, and with -v the milliseconds each step took. bench/window_bench.sh runs it
-// beside bare_gl and the game: the game's start-up can come no nearer to bare_gl's than this.
+// 1970) like bare_gl, and with -v the milliseconds each step took; -s leaves the shadow out,
+// -t the text (each a first picture with less in it than the game's). bench/window_bench.sh
+// runs it beside bare_gl and the game.
 #define GL_GLEXT_PROTOTYPES 1
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -81,7 +82,12 @@ const char* kTextFs = "in vec2 vUv; uniform sampler2D uGlyphs; out vec4 c;\n"
 }  // namespace
 
 int main(int argc, char** argv) {
-    verbose = argc > 1 && std::strcmp(argv[1], "-v") == 0;
+    bool shadow = true, text = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-v") == 0) verbose = true;
+        if (std::strcmp(argv[i], "-s") == 0) shadow = false;
+        if (std::strcmp(argv[i], "-t") == 0) text = false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -97,9 +103,9 @@ int main(int argc, char** argv) {
     SDL_GL_SetSwapInterval(1);
     step("window");
 
-    const GLuint depthProg = program(kDepthVs, kDepthFs);
+    const GLuint depthProg = shadow ? program(kDepthVs, kDepthFs) : 0;
     const GLuint litProg = program(kLitVs, kLitFs);
-    const GLuint textProg = program(kTextVs, kTextFs);
+    const GLuint textProg = text ? program(kTextVs, kTextFs) : 0;
     step("programs");
 
     // A triangle with normals, and a 64 x 64 texture (also used as the glyph coverage).
@@ -140,8 +146,10 @@ int main(int argc, char** argv) {
     glViewport(0, 0, 1024, 1024);
     glEnable(GL_DEPTH_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glUseProgram(depthProg);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (shadow) {
+        glUseProgram(depthProg);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     step("depth draw");
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -155,12 +163,14 @@ int main(int argc, char** argv) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     step("lit draw");
 
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(textProg);
-    glUniform1i(glGetUniformLocation(textProg, "uGlyphs"), 0);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (text) {
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(textProg);
+        glUniform1i(glGetUniformLocation(textProg, "uGlyphs"), 0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     step("text draw");
 
     SDL_GL_SwapWindow(window);
