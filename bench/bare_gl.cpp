@@ -3,8 +3,7 @@
 // its first argument (default 600) and prints only the wall clock at its first present
 // ("first present at N", microseconds since 1970); time the rest from outside. With a second
 // argument S it runs for S seconds instead, at most 60 frames a second (as vsync would).
-#include <SDL.h>
-#include <SDL_opengl.h>
+#include "bench_gl.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,19 +13,9 @@ int main(int argc, char** argv) {
     long frames = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 600;
     const double seconds = argc > 2 ? std::strtod(argv[2], nullptr) : 0;
     if (seconds > 0) frames = 1L << 40;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window =
-        SDL_CreateWindow("Ludo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    SDL_GLContext context = nullptr;
+    SDL_Window* window = bench::openWindow(context);
     if (!window) return 1;
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) return 1;
-    SDL_GL_SetSwapInterval(1);
     bool running = true;
     const Uint64 start = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());

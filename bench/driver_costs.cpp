@@ -4,10 +4,7 @@
 // timed in CPU time of the calling thread. A software rasteriser does all its state handling on
 // that thread, so these figures, not triangle counts, set the cost of a game frame there.
 //   bench/driver_costs [frames per case]   (default 400)
-#define GL_GLEXT_PROTOTYPES 1
-#include <SDL.h>
-#include <SDL_opengl.h>
-#include <SDL_opengl_glext.h>
+#include "bench_gl.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,21 +19,6 @@ double threadMicros() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
-}
-
-GLuint program(const char* vs, const char* fs) {
-    auto shader = [](GLenum kind, const char* body) {
-        const char* parts[2] = {"#version 330 core\n", body};
-        const GLuint s = glCreateShader(kind);
-        glShaderSource(s, 2, parts, nullptr);
-        glCompileShader(s);
-        return s;
-    };
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, shader(GL_VERTEX_SHADER, vs));
-    glAttachShader(p, shader(GL_FRAGMENT_SHADER, fs));
-    glLinkProgram(p);
-    return p;
 }
 
 // A small square near the window's corner, as a strip of four vertices.
@@ -55,19 +37,11 @@ int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 400;
     // As the game does: four rasteriser threads on a machine of more than four cores.
     if (std::thread::hardware_concurrency() > 4) setenv("LP_NUM_THREADS", "4", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window = SDL_CreateWindow("Ludo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          540, 960, SDL_WINDOW_OPENGL);
+    SDL_GLContext context = nullptr;
+    SDL_Window* window = bench::openWindow(context);
     if (!window) return 1;
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) return 1;
 
-    const GLuint a = program(kVs, kFsA), b = program(kVs, kFsB);
+    const GLuint a = bench::program(kVs, kFsA), b = bench::program(kVs, kFsB);
     GLuint vao = 0;
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);

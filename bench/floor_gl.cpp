@@ -6,10 +6,7 @@
 // 1970) like bare_gl, and with -v the milliseconds each step took; -s leaves the shadow out,
 // -t the text (each a first picture with less in it than the game's). bench/window_bench.sh
 // runs it beside bare_gl and the game.
-#define GL_GLEXT_PROTOTYPES 1
-#include <SDL.h>
-#include <SDL_opengl.h>
-#include <SDL_opengl_glext.h>
+#include "bench_gl.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -30,28 +27,6 @@ void step(const char* what) {
     const long long now = wallUs();
     if (verbose && last) std::fprintf(stderr, "%-10s %6.1f ms\n", what, (now - last) / 1000.0);
     last = now;
-}
-
-GLuint program(const char* vs, const char* fs) {
-    auto shader = [](GLenum kind, const char* body) {
-        const char* parts[2] = {"#version 330 core\n", body};
-        const GLuint s = glCreateShader(kind);
-        glShaderSource(s, 2, parts, nullptr);
-        glCompileShader(s);
-        GLint ok = 0;
-        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char log[1024];
-            glGetShaderInfoLog(s, sizeof log, nullptr, log);
-            std::fprintf(stderr, "shader: %s\n", log);
-        }
-        return s;
-    };
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, shader(GL_VERTEX_SHADER, vs));
-    glAttachShader(p, shader(GL_FRAGMENT_SHADER, fs));
-    glLinkProgram(p);
-    return p;
 }
 
 const char* kDepthVs = "layout(location = 0) in vec3 aPos;\n"
@@ -88,24 +63,14 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "-s") == 0) shadow = false;
         if (std::strcmp(argv[i], "-t") == 0) text = false;
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window =
-        SDL_CreateWindow("Ludo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    SDL_GLContext context = nullptr;
+    SDL_Window* window = bench::openWindow(context);
     if (!window) return 1;
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) return 1;
-    SDL_GL_SetSwapInterval(1);
     step("window");
 
-    const GLuint depthProg = shadow ? program(kDepthVs, kDepthFs) : 0;
-    const GLuint litProg = program(kLitVs, kLitFs);
-    const GLuint textProg = text ? program(kTextVs, kTextFs) : 0;
+    const GLuint depthProg = shadow ? bench::program(kDepthVs, kDepthFs) : 0;
+    const GLuint litProg = bench::program(kLitVs, kLitFs);
+    const GLuint textProg = text ? bench::program(kTextVs, kTextFs) : 0;
     step("programs");
 
     // A triangle with normals, and a 64 x 64 texture (also used as the glyph coverage).
