@@ -408,6 +408,41 @@ TEST_F(RenderTest, TranslucentMeshesBlendOverWhatIsBehindThem) {
     EXPECT_NEAR(beside.b, 0, 2);
 }
 
+// Fireworks are the first particles of a match, long after its first frame: they show where
+// they fly in the presented frame and in a capture, added onto the floor, and the floor around
+// them is as it was.
+TEST_F(RenderTest, ParticlesShowWhenTheyFirstAppear) {
+    Camera& cam = camera("Main", kCentre + Vec3(0, 20, 0));
+    object("Floor", quadMesh(24), kCentre, {0.2f, 0.2f, 0.6f, 1});
+    renderer_->keepPresentedFrames(true);
+    for (int i = 0; i < 30; ++i) frame();  // long enough for the floor to be a kept picture
+    const Vec2 middle(cam.worldToScreenPoint(kCentre + Vec3(0, 1, 0)));
+    const Rgb floor = at(middle);
+    SceneObject& fx = e().createObject("Fx");
+    fx.transform().setPosition(kCentre + Vec3(0, 1, 0));
+    auto& ps = fx.addComponent<ParticleSystem>();
+    ps.speed = 0;
+    ps.gravity = 0;
+    ps.size = 3;
+    ps.palette = {{1, 1, 0.2f, 1}};
+    ps.play();
+    frame();
+    frame();
+    ASSERT_GT(renderer_->stats().particles, 0);
+    std::vector<uint8_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer_->presentedFrame(shown, w, h));
+    renderer_->keepPresentedFrames(false);
+    const size_t i = (static_cast<size_t>(middle.y) * static_cast<size_t>(w) +
+                      static_cast<size_t>(middle.x)) * 4;
+    for (const Rgb& c : {at(middle), Rgb{shown[i], shown[i + 1], shown[i + 2]}}) {
+        EXPECT_GT(c.r, floor.r + 100) << "a yellow particle added onto the floor";
+        EXPECT_GT(c.g, floor.g + 100);
+    }
+    EXPECT_TRUE(near(at(Vec2(cam.worldToScreenPoint(kCentre + Vec3(8, 0, 8)))), floor))
+        << "the floor away from the particles";
+}
+
 // Casters that stand still and casters that move are shadowed from different maps; a moved
 // cube's shadow must follow it, leave no trace behind, and survive it coming to rest, while a
 // cube that never moves keeps its shadow throughout.

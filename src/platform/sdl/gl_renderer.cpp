@@ -512,7 +512,17 @@ struct GlRenderer::Impl {
         bool tried = false, ready = false;
     };
     MeshProgram meshProgs[2];  // [alphaTest]
-    Program depthProg, particleProg, uiProg, copyProg;
+    Program depthProg, uiProg;
+    // Made when first needed (the first frame of a scene needs neither, and each program
+    // costs the start a few milliseconds in a software driver). Without the copy program the
+    // still picture is not kept and every frame is drawn whole; without the particle program
+    // particles are left out. Either failure is logged once.
+    struct LateProgram {
+        Program p;
+        bool tried = false, ready = false;
+    };
+    LateProgram particleProg, copyProg;
+    std::string lateError;  // what could not be made, until logged
     GLint depthMvp = -1, particleProj = -1, uiScreen = -1, uiSprite = -1, uiGlyphs = -1;
 
     // Captures draw the last frame again into this target and read it back; presented frames
@@ -612,6 +622,9 @@ struct GlRenderer::Impl {
 
     bool init(std::string& error);
     bool buildMeshProgram(int i, std::string& error);
+    // The particle or copy program, made on first use; false when it cannot be.
+    bool particlesReady();
+    bool copyReady();
     bool compile(Program& p, const char* vs, const char* fs, std::string& error,
                  const char* defines = "");
     GpuMesh* meshFor(const std::shared_ptr<const Mesh>& m);
@@ -655,7 +668,7 @@ GlRenderer::Impl::~Impl() {
     gl::DeleteBuffers(1, &uiVbo);
     gl::DeleteVertexArrays(1, &particleVao);
     gl::DeleteBuffers(1, &particleVbo);
-    for (Program* p : {&depthProg, &particleProg, &uiProg, &copyProg}) gl::DeleteProgram(p->id);
+    for (Program* p : {&depthProg, &particleProg.p, &uiProg, &copyProg.p}) gl::DeleteProgram(p->id);
     for (MeshProgram& mp : meshProgs) gl::DeleteProgram(mp.p.id);
 }
 
@@ -731,6 +744,35 @@ bool GlRenderer::Impl::buildMeshProgram(int i, std::string& error) {
     return true;
 }
 
+bool GlRenderer::Impl::particlesReady() {
+    if (!particleProg.tried) {
+        particleProg.tried = true;
+        std::string error;
+        if (compile(particleProg.p, kParticleVs, kParticleFs, error)) {
+            particleProj = particleProg.p.loc("uProj");
+            particleProg.ready = true;
+        } else {
+            lateError += "particles are not drawn: " + error;
+        }
+    }
+    return particleProg.ready;
+}
+
+bool GlRenderer::Impl::copyReady() {
+    if (!copyProg.tried) {
+        copyProg.tried = true;
+        std::string error;
+        if (compile(copyProg.p, kCopyVs, kCopyFs, error)) {
+            gl::UseProgram(copyProg.p.id);
+            gl::Uniform1i(copyProg.p.loc("uPicture"), 0);
+            copyProg.ready = true;
+        } else {
+            lateError += "frames are drawn whole: " + error;
+        }
+    }
+    return copyProg.ready;
+}
+
 bool GlRenderer::Impl::init(std::string& error) {
     std::string missing;
     if (!gl::load(&missing)) {
@@ -740,14 +782,9 @@ bool GlRenderer::Impl::init(std::string& error) {
     // The program for translucent meshes waits for the first of them: most frames, the first
     // among them, have none.
     if (!buildMeshProgram(0, error)) return false;
-    if (!compile(depthProg, kDepthVs, kDepthFs, error) ||
-        !compile(particleProg, kParticleVs, kParticleFs, error) ||
-        !compile(uiProg, kUiVs, kUiFs, error) || !compile(copyProg, kCopyVs, kCopyFs, error))
+    if (!compile(depthProg, kDepthVs, kDepthFs, error) || !compile(uiProg, kUiVs, kUiFs, error))
         return false;
-    gl::UseProgram(copyProg.id);
-    gl::Uniform1i(copyProg.loc("uPicture"), 0);
     depthMvp = depthProg.loc("uMvp");
-    particleProj = particleProg.loc("uProj");
     uiScreen = uiProg.loc("uScreen");
     uiSprite = uiProg.loc("uSprite");
     uiGlyphs = uiProg.loc("uGlyphs");
@@ -1300,11 +1337,11 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam,
                                      p.color.g, p.color.b, p.color.a});
         ++stats.particles;
     }
-    if (!particleVerts.empty()) {
+    if (!particleVerts.empty() && particlesReady()) {
         gl::Enable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         gl::DepthMask(GL_FALSE);
-        gl::UseProgram(particleProg.id);
+        gl::UseProgram(particleProg.p.id);
         gl::UniformMatrix4fv(particleProj, 1, GL_FALSE, glm::value_ptr(proj));
         gl::BindVertexArray(particleVao);
         gl::BindBuffer(GL_ARRAY_BUFFER, particleVbo);
@@ -1513,7 +1550,7 @@ void GlRenderer::Impl::present(const FrameData& f) {
     const bool remake = !stillValid || key.h != stillKey;
     // With nothing standing still (the first frames of a scene) there is nothing to keep.
     const bool nothingStill = std::find(still.begin(), still.end(), 1) == still.end();
-    if (nothingStill || (remake && keyMoved && keyMovedLast)) {
+    if (nothingStill || (remake && keyMoved && keyMovedLast) || !copyReady()) {
         stillValid = false;
         draw(f, 0);
         ++stats.wholeFrames;
@@ -1539,7 +1576,7 @@ void GlRenderer::Impl::present(const FrameData& f) {
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
-    gl::UseProgram(copyProg.id);
+    gl::UseProgram(copyProg.p.id);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, stillTarget.colour);
     gl::BindVertexArray(uiVao);
@@ -1750,6 +1787,10 @@ void GlRenderer::render(Engine& engine) {
     if (!m.translucentError.empty()) {
         engine.log().write("translucent meshes are not drawn: " + m.translucentError);
         m.translucentError.clear();
+    }
+    if (!m.lateError.empty()) {
+        engine.log().write(m.lateError);
+        m.lateError.clear();
     }
     if (m.keepPresented) {
         m.presentedW = f.screen.width;
