@@ -522,7 +522,8 @@ struct GlRenderer::Impl {
         bool tried = false, ready = false;
     };
     LateProgram particleProg, copyProg;
-    std::string lateError;  // what could not be made, until logged
+    // What could not be made (these and the translucent mesh program), until logged.
+    std::vector<std::string> lateErrors;
     GLint depthMvp = -1, particleProj = -1, uiScreen = -1, uiSprite = -1, uiGlyphs = -1;
 
     // Captures draw the last frame again into this target and read it back; presented frames
@@ -600,7 +601,6 @@ struct GlRenderer::Impl {
     FontCache fonts;
     std::string fontError;
     bool fontErrorLogged = false;
-    std::string translucentError;  // why translucent meshes cannot be drawn, until logged
 
     // Set after each presented frame. A software rasteriser takes the frame's commands at once
     // and draws them on its own threads; without vsync nothing stops the game from queueing
@@ -622,9 +622,9 @@ struct GlRenderer::Impl {
 
     bool init(std::string& error);
     bool buildMeshProgram(int i, std::string& error);
-    // The particle or copy program, made on first use; false when it cannot be.
-    bool particlesReady();
-    bool copyReady();
+    // A program made on its first use; false when it cannot be (`without` says what that
+    // means, in the log).
+    bool lateReady(LateProgram& lp, const char* vs, const char* fs, const char* without);
     bool compile(Program& p, const char* vs, const char* fs, std::string& error,
                  const char* defines = "");
     GpuMesh* meshFor(const std::shared_ptr<const Mesh>& m);
@@ -744,33 +744,15 @@ bool GlRenderer::Impl::buildMeshProgram(int i, std::string& error) {
     return true;
 }
 
-bool GlRenderer::Impl::particlesReady() {
-    if (!particleProg.tried) {
-        particleProg.tried = true;
+bool GlRenderer::Impl::lateReady(LateProgram& lp, const char* vs, const char* fs,
+                                 const char* without) {
+    if (!lp.tried) {
+        lp.tried = true;
         std::string error;
-        if (compile(particleProg.p, kParticleVs, kParticleFs, error)) {
-            particleProj = particleProg.p.loc("uProj");
-            particleProg.ready = true;
-        } else {
-            lateError += "particles are not drawn: " + error;
-        }
+        lp.ready = compile(lp.p, vs, fs, error);
+        if (!lp.ready) lateErrors.push_back(std::string(without) + ": " + error);
     }
-    return particleProg.ready;
-}
-
-bool GlRenderer::Impl::copyReady() {
-    if (!copyProg.tried) {
-        copyProg.tried = true;
-        std::string error;
-        if (compile(copyProg.p, kCopyVs, kCopyFs, error)) {
-            gl::UseProgram(copyProg.p.id);
-            gl::Uniform1i(copyProg.p.loc("uPicture"), 0);
-            copyProg.ready = true;
-        } else {
-            lateError += "frames are drawn whole: " + error;
-        }
-    }
-    return copyProg.ready;
+    return lp.ready;
 }
 
 bool GlRenderer::Impl::init(std::string& error) {
@@ -1201,7 +1183,8 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam,
     if (!meshProgs[1].tried && std::any_of(f.records.begin(), f.records.end(),
                                            [](const DrawRecord& r) { return r.translucent; })) {
         std::string error;
-        if (!buildMeshProgram(1, error)) translucentError = error;
+        if (!buildMeshProgram(1, error))
+            lateErrors.push_back("translucent meshes are not drawn: " + error);
     }
     for (MeshProgram& mp : meshProgs) {
         if (!mp.ready) continue;
@@ -1337,11 +1320,13 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam,
                                      p.color.g, p.color.b, p.color.a});
         ++stats.particles;
     }
-    if (!particleVerts.empty() && particlesReady()) {
+    if (!particleVerts.empty() &&
+        lateReady(particleProg, kParticleVs, kParticleFs, "particles are not drawn")) {
         gl::Enable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         gl::DepthMask(GL_FALSE);
         gl::UseProgram(particleProg.p.id);
+        if (particleProj < 0) particleProj = particleProg.p.loc("uProj");
         gl::UniformMatrix4fv(particleProj, 1, GL_FALSE, glm::value_ptr(proj));
         gl::BindVertexArray(particleVao);
         gl::BindBuffer(GL_ARRAY_BUFFER, particleVbo);
@@ -1550,7 +1535,9 @@ void GlRenderer::Impl::present(const FrameData& f) {
     const bool remake = !stillValid || key.h != stillKey;
     // With nothing standing still (the first frames of a scene) there is nothing to keep.
     const bool nothingStill = std::find(still.begin(), still.end(), 1) == still.end();
-    if (nothingStill || (remake && keyMoved && keyMovedLast) || !copyReady()) {
+    // (The copy program's one sampler reads unit 0, where a sampler uniform starts.)
+    if (nothingStill || (remake && keyMoved && keyMovedLast) ||
+        !lateReady(copyProg, kCopyVs, kCopyFs, "frames are drawn whole")) {
         stillValid = false;
         draw(f, 0);
         ++stats.wholeFrames;
@@ -1784,14 +1771,8 @@ void GlRenderer::render(Engine& engine) {
     else
         m.shadowValid = false;
     m.present(f);
-    if (!m.translucentError.empty()) {
-        engine.log().write("translucent meshes are not drawn: " + m.translucentError);
-        m.translucentError.clear();
-    }
-    if (!m.lateError.empty()) {
-        engine.log().write(m.lateError);
-        m.lateError.clear();
-    }
+    for (const std::string& e : m.lateErrors) engine.log().write(e);
+    m.lateErrors.clear();
     if (m.keepPresented) {
         m.presentedW = f.screen.width;
         m.presentedH = f.screen.height;

@@ -66,7 +66,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     }
     win->context_ = ctx;
     SDL_GL_MakeCurrent(win->window_, ctx);
-    win->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    SDL_GL_SetSwapInterval(1);
     const char* driver = SDL_GetCurrentVideoDriver();
     win->displayless_ =
         driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);

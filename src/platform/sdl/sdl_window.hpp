@@ -56,7 +56,6 @@ public:
 
     SDL_Window* handle() const { return window_; }
     bool gles() const { return gles_; }
-    bool vsync() const { return vsync_; }
     // True once after the window system lost the picture (exposed, resized, restored), so a
     // renderer that skips unchanged frames knows it must draw again.
     bool takeDamaged();
@@ -68,9 +67,8 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool gles_ = false;
-    bool vsync_ = false;
-    bool displayless_ = false;
-    bool textInput_ = false;  // offscreen or dummy driver: nothing to wait on for events
+    bool displayless_ = false;  // offscreen or dummy driver: nothing to wait on for events
+    bool textInput_ = false;
     bool damaged_ = true;
     Screen drawable_{0, 0};
     int windowW_ = 0, windowH_ = 0;
