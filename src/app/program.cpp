@@ -201,15 +201,45 @@ bool dieRolling(Engine& engine) {
     return dc && !dc->diceStopped;
 }
 
-int run(const Options& o) {
+struct Program::State {
+    explicit State(const Options& options) : o(options) {}
+    const Options& o;
     EngineOptions eo;
+    std::unique_ptr<Engine> engine;
+    std::FILE* traceFile = nullptr;
+    std::FILE* statsFile = nullptr;
+    std::vector<Finisher> finishers;
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<SdlAudioOutput> audio;
+    std::unique_ptr<Autoplay> robot;
+    long long frame = 0;
+    bool over = false;
+    int undrawn = 0;  // frames in a row with nothing new to show
+    std::chrono::steady_clock::time_point frameStart;
+};
+
+Program::Program(const Options& options) : s_(std::make_unique<State>(options)) {}
+
+Program::~Program() {
+    if (s_->traceFile) std::fclose(s_->traceFile);
+    if (s_->statsFile) std::fclose(s_->statsFile);
+}
+
+Engine& Program::engine() { return *s_->engine; }
+
+int Program::start() {
+    State& s = *s_;
+    const Options& o = s.o;
+    EngineOptions& eo = s.eo;
     eo.fixedStep = o.headless || o.stepGiven;
     eo.step = o.step;
     eo.seed = o.seedGiven ? o.seed
                           : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     eo.echoLog = true;
     eo.screen = {1080, 1920};
-    Engine engine(eo);
+    s.engine = std::make_unique<Engine>(eo);
+    Engine& engine = *s.engine;
     scenes::registerAll(engine);
     if (!engine.hasScene(o.scene)) {
         std::fprintf(stderr, "ludo: unknown scene '%s'\n", o.scene.c_str());
@@ -219,19 +249,17 @@ int run(const Options& o) {
     if (!o.players.empty())
         for (size_t i = 0; i < 4; ++i) cfg.p_types[i] = typeOf(o.players[i]);
 
-    std::FILE* traceFile = nullptr;
     if (!o.trace.empty()) {
-        traceFile = std::fopen(o.trace.c_str(), "w");
-        if (!traceFile) {
+        s.traceFile = std::fopen(o.trace.c_str(), "w");
+        if (!s.traceFile) {
             std::fprintf(stderr, "ludo: cannot write the trace file '%s'\n", o.trace.c_str());
             return 2;
         }
     }
-    std::vector<Finisher> finishers;
-    engine.service<GameTrace>().sink = [&](const nlohmann::json& j) {
-        if (traceFile) std::fprintf(traceFile, "%s\n", j.dump().c_str());
+    engine.service<GameTrace>().sink = [&s](const nlohmann::json& j) {
+        if (s.traceFile) std::fprintf(s.traceFile, "%s\n", j.dump().c_str());
         if (j.value("event", "") == "finish")
-            finishers.push_back({j.value("turn", 0), j.value("rank", 0), j.value("round", 0)});
+            s.finishers.push_back({j.value("turn", 0), j.value("rank", 0), j.value("round", 0)});
     };
 
     // The pictures and sounds are made in code; they are made on other cores while the window
@@ -259,17 +287,14 @@ int run(const Options& o) {
             content::handCursorMesh();
         }));
     }
-    std::unique_ptr<SdlWindow> window;
-    std::unique_ptr<GlRenderer> renderer;
-    std::unique_ptr<SdlAudioOutput> audio;
     if (!o.headless) {
         WindowOptions wo;
         wo.width = o.width;
         wo.height = o.height;
         wo.fullscreen = o.fullscreen;
         std::string error;
-        window = SdlWindow::open(wo, error);
-        if (!window) {
+        s.window = SdlWindow::open(wo, error);
+        if (!s.window) {
             std::fprintf(stderr, "ludo: cannot open a window: %s (try --headless)\n", error.c_str());
             return 1;
         }
@@ -277,22 +302,21 @@ int run(const Options& o) {
         // renderer's start and the first frames, which keep time for the voices meanwhile.
         // Started only now that SDL's video is up, as no two threads may start subsystems at
         // once. With no sound device, poll() logs one line and the game plays on, silent.
-        audio = std::make_unique<SdlAudioOutput>(engine, SdlAudioOutput::Opening::InBackground);
+        s.audio = std::make_unique<SdlAudioOutput>(engine, SdlAudioOutput::Opening::InBackground);
         RendererOptions ro;
         ro.releaseUploadedPixels = true;  // one renderer; the pictures are only drawn
-        renderer = GlRenderer::create(*window, error, ro);
-        if (!renderer) {
+        s.renderer = GlRenderer::create(*s.window, error, ro);
+        if (!s.renderer) {
             std::fprintf(stderr, "ludo: cannot draw in the window: %s (try --headless)\n", error.c_str());
             return 1;
         }
-        engine.setWindow(window.get());
-        engine.setRenderer(renderer.get());
-        engine.setScreen(window->size());
+        engine.setWindow(s.window.get());
+        engine.setRenderer(s.renderer.get());
+        engine.setScreen(s.window->size());
     }
 
     for (auto& f : content) f.get();
-    std::unique_ptr<Autoplay> robot;
-    if (o.autoplay) robot = std::make_unique<Autoplay>(eo.seed);
+    if (o.autoplay) s.robot = std::make_unique<Autoplay>(eo.seed);
 
     engine.loadSceneNow(o.scene);
     if (o.skipInstructions)
@@ -301,60 +325,73 @@ int run(const Options& o) {
                 engine.step();
                 gc->HideInstructions3D();
             }
-    std::FILE* statsFile = o.frameStats.empty() ? nullptr : std::fopen(o.frameStats.c_str(), "w");
-    long long frame = 0;
-    bool over = false;
-    int undrawn = 0;  // frames in a row with nothing new to show
-    while (!engine.quitRequested()) {
-        if (o.frames >= 0 && frame >= o.frames) break;
-        if (o.maxFrames >= 0 && frame >= o.maxFrames) break;
-        if (o.seconds >= 0 && engine.now() >= o.seconds) break;
-        if (robot) robot->beforeFrame(engine);
-        const bool last = o.frames >= 0 && frame + 1 == o.frames;
-        if (last && !o.screenshot.empty())
-            engine.requestCapture(o.screenshot, [&](bool ok) {
-                if (!ok) std::fprintf(stderr, "ludo: could not save the screenshot '%s'\n", o.screenshot.c_str());
-            });
-        const auto frameStart = std::chrono::steady_clock::now();
-        const double cpu0 = threadCpuSeconds();
-        engine.step();
-        if (audio) audio->poll();
-        if (statsFile) {
-            std::fprintf(statsFile, "%.1f %d %d %.0f %.3f %lld\n", (threadCpuSeconds() - cpu0) * 1e6,
-                         dieRolling(engine) ? 1 : 0,
-                         renderer && renderer->lastFrameDrawn() ? 1 : 0, processCpuSeconds() * 1e6,
-                         engine.now(), wallMicros());
-        }
-        ++frame;
-        if (engine.input().keyPressed(Key::Escape)) engine.requestQuit();
-        if (renderer && !o.stepGiven) {
-            if (!renderer->lastFrameDrawn()) {
-                // Waiting for a tap: after half a second of an unchanged picture, the game
-                // looks about 30 times a second instead of 80 (input still wakes it at once
-                // where the display can say so).
-                window->waitForEvent(++undrawn > 40 ? 30 : 12);
-            } else {
-                // At most 60 drawn frames a second. Vsync alone does not hold a frame to that
-                // everywhere (offscreen it returns at once, and some drivers ignore it), and
-                // a board game gains nothing from more: a moving picture would be drawn as
-                // fast as the machine can, for nothing.
-                undrawn = 0;
-                std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
-            }
-        }
-        if (o.untilGameOver && gameOverShown(engine)) {
-            over = true;
-            break;
-        }
+    s.statsFile = o.frameStats.empty() ? nullptr : std::fopen(o.frameStats.c_str(), "w");
+    return -1;
+}
+
+bool Program::frame() {
+    State& s = *s_;
+    const Options& o = s.o;
+    Engine& engine = *s.engine;
+    if (engine.quitRequested()) return false;
+    if (o.frames >= 0 && s.frame >= o.frames) return false;
+    if (o.maxFrames >= 0 && s.frame >= o.maxFrames) return false;
+    if (o.seconds >= 0 && engine.now() >= o.seconds) return false;
+    if (s.robot) s.robot->beforeFrame(engine);
+    const bool last = o.frames >= 0 && s.frame + 1 == o.frames;
+    if (last && !o.screenshot.empty())
+        engine.requestCapture(o.screenshot, [&o](bool ok) {
+            if (!ok) std::fprintf(stderr, "ludo: could not save the screenshot '%s'\n", o.screenshot.c_str());
+        });
+    s.frameStart = std::chrono::steady_clock::now();
+    const double cpu0 = s.statsFile ? threadCpuSeconds() : 0;
+    engine.step();
+    if (s.audio) s.audio->poll();
+    if (s.statsFile) {
+        std::fprintf(s.statsFile, "%.1f %d %d %.0f %.3f %lld\n", (threadCpuSeconds() - cpu0) * 1e6,
+                     dieRolling(engine) ? 1 : 0, s.renderer && s.renderer->lastFrameDrawn() ? 1 : 0,
+                     processCpuSeconds() * 1e6, engine.now(), wallMicros());
     }
+    ++s.frame;
+    if (engine.input().keyPressed(Key::Escape)) engine.requestQuit();
+    if (o.untilGameOver && gameOverShown(engine)) {
+        s.over = true;
+        return false;
+    }
+    return true;
+}
+
+void Program::pace() {
+    State& s = *s_;
+    if (!s.renderer || s.o.stepGiven) return;
+    if (!s.renderer->lastFrameDrawn()) {
+        // Waiting for a tap: after half a second of an unchanged picture, the game looks about
+        // 30 times a second instead of 80 (input still wakes it at once where the display can
+        // say so).
+        s.window->waitForEvent(++s.undrawn > 40 ? 30 : 12);
+    } else {
+        // At most 60 drawn frames a second. Vsync alone does not hold a frame to that
+        // everywhere (offscreen it returns at once, and some drivers ignore it), and a board
+        // game gains nothing from more: a moving picture would be drawn as fast as the machine
+        // can, for nothing.
+        s.undrawn = 0;
+        std::this_thread::sleep_until(s.frameStart + std::chrono::microseconds(16667));
+    }
+}
+
+int Program::finish() {
+    State& s = *s_;
+    const Options& o = s.o;
+    Engine& engine = *s.engine;
+    const MatchConfig& cfg = engine.service<MatchConfig>();
     // The game is over for the sound device: closing it properly would hold the exit up.
-    if (audio) audio->leaveOpenAtExit();
-    if (traceFile) std::fclose(traceFile);
-    if (statsFile) std::fclose(statsFile);
+    if (s.audio) s.audio->leaveOpenAtExit();
+    if (s.traceFile) std::fclose(std::exchange(s.traceFile, nullptr));
+    if (s.statsFile) std::fclose(std::exchange(s.statsFile, nullptr));
     std::fflush(stdout);
-    if (o.untilGameOver || !finishers.empty()) {
-        std::printf("%s after %lld frames\n", over ? "Game Over" : "Stopped", frame);
-        for (const Finisher& f : finishers) {
+    if (o.untilGameOver || !s.finishers.empty()) {
+        std::printf("%s after %lld frames\n", s.over ? "Game Over" : "Stopped", s.frame);
+        for (const Finisher& f : s.finishers) {
             const size_t i = static_cast<size_t>(f.turn - 1);
             const std::string name = f.turn >= 1 && f.turn <= 4 ? cfg.pnames[i] : "?";
             const char* type = f.turn >= 1 && f.turn <= 4 ? playerTypeName(cfg.p_types[i]) : "?";
@@ -364,8 +401,15 @@ int run(const Options& o) {
     }
     if (o.dumpScene)
         for (SceneObject* r : engine.roots()) dump(*r, stdout);
-    if (o.untilGameOver && !over) return 3;
+    if (o.untilGameOver && !s.over) return 3;
     return 0;
+}
+
+int run(const Options& o) {
+    Program program(o);
+    if (int status = program.start(); status >= 0) return status;
+    while (program.frame()) program.pace();
+    return program.finish();
 }
 
 }  // namespace ludo::app

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,33 @@ int parseOptions(int argc, char** argv, Options& out);
 // engine (the thrown die stays on the board after that, while the chosen piece walks). The
 // frame statistics' second column.
 bool dieRolling(Engine& engine);
+
+// One run of the game as the options say, in three steps so that a host which owns the loop
+// (a browser's animation frames) can drive it a frame at a time.
+class Program {
+public:
+    explicit Program(const Options& options);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Opens the window, makes the content and loads the first scene. Returns -1 to go on, else
+    // the exit status.
+    int start();
+    // Runs one frame; false once the run is over (quit, a frame or time bound, game over).
+    bool frame();
+    // On a desktop, waits after a frame: at most 60 drawn frames a second, and less often
+    // while the picture stands still.
+    void pace();
+    // Ends the run: closes the files, prints the finishing order and the scene dump as asked,
+    // and returns the exit status.
+    int finish();
+    Engine& engine();
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
 
 // Runs the game as the options say and returns the exit status.
 int run(const Options& options);
