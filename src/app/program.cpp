@@ -1,6 +1,5 @@
 #include "app/program.hpp"
 
-#include <CLI/CLI.hpp>
 #include <chrono>
 #include <ctime>
 #include <future>
@@ -25,35 +24,9 @@
 #include "platform/sdl/sdl_window.hpp"
 #include "scenes/scenes.hpp"
 
-#ifndef LUDO_VERSION
-#define LUDO_VERSION "0.0.0"
-#endif
-
 namespace ludo::app {
 
 namespace {
-
-bool parsePlayers(const std::string& text, std::vector<std::string>& out, std::string& error) {
-    out.clear();
-    size_t start = 0;
-    while (true) {
-        const size_t comma = text.find(',', start);
-        std::string t = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        for (auto& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (t != "human" && t != "cpu" && t != "none") {
-            error = "--players: unknown participant type '" + t + "' (use human, cpu or none)";
-            return false;
-        }
-        out.push_back(t);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    if (out.size() != 4) {
-        error = "--players: expected four types (blue,red,yellow,green), got " + std::to_string(out.size());
-        return false;
-    }
-    return true;
-}
 
 PlayerTypeValue typeOf(const std::string& t) {
     if (t == "human") return MenuPlayerType::Human;
@@ -80,80 +53,6 @@ void dump(const SceneObject& o, std::FILE* out) {
 }
 
 }  // namespace
-
-int parseOptions(int argc, char** argv, Options& o) {
-    CLI::App cli{"A 3D game of Ludo for two to four participants, people and computer players.", "ludo"};
-    cli.set_version_flag("--version", std::string("ludo ") + LUDO_VERSION);
-    std::string players;
-    long long frames = -1;
-    std::string size;
-    cli.add_flag("--headless", o.headless, "No window; a simulated clock with a fixed step");
-    cli.add_option("--frames", frames, "Stop after N frames");
-    cli.add_option("--seed", o.seed, "Seed of the random generator, for repeatable runs");
-    cli.add_option("--players", players, "Participant types blue,red,yellow,green: each human, cpu or none");
-    cli.add_option("--scene", o.scene, "First scene to load");
-    cli.add_flag("--dump-scene", o.dumpScene, "At exit, print every object of the scene");
-    cli.add_option("--size", size, "Window size WxH (default 540x960)");
-    cli.add_flag("--fullscreen", o.fullscreen, "Full-screen window");
-    cli.add_flag("--until-game-over", o.untilGameOver, "Stop when \"Game Over\" is shown");
-    cli.add_option("--max-frames", o.maxFrames, "Stop after at most N frames, whatever else is asked");
-    cli.add_flag("--autoplay", o.autoplay, "A robot finger plays for the people and closes the panels");
-    cli.add_option("--step", o.step, "Seconds per frame of the headless clock (default 1/60)");
-    cli.add_option("--trace", o.trace, "Write the game's events to FILE as JSON lines");
-    cli.add_option("--seconds", o.seconds, "Stop after this many seconds of game time");
-    cli.add_flag("--skip-instructions", o.skipInstructions, "Start playing at once, without the opening instructions");
-    cli.add_option("--frame-stats", o.frameStats,
-                   "Write a line per frame to FILE: main-thread CPU time of the frame (us), a die rolling (0/1), "
-                   "frame drawn (0/1), process CPU time so far (us), game time (s), wall clock at the frame's end "
-                   "(us since 1970)");
-    cli.add_option("--screenshot", o.screenshot, "Save the picture after the last frame to FILE (PNG) and exit");
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return cli.exit(e);
-    } catch (const CLI::CallForAllHelp& e) {
-        return cli.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return cli.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "ludo: %s\n", e.what());
-        return 2;
-    }
-    o.seedGiven = cli.count("--seed") > 0;
-    o.stepGiven = cli.count("--step") > 0;
-    if (frames < -1 || (cli.count("--frames") && frames < 0)) {
-        std::fprintf(stderr, "ludo: --frames must not be negative\n");
-        return 2;
-    }
-    o.frames = frames;
-    if (cli.count("--max-frames") && o.maxFrames < 0) {
-        std::fprintf(stderr, "ludo: --max-frames must not be negative\n");
-        return 2;
-    }
-    if (!(o.step > 0 && o.step <= 1)) {
-        std::fprintf(stderr, "ludo: --step must be a number of seconds above 0 and at most 1\n");
-        return 2;
-    }
-    if (!players.empty() || cli.count("--players")) {
-        std::string error;
-        if (!parsePlayers(players, o.players, error)) {
-            std::fprintf(stderr, "ludo: %s\n", error.c_str());
-            return 2;
-        }
-    }
-    if (!size.empty()) {
-        int w = 0, h = 0;
-        char x = 0;
-        if (std::sscanf(size.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 ||
-            h < 64 || w > 16384 || h > 16384) {
-            std::fprintf(stderr, "ludo: --size must be WxH, for example 540x960\n");
-            return 2;
-        }
-        o.width = w;
-        o.height = h;
-    }
-    return -1;
-}
 
 namespace {
 
@@ -242,8 +141,10 @@ int Program::start() {
     Engine& engine = *s.engine;
     scenes::registerAll(engine);
     if (!engine.hasScene(o.scene)) {
-        std::fprintf(stderr, "ludo: unknown scene '%s'\n", o.scene.c_str());
-        return 2;
+        std::string names;
+        for (const std::string& n : engine.sceneNames()) names += (names.empty() ? "" : " or ") + n;
+        std::fprintf(stderr, "ludo: --scene takes %s, not '%s'\n", names.c_str(), printable(o.scene).c_str());
+        return kExitBadArgument;
     }
     MatchConfig& cfg = engine.service<MatchConfig>();
     if (!o.players.empty())

@@ -70,6 +70,11 @@ public:
     using SceneBuilder = std::function<void(Engine&)>;
     void registerScene(const std::string& name, SceneBuilder builder);
     bool hasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+    std::vector<std::string> sceneNames() const {
+        std::vector<std::string> names;
+        for (const auto& [name, builder] : scenes_) names.push_back(name);
+        return names;
+    }
     // Loads at the end of the current frame.
     void loadScene(const std::string& name);
     // Loads at once (start-up, tests).

@@ -1,5 +1,7 @@
 // The program as a user starts it: options, errors, and the scene it shows.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -56,14 +58,105 @@ TEST(Cli, PlayersChooseTheFirstTurn) {
     EXPECT_FALSE(has(r.out, "Player11\t"));
 }
 
+// Runs the program with these arguments as they are (no shell in between, so that any byte
+// reaches it), standard output and error together.
+Result runArgs(const std::vector<std::string>& args) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {-1, {}};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<char*> argv{const_cast<char*>(LUDO_BINARY)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, LUDO_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    Result r{-1, {}};
+    std::array<char, 4096> buf{};
+    ssize_t n;
+    while ((n = read(pipeFds[0], buf.data(), buf.size())) > 0) r.out.append(buf.data(), static_cast<size_t>(n));
+    close(pipeFds[0]);
+    int st = 0;
+    if (spawned == 0 && waitpid(pid, &st, 0) == pid && WIFEXITED(st)) r.status = WEXITSTATUS(st);
+    return r;
+}
+
+// Every refused command line: one line naming the option and what it accepts, exit status 2,
+// and nothing started (no window is opened for any of these).
 TEST(Cli, BadArgumentsExitWithStatusTwoAndOneLine) {
-    for (const char* args : {"--bogus", "--players human,cpu", "--players human,cpu,robot,none",
-                             "--frames -1", "--headless --scene Nowhere", "--frames many"}) {
-        Result r = run(args);
-        EXPECT_EQ(r.status, 2) << args << ": " << r.out;
-        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
-        EXPECT_TRUE(has(r.out, "ludo: ")) << r.out;
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--headless", "extra"}, "unexpected argument 'extra'"},
+        {{"--players", "human,cpu"}, "--players takes four types for blue,red,yellow,green"},
+        {{"--players", "human,cpu,robot,none"}, "not 'human,cpu,robot,none'"},
+        {{"--players", "none,none,none,none"}, "two to four participants, and 'none,none,none,none' has 0"},
+        {{"--players", "cpu,none,none,none"}, "two to four participants, and 'cpu,none,none,none' has 1"},
+        {{"--headless", "--scene", "Nowhere"}, "--scene takes LudoGame"},
+        {{"--frames", "-1"}, "--frames takes a whole number from 0 to 1000000000, not '-1'"},
+        {{"--frames", "-5"}, "not '-5'"},
+        {{"--frames", "many"}, "not 'many'"},
+        {{"--frames", "99999999999999999999999"}, "not '99999999999999999999999'"},
+        {{"--frames", "1", "--frames", "2"}, "--frames is given more than once"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--max-frames", "1e3"}, "--max-frames takes a whole number"},
+        {{"--seed", "-1"}, "--seed takes a whole number from 0 to 18446744073709551615, not '-1'"},
+        {{"--seed", ""}, "--seed takes a whole number from 0 to 18446744073709551615, not ''"},
+        {{"--seed", "18446744073709551616"}, "not '18446744073709551616'"},
+        {{"--seed", "100000000000000000000000000"}, "--seed takes a whole number"},
+        {{"--seed", std::string(100000, '9')}, "--seed takes a whole number"},
+        {{"--seed", "0x10"}, "not '0x10'"},
+        {{"--seed", " 5"}, "not ' 5'"},
+        {{"--size", "540x960junk"}, "--size takes WxH, each side from 100 to 8192 (for example 540x960)"},
+        {{"--size", "99x960"}, "not '99x960'"},
+        {{"--size", "540x8193"}, "not '540x8193'"},
+        {{"--size", "540"}, "not '540'"},
+        {{"--step", "0"}, "--step takes a number of seconds above 0 and at most 1, not '0'"},
+        {{"--step", "1.5"}, "not '1.5'"},
+        {{"--step", "nan"}, "not 'nan'"},
+        {{"--step", "0x1p-4"}, "not '0x1p-4'"},
+        {{"--seconds", "-1"}, "--seconds takes a number of seconds above 0 and at most 1000000000, not '-1'"},
+        {{"--seconds", "-5"}, "not '-5'"},
+        {{"--seconds", "nan"}, "not 'nan'"},
+        {{"--seconds", "inf"}, "not 'inf'"},
+        {{"--seconds", "1e999"}, "not '1e999'"},
+        {{"--seconds", "3s"}, "not '3s'"},
+        {{"--trace", ""}, "--trace takes a file name, not an empty one"},
+        {{"--frame-stats", ""}, "--frame-stats takes a file name"},
+        {{"--screenshot", "", "--frames", "2"}, "--screenshot takes a file name"},
+        {{"--headless", "--screenshot", "a.png", "--frames", "2"},
+         "--screenshot needs a window: it cannot be used with --headless"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
+        {{"--screenshot", "a.png", "--frames", "0"}, "--screenshot needs --frames N"},
+        // What is shown of a bad value stays on one line and reaches the terminal inert.
+        {{"--seed", "1\n2"}, "not '1\\n2'"},
+        {{"--headless", "--scene", "x\x1b[2Jy"}, "not 'x\\x1B[2Jy'"},
+        {{"--bogus\xc2\x9b"}, "unknown option '--bogus\\u009B'"},
+        {{"--seed", "\xff\x07"}, "not '\\xFF\\x07'"},
+        {{"--seed", "\xe2\x80\xae" "ab"}, "not '\\u202Eab'"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += (shown.empty() ? "" : " ") + a.substr(0, 40);
+        Result r = runArgs(c.args);
+        EXPECT_EQ(r.status, 2) << shown << ": " << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << shown << ": " << r.out;
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << shown;
+        EXPECT_EQ(r.out.rfind("ludo: ", 0), 0u) << shown << ": " << r.out;
+        EXPECT_TRUE(has(r.out, c.says)) << shown << ": " << r.out;
     }
+    // Good values of the same options are taken.
+    Result ok = runArgs({"--headless", "--frames", "0", "--seed", "18446744073709551615", "--step", "1",
+                         "--seconds", "0.5", "--size", "100X8192", "--max-frames", "1000000000",
+                         "--players", "CPU,none,Human,none"});
+    EXPECT_EQ(ok.status, 0) << ok.out;
 }
 
 TEST(Cli, HelpAndVersion) {
