@@ -1,5 +1,6 @@
 #include "engine/dice_controller.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -64,6 +65,7 @@ void DiceController::onBegin() {
     }
 
     fireWorksStarttime = engine().now();
+    sceneStartTime = engine().now();
 
     for (size_t i = 0; i < 4; ++i) {
         log.write(playerTypeName(cfg.p_types[i]));
@@ -101,10 +103,11 @@ void DiceController::onBegin() {
 void DiceController::onFrame() {
     if (timeDisplay) {
         // The text changes once a second; it is written only then.
-        const int second = static_cast<int>(std::floor(engine().now()));
+        const float elapsed = std::max(0.0f, engine().now() - sceneStartTime);
+        const int second = static_cast<int>(std::floor(elapsed));
         if (second != shownSecond_ || timeDisplay->text.empty()) {
             shownSecond_ = second;
-            timeDisplay->text = elapsedTimeText(engine().now());
+            timeDisplay->text = elapsedTimeText(elapsed);
         }
     }
     // The nine steps, always all of them and in this order; each returns at once until the

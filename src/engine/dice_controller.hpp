@@ -143,6 +143,10 @@ public:
     // message is shown only while the turn is still theirs.
     int32_t throwerTurn = 0;
 
+    // When this game scene began: the elapsed-time label counts from here, so that a new game
+    // opens at 00:00 (the engine clock itself runs on across loads).
+    float sceneStartTime = 0;
+
     // The configuration this game reads and writes.
     MatchConfig& config() const;
     AudioSource* audioSource() const;

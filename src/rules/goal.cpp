@@ -47,10 +47,13 @@ void DiceController::ReachedGoal57() {
     if (r >= 1 && r <= static_cast<int>(Rank.size())) {
         const size_t place = static_cast<size_t>(r - 1);
         if (Label* name = Rank[place]) {
+            // The finisher goes by the name its tag on the board shows (a computer colour's
+            // "CPU1", not the configured name behind it); a tag not there gives the name.
+            const Label* tag = pl_name[row];
             if (GamePlayOption == 1)
                 name->text = whosturn == 1 ? "You" : "CPU";
             else
-                name->text = pnames[row];
+                name->text = tag && !tag->text.empty() ? tag->text : pnames[row];
         }
         if (Label* round = Round[place]) round->text = std::to_string(NoOfTurnsVal_int);
     }

@@ -180,14 +180,20 @@ TEST(ElapsedTime, MinutesAndSeconds) {
     for (auto& c : cases) EXPECT_EQ(elapsedTimeText(c.t), c.text) << c.t;
 }
 
-TEST_F(GameFixture, TimeLabelCountsTheEngineClockNotTheScene) {
+TEST_F(GameFixture, TimeLabelCountsFromTheStartOfThisGameScene) {
     load();
     frames(1);
     EXPECT_EQ(component<DiceController>("DiceHand").timeDisplay->text, "00:00");
     frames(61 * 60);
+    EXPECT_EQ(component<DiceController>("DiceHand").timeDisplay->text, "01:01");
+    // A restart opens at 00:00 and counts on from there; the engine clock runs on.
+    const float before = engine->now();
     engine->loadScene("LudoGame");
     frames(2);
-    EXPECT_EQ(component<DiceController>("DiceHand").timeDisplay->text, "01:01") << "not reset by a load";
+    EXPECT_EQ(component<DiceController>("DiceHand").timeDisplay->text, "00:00");
+    EXPECT_GT(engine->now(), before);
+    frames(75 * 60);
+    EXPECT_EQ(component<DiceController>("DiceHand").timeDisplay->text, "01:15");
 }
 
 TEST_F(GameFixture, MessagesInBothModes) {
