@@ -21,7 +21,7 @@ for i in $(seq 9); do
   echo $(( (p - t0) / 1000 )) >> "$tmp/bare_first"; echo $(( (t1 - t0) / 1000 )) >> "$tmp/bare_exit"
   t0=$(us); p=$("$floor" | awk '{print $NF}')
   echo $(( (p - t0) / 1000 )) >> "$tmp/floor_first"
-  t0=$(us); "$ludo" --frames 1 --frame-stats "$tmp/first" > /dev/null; t1=$(us)
+  t0=$(us); "$ludo" --scene LudoGame --frames 1 --frame-stats "$tmp/first" > /dev/null; t1=$(us)
   echo $(( ($(awk 'NR == 1 {print $6}' "$tmp/first") - t0) / 1000 )) >> "$tmp/game_first"; echo $(( (t1 - t0) / 1000 )) >> "$tmp/game_exit"
 done
 bf=$(median < "$tmp/bare_first"); gf=$(median < "$tmp/game_first")
@@ -32,7 +32,7 @@ echo "  the least shadowed, lit, textured frame with text (floor_gl): ${ff} ms, 
 echo "to exit: bare ${be} ms, game ${ge} ms, ratio $(awk "BEGIN {printf \"%.2f\", $ge / $be}")"
 
 echo "== main-thread CPU per frame while a die rolls, 540 x 960"
-"$ludo" --players cpu,cpu,cpu,cpu --skip-instructions --frames 1500 --frame-stats "$tmp/frames" > /dev/null
+"$ludo" --scene LudoGame --players cpu,cpu,cpu,cpu --skip-instructions --frames 1500 --frame-stats "$tmp/frames" > /dev/null
 awk '$2 == 1 {print $1}' "$tmp/frames" | sort -n > "$tmp/rolling"
 n=$(wc -l < "$tmp/rolling")
 p50=$(awk -v n="$n" 'NR == int(n * 0.5) + 1' "$tmp/rolling"); p99=$(awk -v n="$n" 'NR == int(n * 0.99) + 1' "$tmp/rolling")
@@ -41,7 +41,7 @@ echo "frames with a rolling die: $n, median ${p50} us, p99 ${p99} us"
 echo "== CPU use over 10 s of waiting for a tap (the game from 3 s on, after its opening camera move; bare: a 10 s run, clear and swap at 60 Hz)"
 cpu() { /usr/bin/time -f "%U %S" "$@" 2>&1 >/dev/null | tail -1 | awk '{print $1 + $2}'; }
 bi=$(cpu "$bare" 0 10)
-"$ludo" --players human,none,cpu,none --skip-instructions --seconds 13 --frame-stats "$tmp/idle" > /dev/null
+"$ludo" --scene LudoGame --players human,none,cpu,none --skip-instructions --seconds 13 --frame-stats "$tmp/idle" > /dev/null
 gi=$(awk '$5 >= 3 && !a {a = 1; c0 = $4; t0 = $5} END {printf "%.2f", ($4 - c0) / 1e6 / ($5 - t0) * 10}' "$tmp/idle")
 drawn=$(awk '$5 >= 3 && $3 == 1' "$tmp/idle" | wc -l)
 echo "bare ${bi} s, game ${gi} s of CPU (${drawn} frames drawn), ratio $(awk "BEGIN {printf \"%.2f\", ($gi) / ($bi > 0 ? $bi : 0.01)}")"
@@ -49,7 +49,7 @@ echo "bare ${bi} s, game ${gi} s of CPU (${drawn} frames drawn), ratio $(awk "BE
 echo "== peak memory and program size"
 bm=$(/usr/bin/time -f "%M" "$bare" 120 2>&1 >/dev/null | tail -1)
 fm=$(/usr/bin/time -f "%M" "$floor" 2>&1 >/dev/null | tail -1)
-gm=$(/usr/bin/time -f "%M" "$ludo" --players cpu,cpu,cpu,cpu --skip-instructions --frames 600 2>&1 >/dev/null | tail -1)
+gm=$(/usr/bin/time -f "%M" "$ludo" --scene LudoGame --players cpu,cpu,cpu,cpu --skip-instructions --frames 600 2>&1 >/dev/null | tail -1)
 echo "bare ${bm} KB, game ${gm} KB, difference $(( (gm - bm) / 1024 )) MB (floor_gl: ${fm} KB, $(( (fm - bm) / 1024 )) MB)"
 strip -o "$tmp/ludo.stripped" "$ludo"
 echo "stripped program: $(( $(stat -c %s "$tmp/ludo.stripped") / 1024 )) KB"

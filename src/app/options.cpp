@@ -103,6 +103,7 @@ const Valued kValued[] = {
          const Size s = windowSize(g);
          o.width = s.width;
          o.height = s.height;
+         o.sizeGiven = true;
      }},
     {"--max-frames", "Stop after at most N frames, whatever else is asked",
      [](const Given& g, Options& o) { o.maxFrames = frameCount(g); }},
@@ -122,6 +123,14 @@ const Valued kValued[] = {
      [](const Given& g, Options& o) { o.frameStats = fileName(g); }},
     {"--screenshot", "Save the picture after the last frame (--frames N) to FILE (PNG) and exit",
      [](const Given& g, Options& o) { o.screenshot = fileName(g); }},
+    {"--input",
+     "Play a script of inputs from FILE, a line each: FRAME tap X Y, FRAME click NAME, FRAME type TEXT, "
+     "FRAME key NAME (see docs/input.md)",
+     [](const Given& g, Options& o) { o.input = fileName(g); }},
+    {"--record",
+     "Write every input of this run to FILE as such a script, with each frame's length, so that "
+     "--headless --input FILE --seed N plays it again",
+     [](const Given& g, Options& o) { o.record = fileName(g); }},
 };
 
 // Options that cannot work together, refused before anything starts.

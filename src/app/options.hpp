@@ -14,7 +14,7 @@ struct Options {
     unsigned long long seed = 0;
     bool seedGiven = false;
     std::vector<std::string> players;  // four of human, cpu, none
-    std::string scene = "LudoGame";
+    std::string scene = "Menu_Ludo";
     bool dumpScene = false;
     int width = 540, height = 960;
     bool fullscreen = false;
@@ -28,6 +28,9 @@ struct Options {
     bool skipInstructions = false;
     double seconds = -1;
     std::string frameStats;
+    std::string input;   // a script of inputs to play
+    std::string record;  // where to write the inputs of this run
+    bool sizeGiven = false;
 };
 
 // The exit statuses of the program.

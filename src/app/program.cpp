@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
 #include <thread>
 
 #include "app/autoplay.hpp"
+#include "app/input_script.hpp"
 #include "content/icons.hpp"
 #include "content/models.hpp"
 #include "content/sounds.hpp"
@@ -42,6 +44,7 @@ std::string pathOf(const SceneObject& o) {
 
 void dump(const SceneObject& o, std::FILE* out) {
     std::string line = pathOf(o) + "\t" + (o.activeInHierarchy() ? "on" : "off");
+    if (auto* b = o.getComponent<Button>()) line += b->interactable ? "\tinteractable" : "\tdisabled";
     if (auto* l = o.getComponent<Label>()) {
         // One line per object: line breaks inside a label are written as \n.
         std::string text;
@@ -112,6 +115,9 @@ struct Program::State {
     std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<SdlAudioOutput> audio;
     std::unique_ptr<Autoplay> robot;
+    std::optional<InputScript> script;
+    std::unique_ptr<InputRecorder> recorder;
+    int failed = 0;  // an exit status set by a frame that could not go on
     long long frame = 0;
     bool over = false;
     int undrawn = 0;  // frames in a row with nothing new to show
@@ -137,8 +143,19 @@ int Program::start() {
                           : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     eo.echoLog = true;
     eo.screen = {1080, 1920};
+    if (o.sizeGiven) eo.screen = {o.width, o.height};
+    if (!o.input.empty()) {
+        std::string error;
+        s.script = InputScript::read(o.input, error);
+        if (!s.script) {
+            std::fprintf(stderr, "ludo: --input: %s\n", error.c_str());
+            return 2;
+        }
+        if (auto size = s.script->firstSize(); size && o.headless) eo.screen = *size;
+    }
     s.engine = std::make_unique<Engine>(eo);
     Engine& engine = *s.engine;
+    if (s.script && s.script->hasSteps()) engine.clock().useScriptedSteps(eo.step);
     scenes::registerAll(engine);
     if (!engine.hasScene(o.scene)) {
         std::string names;
@@ -218,14 +235,23 @@ int Program::start() {
 
     for (auto& f : content) f.get();
     if (o.autoplay) s.robot = std::make_unique<Autoplay>(eo.seed);
+    if (!o.record.empty()) {
+        s.recorder = std::make_unique<InputRecorder>();
+        std::string players;
+        for (PlayerTypeValue t : cfg.p_types)
+            players += std::string(players.empty() ? "" : ",") +
+                       (t == MenuPlayerType::Human ? "human" : t == MenuPlayerType::CPU ? "cpu" : "none");
+        const std::string header = "ludo inputs; play again with: ludo --headless --input FILE --seed " +
+                                   std::to_string(eo.seed) + " --scene " + o.scene + " --players " + players;
+        std::string error;
+        if (!s.recorder->open(o.record, header, error)) {
+            std::fprintf(stderr, "ludo: --record: %s\n", error.c_str());
+            return 2;
+        }
+        s.recorder->attach(engine);
+    }
 
     engine.loadSceneNow(o.scene);
-    if (o.skipInstructions)
-        if (SceneObject* gcObj = engine.find("GameController"))
-            if (auto* gc = gcObj->getComponent<GameController>()) {
-                engine.step();
-                gc->HideInstructions3D();
-            }
     s.statsFile = o.frameStats.empty() ? nullptr : std::fopen(o.frameStats.c_str(), "w");
     return -1;
 }
@@ -239,6 +265,14 @@ bool Program::frame() {
     if (o.maxFrames >= 0 && s.frame >= o.maxFrames) return false;
     if (o.seconds >= 0 && engine.now() >= o.seconds) return false;
     if (s.robot) s.robot->beforeFrame(engine);
+    if (s.script) {
+        std::string error;
+        if (!s.script->beforeFrame(engine, error)) {
+            std::fprintf(stderr, "ludo: --input: %s\n", error.c_str());
+            s.failed = 2;
+            return false;
+        }
+    }
     const bool last = o.frames >= 0 && s.frame + 1 == o.frames;
     if (last && !o.screenshot.empty())
         engine.requestCapture(o.screenshot, [&o](bool ok) {
@@ -247,6 +281,11 @@ bool Program::frame() {
     s.frameStart = std::chrono::steady_clock::now();
     const double cpu0 = s.statsFile ? threadCpuSeconds() : 0;
     engine.step();
+    // The instructions close once the first frame has begun the scene.
+    if (o.skipInstructions && s.frame == 0)
+        if (SceneObject* gcObj = engine.find("GameController"))
+            if (auto* gc = gcObj->getComponent<GameController>()) gc->HideInstructions3D();
+    if (s.recorder) s.recorder->afterFrame(engine);
     if (s.audio) s.audio->poll();
     if (s.statsFile) {
         std::fprintf(s.statsFile, "%.1f %d %d %.0f %.3f %lld\n", (threadCpuSeconds() - cpu0) * 1e6,
@@ -289,6 +328,14 @@ int Program::finish() {
     if (s.audio) s.audio->leaveOpenAtExit();
     if (s.traceFile) std::fclose(std::exchange(s.traceFile, nullptr));
     if (s.statsFile) std::fclose(std::exchange(s.statsFile, nullptr));
+    int status = s.failed;
+    if (s.recorder) {
+        std::string error;
+        if (!s.recorder->close(error)) {
+            std::fprintf(stderr, "ludo: %s\n", error.c_str());
+            if (status == 0) status = 1;
+        }
+    }
     std::fflush(stdout);
     if (o.untilGameOver || !s.finishers.empty()) {
         std::printf("%s after %lld frames\n", s.over ? "Game Over" : "Stopped", s.frame);
@@ -302,6 +349,7 @@ int Program::finish() {
     }
     if (o.dumpScene)
         for (SceneObject* r : engine.roots()) dump(*r, stdout);
+    if (status != 0) return status;
     if (o.untilGameOver && !s.over) return 3;
     return 0;
 }

@@ -177,6 +177,31 @@ float sdInfo(Vec2 p) {
                    sdRoundBox(p, {0, -0.13f}, {0.085f, 0.3f}, 0.06f));
 }
 
+// A person: head and shoulders.
+float sdPerson(Vec2 p) {
+    const float head = sdCircle(p, {0, 0.24f}, 0.21f);
+    const float shoulders = std::max(sdEllipse(p, {0, -0.42f}, {0.44f, 0.36f}, 0), -0.5f - p.y);
+    return opUnion(head, shoulders - 0.01f);
+}
+
+// The computer: a robot's head with an antenna, eyes and mouth cut out.
+float sdRobot(Vec2 p) {
+    float d = sdRoundBox(p, {0, -0.08f}, {0.42f, 0.32f}, 0.12f);
+    d = opUnion(d, sdSegment(p, {0, 0.24f}, {0, 0.42f}) - 0.045f);
+    d = opUnion(d, sdCircle(p, {0, 0.48f}, 0.085f));
+    d = opUnion(d, sdRoundBox(p, {-0.5f, -0.08f}, {0.07f, 0.14f}, 0.04f));
+    d = opUnion(d, sdRoundBox(p, {0.5f, -0.08f}, {0.07f, 0.14f}, 0.04f));
+    d = opSubtract(d, sdCircle(p, {-0.17f, 0.0f}, 0.085f));
+    d = opSubtract(d, sdCircle(p, {0.17f, 0.0f}, 0.085f));
+    return opSubtract(d, sdRoundBox(p, {0, -0.23f}, {0.19f, 0.045f}, 0.03f));
+}
+
+// Nobody: a ring struck through.
+float sdNobody(Vec2 p) {
+    const float ring = std::abs(glm::length(p) - 0.4f) - 0.075f;
+    return opUnion(ring, sdSegment(p, {-0.28f, -0.28f}, {0.28f, 0.28f}) - 0.075f);
+}
+
 std::shared_ptr<const Texture> badgeIcon(const std::string& name, Rgba colour,
                                          const Sdf& glyphSdf) {
     IconPainter ip(kIconSize);
@@ -298,6 +323,9 @@ std::vector<std::pair<std::string, std::shared_ptr<const Texture>>> makeIcons() 
     for (int v = 1; v <= 6; ++v) add(diceIcon(v));
     const Rgba off = rgb(0x8a94a6);
     add(badgeIcon("settings", rgb(0x5c6bc0), sdCog));
+    add(badgeIcon("icon_human", rgb(0x2f8cf0), sdPerson));
+    add(badgeIcon("icon_cpu", rgb(0xe0662f), sdRobot));
+    add(badgeIcon("icon_none", off, sdNobody));
     add(badgeIcon("sound", rgb(0x1fa59a),
                   [](Vec2 p) { return opUnion(sdSpeaker(p), sdWaves(p)); }));
     add(badgeIcon("sound_off", off, [](Vec2 p) { return opUnion(sdSpeaker(p), sdCross(p)); }));

@@ -77,4 +77,9 @@ int dieTopValue(Quat rotation);
 // as a child of a piece at a local height a little above kPieceMeshHeight. Vertex-coloured.
 std::shared_ptr<const Mesh> handCursorMesh();
 
+// A round stage for showing one piece up close: a unit disc in the local x-y plane, seen from
+// both sides, lit warm in the middle and fading to the night blue of the menu at its rim.
+// Vertex-coloured, meant to be drawn unlit.
+std::shared_ptr<const Mesh> stageMesh();
+
 }  // namespace ludo::content

@@ -95,14 +95,20 @@ void AudioSource::setMute(bool m) {
 void AudioSystem::start(AudioSource& s, const ClipRef& clip, bool loop, bool oneShot, float gain) {
     std::lock_guard guard(mutex_);
     if (!oneShot) std::erase_if(voices_, [&](const Voice& v) { return isMain(v, s); });
+    plays_.push_back({clip->name, s.object().name(), engine_.now(), oneShot});
+    const uint64_t frame = engine_.frameCount();
+    if (oneShot && std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) {
+            return v.oneShot && v.source == &s && v.clip == clip && v.startFrame == frame;
+        }))
+        return;
     Voice v;
+    v.startFrame = frame;
     v.source = &s;
     v.clip = clip;
     v.gain = gain;
     v.loop = loop && !oneShot;
     v.oneShot = oneShot;
     voices_.push_back(std::move(v));
-    plays_.push_back({clip->name, s.object().name(), engine_.now(), oneShot});
 }
 
 void AudioSystem::stopMain(AudioSource& s) {

@@ -34,6 +34,7 @@ struct Voice {
     bool loop = false;
     bool oneShot = false;
     bool finished = false;
+    uint64_t startFrame = 0;  // the engine frame in which it started
 };
 
 struct PlayRecord {
@@ -62,6 +63,9 @@ public:
 
     void play();
     void stop();
+    // The same clip started again on this source within one frame (a control that runs
+    // several operations, each with its click) is heard once: copies in step would only add
+    // up to one louder, clipped sound. Every play is still recorded.
     void playOneShot(const ClipRef& c, float volumeScale = 1);
     // The main clip is playing (one-shots do not count).
     bool isPlaying() const;

@@ -328,6 +328,7 @@ void Engine::processInput() {
     while (!input_.queue_.empty()) {
         InputEvent e = std::move(input_.queue_.front());
         input_.queue_.pop_front();
+        if (input_.observer) input_.observer(e);
         switch (e.kind) {
             case InputEvent::Kind::PointerDown: {
                 input_.position_ = e.position;

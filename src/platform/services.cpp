@@ -1,12 +1,16 @@
 #include "platform/services.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ludo {
 
 void Clock::advance(double realSeconds) {
     ++frame_;
-    if (fixed_) {
+    if (scripted_) {
+        now_ += scriptedStep_;
+        dt_ = std::min(static_cast<float>(scriptedStep_), 0.1f);
+    } else if (fixed_) {
         // Counted from the frame number, so that no rounding piles up over a long run.
         const double next = static_cast<double>(frame_) * static_cast<double>(step_);
         dt_ = static_cast<float>(next - now_);

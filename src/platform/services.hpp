@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <string>
@@ -22,8 +23,22 @@ public:
     bool fixed() const { return fixed_; }
     float step() const { return step_; }
 
-    void useFixedStep(float step) { fixed_ = true; step_ = step; }
-    void useRealTime() { fixed_ = false; }
+    void useFixedStep(float step) { fixed_ = true; scripted_ = false; step_ = step; }
+    void useRealTime() { fixed_ = false; scripted_ = false; }
+    // Each frame lasts what the caller says before it (a replay of a run on the real clock):
+    // "now" grows by exactly that many seconds, and the frame's length is bounded as the real
+    // clock bounds it, so that the frames of the recorded run come back bit for bit.
+    void useScriptedSteps(double firstStep) {
+        fixed_ = true;
+        scripted_ = true;
+        scriptedStep_ = firstStep;
+        step_ = static_cast<float>(firstStep);
+    }
+    void setScriptedStep(double step) {
+        scriptedStep_ = step;
+        step_ = static_cast<float>(step);
+    }
+    bool scripted() const { return scripted_; }
     // Called once per frame by the engine; realSeconds is the real time since start.
     void advance(double realSeconds);
 
@@ -32,6 +47,8 @@ private:
     float dt_ = 0;
     uint64_t frame_ = 0;
     bool fixed_ = true;
+    bool scripted_ = false;
+    double scriptedStep_ = 0;
     float step_ = 1.0f / 60.0f;
 };
 
@@ -65,6 +82,9 @@ public:
     // Moves the pointer without a press (the last known position counts for CPU throws).
     void setPointerPosition(Vec2 p) { position_ = p; }
     bool hasQueued() const { return !queue_.empty(); }
+    // Sees every event as the frame takes it in (before widgets and the scene do), for
+    // recording a run.
+    std::function<void(const InputEvent&)> observer;
 
 private:
     friend class Engine;

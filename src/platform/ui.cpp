@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine.hpp"
+#include "platform/text.hpp"
 
 namespace ludo {
 
@@ -21,12 +22,7 @@ void Button::click() {
 }
 
 void InputField::setText(std::string t) {
-    if (characterLimit > 0 && static_cast<int>(t.size()) > characterLimit) {
-        // Cut at a character boundary.
-        size_t cut = static_cast<size_t>(characterLimit);
-        while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80) --cut;
-        t.resize(cut);
-    }
+    t = sanitizedLine(t, characterLimit);
     if (t == text) return;
     text = std::move(t);
     for (auto& h : onValueChanged)
@@ -89,6 +85,17 @@ void UiSystem::visit(SceneObject& o, const Rect& parent, float scale, int depth)
         scale *= ls.x;
     }
     if (o.getComponent<Selectable>() || o.getComponent<Graphic>()) hitOrder_.push_back({&o, r});
+    if (auto* vl = o.getComponent<VerticalLayout>(); vl && vl->enabled()) {
+        float y = -vl->paddingTop;
+        for (auto* ch : o.transform().children()) {
+            auto* crt = ch->object().getComponent<RectTransform>();
+            if (!crt || !ch->object().activeSelf()) continue;
+            crt->anchorMin.y = crt->anchorMax.y = 1;
+            crt->pivot.y = 1;
+            crt->anchoredPosition.y = y;
+            y -= crt->sizeDelta.y + vl->spacing;
+        }
+    }
     for (auto* ch : o.transform().children()) visit(ch->object(), r, scale, depth + 1);
 }
 
@@ -186,9 +193,7 @@ void UiSystem::textInput(const std::string& utf8) {
 void UiSystem::backspace() {
     if (!focused_ || focused_->text.empty()) return;
     std::string t = focused_->text;
-    size_t cut = t.size() - 1;
-    while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80) --cut;
-    t.resize(cut);
+    t.resize(t.size() - lastCodePointBytes(t));
     focused_->setText(std::move(t));
 }
 
@@ -248,27 +253,26 @@ void emit(Engine& e, SceneObject& o, const Rect& parent, float scale,
         const float x = r.x + (r.w - hw) * sb->value();
         out.push_back({UiDrawItem::Kind::Rect, {x, r.y, hw, r.h}, {1.0f, 0.75f, 0.2f, 1}, {}, {}, 0, TextAlign::Center, false, r.h / 2, &o});
     }
-    if (auto* lb = o.getComponent<Label>(); lb && lb->enabled() && !lb->text.empty()) {
-        UiDrawItem it;
-        it.kind = UiDrawItem::Kind::Text;
-        it.rect = r;
-        it.color = lb->color;
-        it.text = lb->text;
-        it.fontPx = lb->fontSize * scale;
-        it.align = lb->align;
-        it.bold = lb->bold;
-        it.source = &o;
-        out.push_back(std::move(it));
-    }
-    for (auto* ch : o.transform().children()) emit(e, ch->object(), r, scale, out, focused);
-    if (auto* f = o.getComponent<InputField>(); f && f == focused) {
-        // A blinking caret after the text.
-        const bool on = std::fmod(e.now(), 1.0f) < 0.6f;
-        if (on) {
-            const float h = r.h * 0.6f;
-            out.push_back({UiDrawItem::Kind::Rect, {r.x + r.w - 12 * scale, r.y + (r.h - h) / 2, 4 * scale, h}, {0.1f, 0.1f, 0.1f, 1}, {}, {}, 0, TextAlign::Center, false, 0, &o});
+    if (auto* lb = o.getComponent<Label>(); lb && lb->enabled()) {
+        // The focused field's text carries its caret, blinking, even while there is no text.
+        const bool caret = focused && lb == focused->textComponent && focused->isActiveAndEnabled() &&
+                           std::fmod(e.now(), 1.0f) < 0.6f;
+        if (!lb->text.empty() || caret) {
+            UiDrawItem it;
+            it.kind = UiDrawItem::Kind::Text;
+            it.rect = r;
+            it.color = lb->color;
+            it.text = lb->text;
+            it.fontPx = lb->fontSize * scale;
+            it.align = lb->align;
+            it.bold = lb->bold;
+            it.ellipsis = lb->ellipsis;
+            it.caret = caret;
+            it.source = &o;
+            out.push_back(std::move(it));
         }
     }
+    for (auto* ch : o.transform().children()) emit(e, ch->object(), r, scale, out, focused);
 }
 }  // namespace
 

@@ -35,6 +35,14 @@ private:
     Rect screenRect_{};
 };
 
+// Stacks the active children of its object from the top down, each at its own height, with
+// `spacing` canvas units between them: rows that come and go close up without gaps.
+class VerticalLayout : public ComponentOf<VerticalLayout> {
+public:
+    float spacing = 20;
+    float paddingTop = 0;
+};
+
 class Canvas : public ComponentOf<Canvas> {
 public:
     Vec2 referenceResolution{1080, 1920};
@@ -61,6 +69,8 @@ public:
     float fontSize = 48;  // canvas units
     TextAlign align = TextAlign::Center;
     bool bold = false;
+    // One line, shortened with an ellipsis where it is wider than its rectangle (names).
+    bool ellipsis = false;
     Label() { raycastTarget = false; }
     Label(const Label&) = default;
 };
@@ -92,12 +102,14 @@ private:
     bool pressed_ = false;
 };
 
+// One line of typed text. Whatever arrives (typing, a paste, setText) is kept as well-formed
+// UTF-8 without control characters and cut to characterLimit code points.
 class InputField : public ComponentOf<InputField, Selectable> {
 public:
     std::string text;
     Label* textComponent = nullptr;  // shows the text
     Label* placeholder = nullptr;    // shown while the text is empty
-    int characterLimit = 0;          // 0: no limit
+    int characterLimit = 0;          // code points; 0: no limit
     std::vector<std::function<void(const std::string&)>> onValueChanged;
     std::vector<std::function<void(const std::string&)>> onEndEdit;
 
@@ -150,6 +162,8 @@ struct UiDrawItem {
     bool bold = false;
     float cornerPx = 0;
     const SceneObject* source = nullptr;
+    bool ellipsis = false;  // text: one line, shortened to fit
+    bool caret = false;     // text: a caret after the last character (a focused input field)
 };
 
 class UiSystem {

@@ -99,6 +99,7 @@ Hud buildHud(UiBuilder& ui, SceneObject& canvas, const MatchConfig& cfg) {
     // The turn message, above the board.
     SceneObject& msgBack = ui.image(&canvas, "MessageBack", at(0.5f, 1, 0, -250, 860, 110), shade, "", 40);
     h.message = &ui.label(&msgBack, "Text_Message", fill(10), "", 60, white, TextAlign::Center, true);
+    h.message->ellipsis = true;
 
     // Participants' names, beside their yards: blue bottom left, red top left, yellow top
     // right, green bottom right (as the overview camera shows the board).
@@ -110,6 +111,7 @@ Hud buildHud(UiBuilder& ui, SceneObject& canvas, const MatchConfig& cfg) {
                                     at(0.5f, 0.5f, spots[i].x, spots[i].y, 440, 100),
                                     {kTurnColours[i].r * 0.7f, kTurnColours[i].g * 0.7f, kTurnColours[i].b * 0.7f, 0.9f}, "", 45);
         h.names[static_cast<size_t>(i)] = &ui.label(&tag, "Text", fill(8), "", 50, white, TextAlign::Center, true);
+        h.names[static_cast<size_t>(i)]->ellipsis = true;
         // A colour that takes no part has no name to show.
         if (cfg.p_types[static_cast<size_t>(i)] == MenuPlayerType::None) tag.getComponent<Image>()->setEnabled(false);
     }
@@ -146,7 +148,8 @@ SceneObject& scoreBoard(UiBuilder& ui, SceneObject& canvas, GameController& gc, 
     ui.image(&sb, "Trophy", inBox(0.5f, 1, 0, -230, 160, 160), white, "trophy");
     if (players <= 2) {
         ui.label(&sb, "Caption", inBox(0.5f, 1, 0, -380, 800, 70), "Winner", 52, {0.8f, 0.85f, 1, 1});
-        ui.label(&sb, "Text_Name", inBox(0.5f, 1, 0, -470, 800, 100), "", 70, white, TextAlign::Center, true);
+        ui.label(&sb, "Text_Name", inBox(0.5f, 1, 0, -470, 800, 100), "", 70, white, TextAlign::Center, true).ellipsis =
+            true;
         ui.label(&sb, "Text_Rounds", inBox(0.5f, 1, 0, -570, 800, 80), "", 52, gold);
     } else {
         SceneObject& all = ui.node(&sb, "Panel_allRanks", at(0.5f, 0.5f, 0, -60, box.x - 80, box.y - 520));
@@ -158,7 +161,8 @@ SceneObject& scoreBoard(UiBuilder& ui, SceneObject& canvas, GameController& gc, 
             ui.label(&row, "Text_Place", {{0, 0}, {0, 1}, {70, 0}, {100, 0}, {0.5f, 0.5f}},
                      fmt::format("{}.", n), 52, gold, TextAlign::Center, true);
             ui.label(&row, "Text_Name", {{0, 0}, {1, 1}, {40, 0}, {-300, 0}, {0.5f, 0.5f}}, "", 52, white,
-                     TextAlign::Left, true);
+                     TextAlign::Left, true)
+                .ellipsis = true;
             ui.label(&row, "Text_Rounds", {{1, 0}, {1, 1}, {-100, 0}, {180, 0}, {0.5f, 0.5f}}, "", 44,
                      {0.8f, 0.85f, 1, 1}, TextAlign::Right);
         }
@@ -169,10 +173,8 @@ SceneObject& scoreBoard(UiBuilder& ui, SceneObject& canvas, GameController& gc, 
     SceneObject& again = ui.button(&sb, "ButtonPlayAgain", inBox(0.5f, 0, 0, 300, 520, 120), "Play again",
                                    [&gc] { gc.ShowConfirmPanel(1); });
     again.setActive(false);
-    SceneObject& home = ui.button(&sb, "ButtonHome", inBox(0.5f, 0, -200, 130, 300, 110), "Menu",
-                                  [&gc] { gc.ShowConfirmPanel(2); }, {0.3f, 0.35f, 0.6f, 1});
-    // No way back to a menu that this build does not have.
-    home.setActive(canvas.engine().hasScene("Menu_Ludo"));
+    ui.button(&sb, "ButtonHome", inBox(0.5f, 0, -200, 130, 300, 110), "Menu", [&gc] { gc.ShowConfirmPanel(2); },
+              {0.3f, 0.35f, 0.6f, 1});
     ui.button(&sb, "ButtonCredits", inBox(0.5f, 0, 200, 130, 300, 110), "Credits", [&gc] { gc.ShowCredits(); },
               {0.3f, 0.35f, 0.6f, 1});
     ui.button(&sb, "ButtonClose", inBox(1, 1, -70, -70, 90, 90), "X", [&gc] { gc.HideScoreBoard(); },
@@ -380,10 +382,12 @@ void buildLudoGame(Engine& e) {
                                    "Follow", [&dc] { dc.SelectCameraView(true); }, {0.3f, 0.35f, 0.6f, 1});
     dc.img_check1_single = &ui.image(&single, "Check", at(1, 1, -14, -14, 44, 44), gold, "star");
     dc.img_check2_multi = &ui.image(&multi, "Check", at(1, 1, -14, -14, 44, 44), gold, "star");
+    // One check, on the mode in force (it outlives the scene).
+    dc.img_check1_single->setActive(!cfg.isMultiCameraModeOn);
+    dc.img_check2_multi->setActive(cfg.isMultiCameraModeOn);
 
     ui.button(&sbox, "ButtonRestart", at(0.5f, 0, -210, 330, 360, 120), "Restart", [&gc] { gc.ShowConfirmPanel(1); });
-    ui.button(&sbox, "ButtonMenu", at(0.5f, 0, 210, 330, 360, 120), "Menu", [&gc] { gc.ShowConfirmPanel(2); })
-        .setActive(e.hasScene("Menu_Ludo"));
+    ui.button(&sbox, "ButtonMenu", at(0.5f, 0, 210, 330, 360, 120), "Menu", [&gc] { gc.ShowConfirmPanel(2); });
     ui.button(&sbox, "ButtonHelp", at(0.5f, 0, -210, 180, 360, 120), "How to play", [&gc] { gc.ShowInstructions(); },
               {0.3f, 0.35f, 0.6f, 1});
     ui.button(&sbox, "ButtonClose", at(0.5f, 0, 210, 180, 360, 120), "Close", [&gc] { gc.HideSettingsPanel(); },
@@ -408,6 +412,9 @@ void buildLudoGame(Engine& e) {
     gc.confirmPanel = &confirm;
 }
 
-void registerAll(Engine& engine) { engine.registerScene("LudoGame", buildLudoGame); }
+void registerAll(Engine& engine) {
+    engine.registerScene("Menu_Ludo", buildMenu);
+    engine.registerScene("LudoGame", buildLudoGame);
+}
 
 }  // namespace ludo::scenes

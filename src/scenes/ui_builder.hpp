@@ -1,9 +1,11 @@
 #pragma once
 // Small helpers for building interface objects in code, the way a scene editor would.
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "platform/engine.hpp"
+#include "platform/text.hpp"
 #include "platform/ui.hpp"
 
 namespace ludo::scenes {
@@ -36,6 +38,9 @@ inline constexpr Color blue{0.2f, 0.45f, 0.95f, 1};
 inline constexpr Color red{0.92f, 0.23f, 0.22f, 1};
 inline constexpr Color yellow{0.98f, 0.8f, 0.12f, 1};
 inline constexpr Color green{0.2f, 0.72f, 0.3f, 1};
+inline constexpr Color field{0.97f, 0.97f, 0.99f, 1};
+inline constexpr Color hint{0.55f, 0.57f, 0.64f, 1};
+inline constexpr Color slate{0.3f, 0.35f, 0.6f, 1};
 }  // namespace colors
 
 class UiBuilder {
@@ -91,10 +96,31 @@ public:
         if (onClick) b.onClick.push_back(std::move(onClick));
         if (!icon.empty())
             image(&o, "Icon", fill(p.size.y * 0.14f), colors::white, icon);
-        if (!caption.empty())
-            label(&o, "Text", fill(8), caption, std::min(56.0f, p.size.y * 0.45f), colors::white,
-                  TextAlign::Center, true);
+        if (!caption.empty()) {
+            // A button stretched with its parent has no height of its own here: size its
+            // caption for a usual row. Bold captions run about 0.6 em a character, so a long
+            // one is set smaller rather than broken over two lines.
+            const float h = p.anchorMin.y == p.anchorMax.y ? p.size.y : 110.0f;
+            const float w = p.anchorMin.x == p.anchorMax.x ? p.size.x : 300.0f;
+            const float chars = static_cast<float>(std::max(1, codePointCount(caption)));
+            const float size = std::min({56.0f, h * 0.45f, (w - 40) / (0.6f * chars)});
+            label(&o, "Text", fill(8), caption, size, colors::white, TextAlign::Center, true);
+        }
         return o;
+    }
+
+    // A white rounded field for one line of text, its text and its placeholder in grey.
+    InputField& inputField(SceneObject* parent, const std::string& name, const Place& p,
+                           const std::string& placeholder, float size, int characterLimit = 0) {
+        const float h = p.anchorMin.y == p.anchorMax.y ? p.size.y : 100.0f;
+        SceneObject& o = image(parent, name, p, colors::field, "", h * 0.25f);
+        auto& f = o.addComponent<InputField>();
+        f.characterLimit = characterLimit;
+        f.textComponent = &label(&o, "Text", fill(24), "", size, colors::ink, TextAlign::Left);
+        f.textComponent->ellipsis = true;
+        f.placeholder = &label(&o, "Placeholder", fill(24), placeholder, size, colors::hint, TextAlign::Left);
+        f.placeholder->ellipsis = true;
+        return f;
     }
 
 private:

@@ -38,7 +38,7 @@ bool has(const std::string& s, const std::string& part) {
 }
 
 TEST(Cli, DefaultGameHeadless) {
-    Result r = run("--headless --frames 2 --dump-scene");
+    Result r = run("--headless --scene LudoGame --frames 2 --dump-scene");
     ASSERT_EQ(r.status, 0) << r.out;
     for (const char* line : {"Human\nNone\nCPU\nNone\n", "0=Human\n1=None\n2=CPU\n3=None\n",
                              "Canvas/PanelPlayersName/Name1/Text\ton\t\"Player 1\"",
@@ -49,7 +49,7 @@ TEST(Cli, DefaultGameHeadless) {
 }
 
 TEST(Cli, PlayersChooseTheFirstTurn) {
-    Result r = run("--headless --players none,cpu,human,none --frames 2 --dump-scene");
+    Result r = run("--headless --scene LudoGame --players none,cpu,human,none --frames 2 --dump-scene");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "Name2/Text\ton\t\"CPU1\""));
     EXPECT_TRUE(has(r.out, "Name3/Text\ton\t\"Player 3\""));
@@ -197,7 +197,7 @@ TEST(Cli, FrameStatsHaveALinePerFrame) {
             .count();
     };
     const long long before = micros();
-    Result r = run("--frames 4 --skip-instructions --frame-stats " + file);
+    Result r = run("--scene LudoGame --frames 4 --skip-instructions --frame-stats " + file);
     const long long after = micros();
     if (r.status == 1 && has(r.out, "cannot open a window")) GTEST_SKIP() << r.out;
     ASSERT_EQ(r.status, 0) << r.out;

@@ -153,8 +153,8 @@ TEST_F(AudioTest, LoopingClipWrapsAndSingleClipEnds) {
 TEST_F(AudioTest, LoudSumsAreBentIntoRangeKeepingOrderAndSign) {
     AudioSource& s = makeSource("Loud");
     auto peakOf = [&](float value, int copies) {
-        const ClipRef c = constantClip("loud", value, 4);
-        for (int i = 0; i < copies; ++i) s.playOneShot(c);
+        // Different clips: the same clip started twice in one frame is heard once.
+        for (int i = 0; i < copies; ++i) s.playOneShot(constantClip("loud", value, 4));
         return mix(4)[0];
     };
     const float justOver = peakOf(0.6f, 1);
@@ -168,6 +168,23 @@ TEST_F(AudioTest, LoudSumsAreBentIntoRangeKeepingOrderAndSign) {
     EXPECT_GT(huge, sum);
     EXPECT_LE(huge, 1.0f);
     EXPECT_FLOAT_EQ(negative, -huge);
+}
+
+// A control that runs several operations starts the same click several times in one frame;
+// it is heard once (copies in step only add up to a louder, clipped sound), while a click in
+// the next frame, or another clip, is a sound of its own. Every play is recorded.
+TEST_F(AudioTest, TheSameOneShotTwiceInAFrameIsHeardOnce) {
+    AudioSource& s = makeSource("Menu");
+    const ClipRef click = constantClip("click", 0.1f, 1000);
+    s.playOneShot(click);
+    s.playOneShot(click);
+    EXPECT_FLOAT_EQ(mix(1)[0], 0.1f);
+    EXPECT_EQ(audio().playCount("click"), 2);
+    s.playOneShot(constantClip("other", 0.05f, 1000));
+    EXPECT_FLOAT_EQ(mix(1)[0], 0.15f);
+    engine.step();
+    s.playOneShot(click);
+    EXPECT_FLOAT_EQ(mix(1)[0], 0.25f) << "a click of a later frame adds up";
 }
 
 TEST_F(AudioTest, HeadlessTimeFollowsTheFrameClock) {

@@ -242,11 +242,12 @@ float FontCache::kern(SizedFont& f, const Glyph& a, const Glyph& b) const {
 }
 
 const GlyphAtlas* FontCache::layout(const std::string& utf8, const Rect& rect, float fontPx,
-                                    TextAlign align, bool bold, std::vector<GlyphQuad>& out) {
-    if (faces_.empty() || utf8.empty() || !(fontPx > 0)) return nullptr;
+                                    TextAlign align, bool bold, std::vector<GlyphQuad>& out,
+                                    bool ellipsis, TextEnd* end) {
+    if (faces_.empty() || !(fontPx > 0) || (utf8.empty() && !end)) return nullptr;
     std::vector<uint32_t> cps = decodeUtf8(utf8);
     for (auto& c : cps)
-        if (c == '\t') c = ' ';
+        if (c == '\t' || (ellipsis && c == '\n')) c = ' ';
     std::erase(cps, uint32_t('\r'));
 
     SizedFont& f = sized(bold, bucketFor(fontPx));
@@ -260,6 +261,28 @@ const GlyphAtlas* FontCache::layout(const std::string& utf8, const Rect& rect, f
         if (i > lineStart) a += kern(f, *gl[i - 1], *gl[i]);
         return a * k;
     };
+    if (ellipsis) {
+        float width = 0;
+        for (size_t i = 0; i < cps.size(); ++i) width += step(i, 0);
+        if (width > rect.w + 0.5f) {
+            // Keep the longest start that leaves room for the ellipsis, without trailing spaces.
+            constexpr uint32_t kEllipsis = 0x2026;
+            const Glyph& dots = glyph(f, kEllipsis);
+            size_t keep = 0;
+            float pen = 0;
+            while (keep < cps.size()) {
+                const float next = pen + step(keep, 0);
+                if (next + (dots.advance + kern(f, *gl[keep], dots)) * k > rect.w + 0.5f) break;
+                pen = next;
+                ++keep;
+            }
+            while (keep > 0 && cps[keep - 1] == ' ') --keep;
+            cps.resize(keep);
+            gl.resize(keep);
+            cps.push_back(kEllipsis);
+            gl.push_back(&dots);
+        }
+    }
 
     // Lines as [begin, end) ranges of cps, wrapped at spaces to the rectangle's width.
     std::vector<std::pair<size_t, size_t>> lines;
@@ -334,6 +357,11 @@ const GlyphAtlas* FontCache::layout(const std::string& utf8, const Rect& rect, f
                 ++drawn;
             }
             pen += g.advance * k;
+        }
+        if (end && li + 1 == lines.size()) {
+            end->x = pen;
+            end->bottom = baseline + f.descent * k;
+            end->top = baseline + f.ascent * k;
         }
     }
     return drawn > 0 ? &a : nullptr;

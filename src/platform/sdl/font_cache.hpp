@@ -40,12 +40,21 @@ public:
     bool load(const std::string& regularPath, const std::string& boldPath, std::string& error);
     bool available() const { return !faces_.empty(); }
 
+    // Where a laid-out text ends: the pen after its last glyph and the line's extent, in
+    // screen pixels (y up), for a caret.
+    struct TextEnd {
+        float x = 0, bottom = 0, top = 0;
+    };
+
     // Lays the text out in the rectangle: lines split on '\n' and wrapped at spaces where they
     // are wider than the rectangle, each line aligned horizontally, the block centred
-    // vertically. Appends one quad per visible glyph and returns the atlas they sample (all
-    // glyphs of one call share one), or null when there is nothing to draw.
+    // vertically. With `ellipsis` the text is one line, shortened and ended with an ellipsis
+    // where it would be wider than the rectangle. Appends one quad per visible glyph and
+    // returns the atlas they sample (all glyphs of one call share one), or null when there is
+    // nothing to draw. `end`, when given, gets where the text ends (also for an empty text).
     const GlyphAtlas* layout(const std::string& utf8, const Rect& rect, float fontPx,
-                             TextAlign align, bool bold, std::vector<GlyphQuad>& out);
+                             TextAlign align, bool bold, std::vector<GlyphQuad>& out,
+                             bool ellipsis = false, TextEnd* end = nullptr);
 
     // The size, in pixels, at which glyphs of a requested size are rasterised: the size itself
     // while small, in coarser steps as it grows, so a tweened size does not fill memory.

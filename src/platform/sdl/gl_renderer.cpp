@@ -1409,13 +1409,20 @@ void GlRenderer::Impl::drawUi(const FrameData& f) {
             case UiDrawItem::Kind::Text: {
                 if (!fonts.available()) break;
                 glyphQuads.clear();
-                const GlyphAtlas* atlas =
-                    fonts.layout(it.text, it.rect, it.fontPx, it.align, it.bold, glyphQuads);
-                if (!atlas) break;
-                const GLuint tex = atlasTexture(*atlas);
-                for (const GlyphQuad& q : glyphQuads)
-                    uiQuad({q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, it.color, 0, 2, q.u0, q.v1, q.u1,
-                           q.v0, 0, tex);
+                FontCache::TextEnd end;
+                const GlyphAtlas* atlas = fonts.layout(it.text, it.rect, it.fontPx, it.align, it.bold,
+                                                       glyphQuads, it.ellipsis, it.caret ? &end : nullptr);
+                if (atlas) {
+                    const GLuint tex = atlasTexture(*atlas);
+                    for (const GlyphQuad& q : glyphQuads)
+                        uiQuad({q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, it.color, 0, 2, q.u0, q.v1,
+                               q.u1, q.v0, 0, tex);
+                }
+                if (it.caret) {
+                    const float w = std::max(2.0f, it.fontPx * 0.08f);
+                    uiQuad({end.x + w * 0.5f, end.bottom, w, end.top - end.bottom}, it.color, 0, 0, 0, 0,
+                           0, 0, 0, 0);
+                }
                 break;
             }
         }
@@ -1748,6 +1755,8 @@ void GlRenderer::render(Engine& engine) {
         h.add(it.align);
         h.add(it.bold);
         h.add(it.cornerPx);
+        h.add(it.ellipsis);
+        h.add(it.caret);
         if (it.kind == UiDrawItem::Kind::Sprite) {
             f.uiSprites[i] = sprites.find(it.sprite);
             h.add(f.uiSprites[i].get());

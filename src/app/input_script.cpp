@@ -1,0 +1,309 @@
+#include "app/input_script.hpp"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine.hpp"
+#include "platform/text.hpp"
+#include "platform/ui.hpp"
+
+namespace ludo::app {
+
+namespace {
+
+constexpr std::pair<Key, const char*> kKeys[] = {
+    {Key::Escape, "escape"}, {Key::Return, "return"}, {Key::Backspace, "backspace"},
+    {Key::Space, "space"},   {Key::Left, "left"},     {Key::Right, "right"},
+    {Key::K, "k"},           {Key::Screenshot, "screenshot"}};
+
+// The next word of a line, and the rest after it.
+std::string_view nextWord(std::string_view& rest) {
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    size_t n = 0;
+    while (n < rest.size() && rest[n] != ' ' && rest[n] != '\t') ++n;
+    std::string_view w = rest.substr(0, n);
+    rest.remove_prefix(n);
+    return w;
+}
+
+template <class T>
+bool wholeNumber(std::string_view w, T& out) {
+    if (w.empty()) return false;
+    auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+    return ec == std::errc() && p == w.data() + w.size();
+}
+
+bool finiteNumber(std::string_view w, double& out) {
+    if (w.empty()) return false;
+    std::string s(w);
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+std::string pathOf(const SceneObject& o) {
+    std::string p = o.name();
+    for (const Transform* t = o.transform().parent(); t; t = t->parent()) p = t->object().name() + "/" + p;
+    return p;
+}
+
+// A line's text for a message: control characters shown escaped.
+std::string shown(std::string_view s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+const char* keyName(Key k) {
+    for (auto& [key, name] : kKeys)
+        if (key == k) return name;
+    return nullptr;
+}
+
+std::optional<Key> keyFromName(const std::string& name) {
+    std::string lower;
+    for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& [key, n] : kKeys)
+        if (lower == n) return key;
+    return std::nullopt;
+}
+
+std::optional<InputScript> InputScript::read(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the input script '" + shown(path) + "': " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    return parse(all.str(), path, error);
+}
+
+std::optional<InputScript> InputScript::parse(const std::string& text, const std::string& name,
+                                              std::string& error) {
+    InputScript s;
+    s.name_ = name;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    long long lastFrame = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::string_view rest(raw);
+        const auto bad = [&](const std::string& why) {
+            error = name + ":" + std::to_string(lineNo) + ": " + why + " in '" + shown(raw) + "'";
+            return std::nullopt;
+        };
+        const std::string_view first = nextWord(rest);
+        if (first.empty() || first.front() == '#') continue;
+        long long frame = 0;
+        if (!wholeNumber(first, frame) || frame < 1)
+            return bad("a line starts with its frame number, 1 or more,");
+        if (frame < lastFrame) return bad("frame numbers must not go down");
+        lastFrame = frame;
+        ScriptEntry e;
+        e.line = lineNo;
+        const std::string_view verb = nextWord(rest);
+        auto point = [&]() {
+            double x = 0, y = 0;
+            if (!finiteNumber(nextWord(rest), x) || !finiteNumber(nextWord(rest), y) ||
+                !nextWord(rest).empty())
+                return false;
+            e.point = {static_cast<float>(x), static_cast<float>(y)};
+            return true;
+        };
+        if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") {
+            e.kind = verb == "tap"    ? ScriptEntry::Kind::Tap
+                     : verb == "down" ? ScriptEntry::Kind::Down
+                     : verb == "move" ? ScriptEntry::Kind::Move
+                                      : ScriptEntry::Kind::Up;
+            if (!point()) return bad(std::string(verb) + " takes two numbers, X and Y,");
+        } else if (verb == "click") {
+            e.kind = ScriptEntry::Kind::Click;
+            e.text = std::string(nextWord(rest));
+            if (e.text.empty() || !nextWord(rest).empty()) return bad("click takes one button name");
+        } else if (verb == "type") {
+            e.kind = ScriptEntry::Kind::Type;
+            if (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+            e.text = std::string(rest);
+            if (e.text.empty()) return bad("type takes the text to type");
+        } else if (verb == "key") {
+            e.kind = ScriptEntry::Kind::Key;
+            const std::string k(nextWord(rest));
+            const auto key = keyFromName(k);
+            if (!key || !nextWord(rest).empty())
+                return bad("key takes one of escape, return, backspace, space, left, right, k, screenshot");
+            e.key = *key;
+        } else if (verb == "step") {
+            e.kind = ScriptEntry::Kind::Step;
+            if (!finiteNumber(nextWord(rest), e.step) || !(e.step > 0) || e.step > 1 ||
+                !nextWord(rest).empty())
+                return bad("step takes a number of seconds above 0 and at most 1");
+            s.hasSteps_ = true;
+        } else if (verb == "size") {
+            e.kind = ScriptEntry::Kind::Size;
+            if (!wholeNumber(nextWord(rest), e.width) || !wholeNumber(nextWord(rest), e.height) ||
+                !nextWord(rest).empty() || e.width < 100 || e.height < 100 || e.width > 8192 ||
+                e.height > 8192)
+                return bad("size takes a width and a height, each 100 to 8192 pixels,");
+        } else {
+            return bad("unknown input '" + std::string(verb) +
+                       "' (use tap, down, move, up, click, type, key, step or size)");
+        }
+        s.entries_[frame].push_back(std::move(e));
+    }
+    return s;
+}
+
+std::optional<Screen> InputScript::firstSize() const {
+    for (const auto& [frame, list] : entries_)
+        for (const ScriptEntry& e : list)
+            if (e.kind == ScriptEntry::Kind::Size) return Screen{e.width, e.height};
+    return std::nullopt;
+}
+
+bool InputScript::beforeFrame(Engine& engine, std::string& error) {
+    const long long frame = static_cast<long long>(engine.frameCount()) + 1;
+    auto it = entries_.find(frame);
+    if (it == entries_.end()) return true;
+    // Steps and sizes first: the frame's inputs are read on the screen the frame has.
+    for (const ScriptEntry& e : it->second) {
+        if (e.kind == ScriptEntry::Kind::Step) engine.clock().setScriptedStep(e.step);
+        if (e.kind == ScriptEntry::Kind::Size && !engine.renderer()) engine.setScreen({e.width, e.height});
+    }
+    const float height = static_cast<float>(engine.screen().height);
+    const auto pixels = [height](Vec2 p) { return Vec2(p.x, height - p.y); };
+    Input& input = engine.input();
+    for (const ScriptEntry& e : it->second) {
+        switch (e.kind) {
+            case ScriptEntry::Kind::Tap: input.queueTap(pixels(e.point)); break;
+            case ScriptEntry::Kind::Down: input.queue({InputEvent::Kind::PointerDown, pixels(e.point)}); break;
+            case ScriptEntry::Kind::Move: input.queue({InputEvent::Kind::PointerMove, pixels(e.point)}); break;
+            case ScriptEntry::Kind::Up: input.queue({InputEvent::Kind::PointerUp, pixels(e.point)}); break;
+            case ScriptEntry::Kind::Type: input.queueText(e.text); break;
+            case ScriptEntry::Kind::Key: input.queueKey(e.key); break;
+            case ScriptEntry::Kind::Click: {
+                engine.ui().layout();
+                std::vector<SceneObject*> found;
+                for (Selectable* b : engine.findComponents<Selectable>()) {
+                    SceneObject& o = b->object();
+                    const std::string path = pathOf(o);
+                    if (o.name() == e.text ||
+                        (path.size() > e.text.size() && path.ends_with(e.text) &&
+                         path[path.size() - e.text.size() - 1] == '/'))
+                        found.push_back(&o);
+                }
+                if (found.size() != 1) {
+                    error = name_ + ":" + std::to_string(e.line) + ": click " + shown(e.text) + ": " +
+                            (found.empty() ? std::string("no active control of that name")
+                                           : std::to_string(found.size()) + " active controls of that name (" +
+                                                 pathOf(*found[0]) + ", " + pathOf(*found[1]) +
+                                                 (found.size() > 2 ? ", ..." : "") + ")") +
+                            " at frame " + std::to_string(frame);
+                    return false;
+                }
+                auto* rt = found[0]->getComponent<RectTransform>();
+                const Rect r = rt ? rt->screenRect() : Rect{};
+                input.queueTap({r.x + r.w / 2, r.y + r.h / 2});
+                break;
+            }
+            case ScriptEntry::Kind::Step:
+            case ScriptEntry::Kind::Size: break;
+        }
+    }
+    return true;
+}
+
+// Recording -------------------------------------------------------------------------------
+
+InputRecorder::~InputRecorder() {
+    if (file_) std::fclose(file_);
+}
+
+bool InputRecorder::open(const std::string& path, const std::string& header, std::string& error) {
+    path_ = path;
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        error = "cannot write the input record '" + shown(path) + "': " + std::strerror(errno);
+        return false;
+    }
+    std::fprintf(file_, "# %s\n", sanitizedLine(header).c_str());
+    return true;
+}
+
+void InputRecorder::attach(Engine& engine) {
+    Engine* e = &engine;
+    engine.input().observer = [this, e](const InputEvent& ev) {
+        if (!file_) return;
+        const long long frame = static_cast<long long>(e->frameCount());
+        const float h = static_cast<float>(e->screen().height);
+        switch (ev.kind) {
+            case InputEvent::Kind::PointerDown:
+            case InputEvent::Kind::PointerMove:
+            case InputEvent::Kind::PointerUp: {
+                const char* verb = ev.kind == InputEvent::Kind::PointerDown ? "down"
+                                   : ev.kind == InputEvent::Kind::PointerMove ? "move"
+                                                                              : "up";
+                std::fprintf(file_, "%lld %s %.9g %.9g\n", frame, verb, ev.position.x, h - ev.position.y);
+                break;
+            }
+            case InputEvent::Kind::Key:
+                if (const char* n = keyName(ev.key)) std::fprintf(file_, "%lld key %s\n", frame, n);
+                break;
+            case InputEvent::Kind::Text: {
+                const std::string t = sanitizedLine(ev.text);
+                if (!t.empty()) std::fprintf(file_, "%lld type %s\n", frame, t.c_str());
+                break;
+            }
+        }
+    };
+}
+
+void InputRecorder::afterFrame(Engine& engine) {
+    if (!file_) return;
+    const long long frame = static_cast<long long>(engine.frameCount());
+    // The exact difference of two clock readings: added back up in a replay it gives the same
+    // readings bit for bit.
+    const double now = engine.clock().nowPrecise();
+    const double step = now - lastNow_;
+    lastNow_ = now;
+    if (step != lastStep_) {
+        std::fprintf(file_, "%lld step %.17g\n", frame, step);
+        lastStep_ = step;
+    }
+    const Screen s = engine.screen();
+    if (s.width != lastScreen_.width || s.height != lastScreen_.height) {
+        std::fprintf(file_, "%lld size %d %d\n", frame, s.width, s.height);
+        lastScreen_ = s;
+    }
+}
+
+bool InputRecorder::close(std::string& error) {
+    if (!file_) return true;
+    const bool failed = std::ferror(file_) != 0;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (failed || !closed) {
+        error = "could not write the input record '" + shown(path_) + "': " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ludo::app
