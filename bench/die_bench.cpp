@@ -1,7 +1,8 @@
 // Throws the game's die (its template, the walls, the throw set on "DiceHand") many times on a
 // bare table and reports what a game depends on: how long a throw takes to come to rest, how
 // often the face sensors disagree with the number on top or none fired, how often the die came
-// to rest off the board, how often it reached a wall, and whether the values are fair.
+// to rest off the board, how often it reached a wall or rests on a yard (hiding the pieces
+// there) or flew through a yard's pieces, and whether the values are fair.
 //
 //   die_bench [throws=10000] [threads=8] [seed=1]
 #include <algorithm>
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     std::vector<float> times, fromCentre;
     std::vector<int> entries;
     int notRested = 0, disagree = 0, noSensor = 0, offBoard = 0, nearWall = 0, countedNotTop = 0;
+    int onYard = 0, throughYard = 0;
     int counts[7] = {};
     uint64_t wakeUps = 0;
     for (const Batch& b : batches) {
@@ -81,6 +83,8 @@ int main(int argc, char** argv) {
                 ++disagree;
             if (o.counted != o.top) ++countedNotTop;
             if (!o.onBoard) ++offBoard;
+            onYard += o.restYard != 0;
+            throughYard += o.framesThroughYard > 0;
             // The centre comes within half an edge (and a little) of a wall only against it.
             if (o.closestToEdge < scenes::kDieEdge * 0.75f) ++nearWall;
             if (o.counted >= 1 && o.counted <= 6) ++counts[o.counted];
@@ -109,6 +113,8 @@ int main(int argc, char** argv) {
     std::printf("counted value differs from the top face: %d\n", countedNotTop);
     std::printf("at rest off the board: %d (%.3f%%); reached a wall: %d (%.2f%%)\n", offBoard,
                 share(offBoard), nearWall, share(nearWall));
+    std::printf("at rest on a yard: %d (%.2f%%, goal < 2%%); passed through a yard's pieces: %d (%.2f%%)\n",
+                onYard, share(onYard), throughYard, share(throughYard));
     std::printf(
         "at rest this far from the board's middle: p1 %.2f, median %.2f, p99 %.2f units (edge at "
         "%.2f)\n",

@@ -179,6 +179,32 @@ std::optional<Vec3> cellPosition(int cell) {
         kHomeColumns[static_cast<size_t>(owner - 1)][static_cast<size_t>(i)])];
 }
 
+namespace {
+// The lattice column (or row) whose cell holds v: cells reach halfway to their neighbours and
+// half a spacing beyond the outermost ones; -1 off the board.
+int cellIndex(const std::array<float, kLatticeSize>& lattice, float v) {
+    const float first = lattice[0] - (lattice[1] - lattice[0]) / 2;
+    const float last = lattice[kLatticeSize - 1] + (lattice[kLatticeSize - 1] - lattice[kLatticeSize - 2]) / 2;
+    if (v < first || v > last) return -1;
+    for (size_t i = 0; i + 1 < kLatticeSize; ++i)
+        if (v < (lattice[i] + lattice[i + 1]) / 2) return static_cast<int>(i);
+    return kLatticeSize - 1;
+}
+}  // namespace
+
+int yardAt(float x, float z) {
+    const int ix = cellIndex(kLatticeX, x), iz = cellIndex(kLatticeZ, z);
+    if (ix < 0 || iz < 0) return 0;
+    const bool highX = ix >= 9, highZ = iz >= 9;
+    if ((ix >= 6 && ix <= 8) || (iz >= 6 && iz <= 8)) return 0;
+    // Blue's arm runs towards +z and red's towards +x; each yard lies before its colour's
+    // start, clockwise.
+    if (highX && highZ) return 1;
+    if (highX) return 2;
+    if (!highZ) return 3;
+    return 4;
+}
+
 std::span<const Vec2> spreadOffsets(int piecesOnCell) {
     switch (piecesOnCell) {
         case 2:

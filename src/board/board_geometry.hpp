@@ -125,6 +125,10 @@ int ownerOfCell(int cell);
 // The waypoint of any cell number 1..76; nullopt for 0 and numbers outside.
 std::optional<Vec3> cellPosition(int cell);
 
+// The colour (turn number) whose yard lies under the scene point (x, z): a yard is one of the
+// four 6 x 6 blocks of cells in the board's corners. 0 on the arms, the centre and off the board.
+int yardAt(float x, float z);
+
 // Offsets (dx, dz) of the n pieces sharing a cell, in list order, around the first piece's
 // waypoint; empty for n < 2 and for n > 6 (those are shrunk but left where they are).
 std::span<const Vec2> spreadOffsets(int piecesOnCell);

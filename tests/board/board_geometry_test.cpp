@@ -376,3 +376,30 @@ TEST(SpreadOffsets, PatternsPerCount) {
 
 }  // namespace
 }  // namespace ludo::board
+
+namespace ludo::board {
+namespace {
+
+TEST(YardAt, EveryHomeSlotLiesInItsOwnYardAndNoCellInAny) {
+    for (int turn = 1; turn <= 4; ++turn)
+        for (int k = 1; k <= 4; ++k) {
+            const Vec3 slot = *homeSlot(turn, k);
+            EXPECT_EQ(yardAt(slot.x, slot.z), turn) << turn << k;
+        }
+    for (int cell = 1; cell <= kCellBetweenEndAndStart; ++cell) {
+        const std::optional<Vec3> p = cellPosition(cell);
+        if (!p) continue;
+        EXPECT_EQ(yardAt(p->x, p->z), 0) << cell;
+    }
+    // The yard ends halfway between its last cell and the arm's first; the board's edge is
+    // half a spacing beyond the outermost cells.
+    const float armEdge = (kLatticeX[8] + kLatticeX[9]) / 2;
+    EXPECT_EQ(yardAt(armEdge + 0.01f, kLatticeZ[12]), 1);
+    EXPECT_EQ(yardAt(armEdge - 0.01f, kLatticeZ[12]), 0);
+    EXPECT_EQ(yardAt(kLatticeX[14] + 0.6f, kLatticeZ[12]), 1);
+    EXPECT_EQ(yardAt(kLatticeX[14] + 0.7f, kLatticeZ[12]), 0) << "off the board";
+    EXPECT_EQ(yardAt(kBoardCentre.x, kBoardCentre.z), 0);
+}
+
+}  // namespace
+}  // namespace ludo::board

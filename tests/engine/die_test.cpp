@@ -651,6 +651,10 @@ TEST(ManyThrows, TheDieIsFairRestsOnTheBoardAndItsSensorsReadTheTopFace) {
         ASSERT_TRUE(o.onBoard) << "throw " << i << " at " << o.position.x << ", " << o.position.y
                                << ", " << o.position.z;
         ASSERT_EQ(o.counted, o.top);
+        // The die comes to rest on the open board and never flies through the pieces waiting
+        // in a yard: both would hide them.
+        EXPECT_EQ(o.restYard, 0) << "throw " << i << " at " << o.position.x << ", " << o.position.z;
+        EXPECT_EQ(o.framesThroughYard, 0) << "throw " << i;
         ++counts[o.counted];
         disagree += o.sensed != o.top;
         knocks += rig.engine->audio().playCount(hit) > before;

@@ -132,6 +132,8 @@ TEST_F(GamePicture, TheDieShowsTheFaceThatWasCountedAndTextIsDrawn) {
     pp->playerScore = 10;
     pp->positionOnBoard = *board::BoardPositionForScore(1, 10);
     piece->transform().setPosition(pp->Position[10]);
+    // The overview stays on while the piece walks: the die is looked for through it.
+    engine->service<MatchConfig>().isMultiCameraModeOn = false;
     // Blue is a person: tap the middle of the board to throw.
     const Vec3 c = cam->worldToScreenPoint(board::kBoardCentre);
     engine->input().queueTap({c.x, c.y});

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "board/board_geometry.hpp"
 #include "content/models.hpp"
 #include "engine/dice_controller.hpp"
 #include "match/game_trace.hpp"
@@ -43,7 +44,25 @@ struct ThrowOutcome {
     bool onBoard = false;     // resting on the board's top, inside its edges
     Vec3 position{0, 0, 0};
     float closestToEdge = 0;  // the die centre's least distance to a board edge on its way
+    int restYard = 0;         // the colour whose yard it rests on (board::yardAt), 0 for none
+    // Frames in which the die passed through the place of a piece waiting in its yard.
+    int framesThroughYard = 0;
 };
+
+// Whether a die at `p` (its centre) cuts through a piece waiting on a home slot: lower than a
+// standing piece's top and nearer to the slot, across, than a piece's half width and the die's
+// half diagonal.
+inline bool throughYardPieces(Vec3 p) {
+    constexpr float kPieceTop = board::kBoardY + content::kPieceMeshHeight * board::kPieceScale;
+    constexpr float kReach = 0.5f + scenes::kDieEdge * 0.7072f;
+    if (p.y - scenes::kDieEdge / 2 >= kPieceTop) return false;
+    for (int turn = 1; turn <= 4; ++turn)
+        for (int k = 1; k <= 4; ++k) {
+            const Vec3 slot = *board::homeSlot(turn, k);
+            if (glm::length(Vec2(p.x - slot.x, p.z - slot.z)) < kReach) return true;
+        }
+    return false;
+}
 
 class DieRig {
   public:
@@ -106,6 +125,7 @@ class DieRig {
         dc->diceSpeed = scenes::kThrowSpeed;
         dc->maincamera = camera;
         hand->addComponent<ThrowDriver>().dc = dc;
+
         dc->isReadyToRollDiceAgain = false;  // until a throw is armed
         e.step();
     }
@@ -138,6 +158,7 @@ class DieRig {
                 const Vec3 p = d->transform().position();
                 out.closestToEdge =
                     std::min({out.closestToEdge, p.x - a.x0, a.x1 - p.x, p.z - a.z0, a.z1 - p.z});
+                out.framesThroughYard += throughYardPieces(p);
             }
         }
         SceneObject* d = die();
@@ -150,6 +171,7 @@ class DieRig {
                 lastRest->contains("sensed") ? (*lastRest)["sensed"].get<int>() : out.counted;
             out.position = d->transform().position();
             const Vec3 p = out.position;
+            out.restYard = board::yardAt(p.x, p.z);
             out.onBoard = p.x > a.x0 && p.x < a.x1 && p.z > a.z0 && p.z < a.z1 &&
                           p.y > content::kBoardSurfaceY &&
                           p.y < content::kBoardSurfaceY + scenes::kDieEdge;
