@@ -38,7 +38,7 @@ void Autoplay::beforeFrame(Engine& engine) {
     if (!dc || !gc || dc->gameOver) return;
 
     if (gc->InstructionPanel && gc->InstructionPanel->activeInHierarchy()) {
-        if (SceneObject* play = gc->InstructionPanel->findChild("Box/ButtonPlay")) tapObject(engine, *play);
+        if (SceneObject* play = gc->InstructionPanel->findChild("Box/HideInstructions3D")) tapObject(engine, *play);
         return;
     }
     if (gc->ScoreBoardPanel && gc->ScoreBoardPanel->activeInHierarchy()) {

@@ -46,12 +46,6 @@ bool finiteNumber(std::string_view w, double& out) {
     return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out);
 }
 
-std::string pathOf(const SceneObject& o) {
-    std::string p = o.name();
-    for (const Transform* t = o.transform().parent(); t; t = t->parent()) p = t->object().name() + "/" + p;
-    return p;
-}
-
 // A line's text for a message: control characters shown escaped.
 std::string shown(std::string_view s) {
     std::string out;
@@ -200,27 +194,17 @@ bool InputScript::beforeFrame(Engine& engine, std::string& error) {
             case ScriptEntry::Kind::Key: input.queueKey(e.key); break;
             case ScriptEntry::Kind::Click: {
                 engine.ui().layout();
-                std::vector<SceneObject*> found;
-                for (Selectable* b : engine.findComponents<Selectable>()) {
-                    SceneObject& o = b->object();
-                    const std::string path = pathOf(o);
-                    if (o.name() == e.text ||
-                        (path.size() > e.text.size() && path.ends_with(e.text) &&
-                         path[path.size() - e.text.size() - 1] == '/'))
-                        found.push_back(&o);
-                }
+                const std::vector<SceneObject*> found = engine.ui().controlsNamed(e.text);
                 if (found.size() != 1) {
                     error = name_ + ":" + std::to_string(e.line) + ": click " + shown(e.text) + ": " +
                             (found.empty() ? std::string("no active control of that name")
                                            : std::to_string(found.size()) + " active controls of that name (" +
-                                                 pathOf(*found[0]) + ", " + pathOf(*found[1]) +
+                                                 found[0]->path() + ", " + found[1]->path() +
                                                  (found.size() > 2 ? ", ..." : "") + ")") +
                             " at frame " + std::to_string(frame);
                     return false;
                 }
-                auto* rt = found[0]->getComponent<RectTransform>();
-                const Rect r = rt ? rt->screenRect() : Rect{};
-                input.queueTap({r.x + r.w / 2, r.y + r.h / 2});
+                input.queueTap(UiSystem::centreOf(*found[0]));
                 break;
             }
             case ScriptEntry::Kind::Step:

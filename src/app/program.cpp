@@ -36,14 +36,8 @@ PlayerTypeValue typeOf(const std::string& t) {
     return MenuPlayerType::None;
 }
 
-std::string pathOf(const SceneObject& o) {
-    std::string p = o.name();
-    for (const Transform* t = o.transform().parent(); t; t = t->parent()) p = t->object().name() + "/" + p;
-    return p;
-}
-
 void dump(const SceneObject& o, std::FILE* out) {
-    std::string line = pathOf(o) + "\t" + (o.activeInHierarchy() ? "on" : "off");
+    std::string line = o.path() + "\t" + (o.activeInHierarchy() ? "on" : "off");
     if (auto* b = o.getComponent<Button>()) line += b->interactable ? "\tinteractable" : "\tdisabled";
     if (auto* l = o.getComponent<Label>()) {
         // One line per object: line breaks inside a label are written as \n.

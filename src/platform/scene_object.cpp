@@ -144,4 +144,10 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
     engine_.onComponentAttached(ref);
 }
 
+std::string SceneObject::path() const {
+    std::string p = name_;
+    for (const Transform* t = transform_.parent(); t; t = t->parent()) p = t->object().name() + "/" + p;
+    return p;
+}
+
 }  // namespace ludo

@@ -154,6 +154,8 @@ public:
         Transform* t = transform_.find(path);
         return t ? &t->object() : nullptr;
     }
+    // The names from the root down to this object, joined by '/'.
+    std::string path() const;
 
 private:
     friend class Engine;

@@ -201,6 +201,27 @@ void UiSystem::submit() {
     if (InputField* f = std::exchange(focused_, nullptr)) f->unfocus();
 }
 
+std::vector<SceneObject*> UiSystem::controlsNamed(const std::string& name) const {
+    std::vector<SceneObject*> found;
+    for (Selectable* c : engine_.findComponents<Selectable>()) {
+        SceneObject& o = c->object();
+        if (o.name() == name) {
+            found.push_back(&o);
+            continue;
+        }
+        const std::string path = o.path();
+        if (path.size() > name.size() && path.ends_with(name) && path[path.size() - name.size() - 1] == '/')
+            found.push_back(&o);
+    }
+    return found;
+}
+
+Vec2 UiSystem::centreOf(const SceneObject& o) {
+    auto* rt = o.getComponent<RectTransform>();
+    const Rect r = rt ? rt->screenRect() : Rect{};
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
 void UiSystem::forget(const SceneObject& o) {
     if (pressedObject_ == &o) {
         pressedObject_ = nullptr;

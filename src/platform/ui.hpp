@@ -182,6 +182,11 @@ public:
     std::vector<UiDrawItem> drawList();
     // Topmost interactable widget object at a point, if any.
     SceneObject* widgetAt(Vec2 p);
+    // The active controls (buttons, fields, scrollbars, sliders) called `name`, or whose path
+    // ends with "/" + name, in creation order.
+    std::vector<SceneObject*> controlsNamed(const std::string& name) const;
+    // The centre of an object's rectangle in screen pixels, as the last layout left it.
+    static Vec2 centreOf(const SceneObject& o);
     InputField* focused() const { return focused_; }
     void forget(const SceneObject& o);
 

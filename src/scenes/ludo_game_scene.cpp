@@ -91,7 +91,7 @@ Hud buildHud(UiBuilder& ui, SceneObject& canvas, const MatchConfig& cfg) {
              TextAlign::Right);
     h.round = &ui.label(&bar, "Text_Round", at(0.5f, 0.5f, 240, 0, 80, 90), "1", 52, gold,
                         TextAlign::Left, true);
-    h.scorecardButton = &ui.button(&bar, "ButtonScorecard", at(0, 0.5f, 90, 0, 110, 110), "", nullptr,
+    h.scorecardButton = &ui.button(&bar, "buttonScorecard", at(0, 0.5f, 90, 0, 110, 110), "", nullptr,
                                    {0.3f, 0.35f, 0.6f, 1}, "trophy");
     h.settingsButton = &ui.button(&bar, "SettingsButtonGame", at(1, 0.5f, -90, 0, 110, 110), "",
                                   nullptr, {0.3f, 0.35f, 0.6f, 1}, "settings");
@@ -173,11 +173,11 @@ SceneObject& scoreBoard(UiBuilder& ui, SceneObject& canvas, GameController& gc, 
     SceneObject& again = ui.button(&sb, "ButtonPlayAgain", inBox(0.5f, 0, 0, 300, 520, 120), "Play again",
                                    [&gc] { gc.ShowConfirmPanel(1); });
     again.setActive(false);
-    ui.button(&sb, "ButtonHome", inBox(0.5f, 0, -200, 130, 300, 110), "Menu", [&gc] { gc.ShowConfirmPanel(2); },
+    ui.button(&sb, "ShowConfirmPanel2", inBox(0.5f, 0, -200, 130, 300, 110), "Menu", [&gc] { gc.ShowConfirmPanel(2); },
               {0.3f, 0.35f, 0.6f, 1});
-    ui.button(&sb, "ButtonCredits", inBox(0.5f, 0, 200, 130, 300, 110), "Credits", [&gc] { gc.ShowCredits(); },
+    ui.button(&sb, "ShowCredits", inBox(0.5f, 0, 200, 130, 300, 110), "Credits", [&gc] { gc.ShowCredits(); },
               {0.3f, 0.35f, 0.6f, 1});
-    ui.button(&sb, "ButtonClose", inBox(1, 1, -70, -70, 90, 90), "X", [&gc] { gc.HideScoreBoard(); },
+    ui.button(&sb, "HideScoreBoard", inBox(1, 1, -70, -70, 90, 90), "X", [&gc] { gc.HideScoreBoard(); },
               {0.55f, 0.2f, 0.25f, 1});
     sb.setActive(false);
     return sb;
@@ -336,7 +336,7 @@ void buildLudoGame(Engine& e) {
              "Tap the board to throw. A 6 brings a piece out.\nTap a marked piece to move it; land on a\n"
              "rival to send it home. All four home first wins!",
              36, white);
-    ui.button(&ibox, "ButtonPlay", at(0.5f, 0, 0, 85, 440, 115), "Play", [&gc] { gc.HideInstructions3D(); },
+    ui.button(&ibox, "HideInstructions3D", at(0.5f, 0, 0, 85, 440, 115), "Play", [&gc] { gc.HideInstructions3D(); },
               colors::green);
     gc.InstructionPanel = &instr;
 
@@ -349,7 +349,7 @@ void buildLudoGame(Engine& e) {
         return r;
     };
     SceneObject& musicRow = row("MusicRow", -220, "Music");
-    SceneObject& musicBtn = ui.button(&musicRow, "ButtonMusic", at(0.47f, 0.5f, 0, 0, 100, 100), "",
+    SceneObject& musicBtn = ui.button(&musicRow, "ToggleMusic", at(0.47f, 0.5f, 0, 0, 100, 100), "",
                                       [&gc] { gc.ToggleMusic(); }, {0.3f, 0.35f, 0.6f, 1}, "music");
     gc.MImage_off = &ui.image(&musicBtn, "MImage_off", fill(), {0.9f, 0.2f, 0.2f, 0.85f}, "music_off");
     SceneObject& musicBar = ui.node(&musicRow, "MusicVolumeScrollbar", {{0.57f, 0.3f}, {1, 0.7f}, {0, 0}, {0, 0}, {0.5f, 0.5f}});
@@ -357,7 +357,7 @@ void buildLudoGame(Engine& e) {
     gc.MusicVolumeScrollbar = &musicBar;
 
     SceneObject& soundRow = row("SoundRow", -360, "Sound");
-    SceneObject& soundBtn = ui.button(&soundRow, "ButtonSound", at(0.47f, 0.5f, 0, 0, 100, 100), "",
+    SceneObject& soundBtn = ui.button(&soundRow, "ToggleSound", at(0.47f, 0.5f, 0, 0, 100, 100), "",
                                       [&gc] { gc.ToggleSound(); }, {0.3f, 0.35f, 0.6f, 1}, "sound");
     gc.SImage_off = &ui.image(&soundBtn, "SImage_off", fill(), {0.9f, 0.2f, 0.2f, 0.85f}, "sound_off");
     SceneObject& soundBar = ui.node(&soundRow, "SoundVolumeScrollbar", {{0.57f, 0.3f}, {1, 0.7f}, {0, 0}, {0, 0}, {0.5f, 0.5f}});
@@ -376,9 +376,9 @@ void buildLudoGame(Engine& e) {
                                     "4", 50, gold, TextAlign::Center, true);
 
     SceneObject& camRow = row("CameraRow", -640, "Camera");
-    SceneObject& single = ui.button(&camRow, "ButtonSingleCamera", {{0.42f, 0}, {0.7f, 1}, {0, 0}, {-10, 0}, {0.5f, 0.5f}},
+    SceneObject& single = ui.button(&camRow, "SelectCameraViewFalse", {{0.42f, 0}, {0.7f, 1}, {0, 0}, {-10, 0}, {0.5f, 0.5f}},
                                     "Fixed", [&dc] { dc.SelectCameraView(false); }, {0.3f, 0.35f, 0.6f, 1});
-    SceneObject& multi = ui.button(&camRow, "ButtonMultiCamera", {{0.72f, 0}, {1, 1}, {0, 0}, {-10, 0}, {0.5f, 0.5f}},
+    SceneObject& multi = ui.button(&camRow, "SelectCameraViewTrue", {{0.72f, 0}, {1, 1}, {0, 0}, {-10, 0}, {0.5f, 0.5f}},
                                    "Follow", [&dc] { dc.SelectCameraView(true); }, {0.3f, 0.35f, 0.6f, 1});
     dc.img_check1_single = &ui.image(&single, "Check", at(1, 1, -14, -14, 44, 44), gold, "star");
     dc.img_check2_multi = &ui.image(&multi, "Check", at(1, 1, -14, -14, 44, 44), gold, "star");
@@ -386,11 +386,11 @@ void buildLudoGame(Engine& e) {
     dc.img_check1_single->setActive(!cfg.isMultiCameraModeOn);
     dc.img_check2_multi->setActive(cfg.isMultiCameraModeOn);
 
-    ui.button(&sbox, "ButtonRestart", at(0.5f, 0, -210, 330, 360, 120), "Restart", [&gc] { gc.ShowConfirmPanel(1); });
-    ui.button(&sbox, "ButtonMenu", at(0.5f, 0, 210, 330, 360, 120), "Menu", [&gc] { gc.ShowConfirmPanel(2); });
-    ui.button(&sbox, "ButtonHelp", at(0.5f, 0, -210, 180, 360, 120), "How to play", [&gc] { gc.ShowInstructions(); },
+    ui.button(&sbox, "ShowConfirmPanel1", at(0.5f, 0, -210, 330, 360, 120), "Restart", [&gc] { gc.ShowConfirmPanel(1); });
+    ui.button(&sbox, "ShowConfirmPanel2", at(0.5f, 0, 210, 330, 360, 120), "Menu", [&gc] { gc.ShowConfirmPanel(2); });
+    ui.button(&sbox, "ShowInstructions", at(0.5f, 0, -210, 180, 360, 120), "How to play", [&gc] { gc.ShowInstructions(); },
               {0.3f, 0.35f, 0.6f, 1});
-    ui.button(&sbox, "ButtonClose", at(0.5f, 0, 210, 180, 360, 120), "Close", [&gc] { gc.HideSettingsPanel(); },
+    ui.button(&sbox, "HideSettingsPanel", at(0.5f, 0, 210, 180, 360, 120), "Close", [&gc] { gc.HideSettingsPanel(); },
               colors::green);
     settings.setActive(false);
     gc.SettingsPanel = &settings;
@@ -399,15 +399,15 @@ void buildLudoGame(Engine& e) {
     SceneObject& cbox = *credits.findChild("Box");
     ui.label(&cbox, "Text", {{0, 0}, {1, 1}, {0, 20}, {-100, -400}, {0.5f, 0.5f}},
              "Game, pictures and sounds\nmade by the Ludo team.\n\nThank you for playing!", 46, white);
-    ui.button(&cbox, "ButtonClose", at(0.5f, 0, 0, 110, 400, 120), "Close", [&gc] { gc.HideCredits(); });
+    ui.button(&cbox, "HideCredits", at(0.5f, 0, 0, 110, 400, 120), "Close", [&gc] { gc.HideCredits(); });
     credits.setActive(false);
     gc.CreditsPanel = &credits;
 
     SceneObject& confirm = modalPanel(ui, canvas, "confirmPanel", {820, 560}, "Are you sure?");
     SceneObject& qbox = *confirm.findChild("Box");
     ui.label(&qbox, "Text", at(0.5f, 0.5f, 0, 30, 700, 100), "The game in progress will be lost.", 42, white);
-    ui.button(&qbox, "ButtonYes", at(0.5f, 0, -180, 110, 300, 120), "Yes", [&gc] { gc.Confirm_Yes(); }, colors::red);
-    ui.button(&qbox, "ButtonNo", at(0.5f, 0, 180, 110, 300, 120), "No", [&gc] { gc.Confirm_No(); }, colors::green);
+    ui.button(&qbox, "Confirm_Yes", at(0.5f, 0, -180, 110, 300, 120), "Yes", [&gc] { gc.Confirm_Yes(); }, colors::red);
+    ui.button(&qbox, "Confirm_No", at(0.5f, 0, 180, 110, 300, 120), "No", [&gc] { gc.Confirm_No(); }, colors::green);
     confirm.setActive(false);
     gc.confirmPanel = &confirm;
 }

@@ -34,6 +34,25 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine->step();
     }
+    // Taps the centre of the one active control called `name` (or whose path ends with
+    // "/name") through the same input path as a person's tap, and plays the frame that takes
+    // the tap in and one more, for what it loads or shows.
+    void tap(const std::string& name) {
+        engine->ui().layout();
+        const auto found = engine->ui().controlsNamed(name);
+        ASSERT_EQ(found.size(), 1u) << "controls called " << name;
+        engine->input().queueTap(UiSystem::centreOf(*found[0]));
+        frames(2);
+    }
+    // Types text into the focused field, as a keyboard would.
+    void type(const std::string& text) {
+        engine->input().queueText(text);
+        frames(1);
+    }
+    bool shown(const std::string& objectName) const {
+        SceneObject* o = engine->find(objectName);
+        return o && o->activeInHierarchy();
+    }
     template <class T>
     T& component(const std::string& objectName) {
         SceneObject* o = engine->find(objectName);
