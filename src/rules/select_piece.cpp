@@ -1,7 +1,15 @@
 #include "rules/select_piece.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "engine/dice_controller.hpp"
+#include "platform/camera.hpp"
 #include "platform/engine.hpp"
+#include "platform/render.hpp"
 
 namespace ludo {
 
@@ -9,8 +17,107 @@ void SelectPiece::onClicked() {
     const std::string& name = object().name();
     engine().log().write(name + "love you sweetheart !!");
     SceneObject* hand = engine().find("DiceHand");
+    if (auto* reach = hand ? hand->getComponent<PieceTapReach>() : nullptr; reach && reach->offerTap()) return;
     if (DiceController* dc = hand ? hand->getComponent<DiceController>() : nullptr)
         dc->SelectPieceToMove(name);
+}
+
+namespace {
+
+// The corners of a mesh's bounding box, in its own space.
+std::array<Vec3, 8> boxCorners(const Mesh& m) {
+    Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const Vertex& v : m.vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    std::array<Vec3, 8> c{};
+    for (int i = 0; i < 8; ++i) c[static_cast<size_t>(i)] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+    return c;
+}
+
+void addDrawn(const Camera& cam, const SceneObject& o, float& x0, float& y0, float& x1, float& y1) {
+    if (!o.activeInHierarchy()) return;
+    if (const auto* r = o.getComponent<MeshRenderer>(); r && r->enabled() && r->mesh && !r->mesh->vertices.empty()) {
+        const Mat4 world = o.transform().localToWorld();
+        for (const Vec3& c : boxCorners(*r->mesh)) {
+            const Vec3 s = cam.worldToScreenPoint(Vec3(world * Vec4(c, 1)));
+            if (s.z <= 0) continue;
+            x0 = std::min(x0, s.x);
+            y0 = std::min(y0, s.y);
+            x1 = std::max(x1, s.x);
+            y1 = std::max(y1, s.y);
+        }
+    }
+    for (const Transform* ch : o.transform().children()) addDrawn(cam, ch->object(), x0, y0, x1, y1);
+}
+
+float distanceTo(const Rect& r, Vec2 p) {
+    const float dx = std::max({r.x - p.x, 0.0f, p.x - (r.x + r.w)});
+    const float dy = std::max({r.y - p.y, 0.0f, p.y - (r.y + r.h)});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+}  // namespace
+
+Rect pieceScreenRect(const Camera& camera, const SceneObject& piece) {
+    float x0 = std::numeric_limits<float>::max(), y0 = x0;
+    float x1 = std::numeric_limits<float>::lowest(), y1 = x1;
+    addDrawn(camera, piece, x0, y0, x1, y1);
+    if (x1 < x0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+std::optional<size_t> nearestWithinReach(std::span<const Rect> bodies, Vec2 p, float reachPx) {
+    std::optional<size_t> best;
+    float bestGap = 0, bestMiddle = 0;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        const Rect& r = bodies[i];
+        if (r.w <= 0 || r.h <= 0) continue;
+        const float gap = distanceTo(r, p);
+        if (gap > reachPx) continue;
+        const float middle = glm::length(Vec2(r.x + r.w / 2, r.y + r.h / 2) - p);
+        if (!best || gap < bestGap || (gap == bestGap && middle < bestMiddle)) {
+            best = i;
+            bestGap = gap;
+            bestMiddle = middle;
+        }
+    }
+    return best;
+}
+
+DiceController* PieceTapReach::turnEngine() const { return object().getComponent<DiceController>(); }
+
+bool PieceTapReach::offerTap() {
+    Engine& e = engine();
+    offeredFrame_ = e.frameCount();
+    DiceController* dc = turnEngine();
+    // Only while a person chooses: the die at rest, its pieces marked, none chosen yet.
+    if (!dc || !dc->isMoveIncomplete || !dc->diceStopped || !dc->ValidMovesChecked || dc->isPeiceSelected ||
+        dc->isReadyToRollDiceAgain || dc->whosturn < 1 || dc->whosturn > 4)
+        return false;
+    const Camera* cam = dc->maincamera;
+    if (!cam || !cam->isActiveAndEnabled()) cam = e.mainCamera();
+    if (!cam) return false;
+    std::vector<SceneObject*> marked;
+    std::vector<Rect> bodies;
+    for (SceneObject* piece : dc->clones[static_cast<size_t>(dc->whosturn - 1)]) {
+        SceneObject* cursor = piece ? piece->findChild("hand cursor") : nullptr;
+        if (!cursor || !cursor->activeSelf()) continue;
+        marked.push_back(piece);
+        bodies.push_back(pieceScreenRect(*cam, *piece));
+    }
+    const auto pick =
+        nearestWithinReach(bodies, e.input().pointerPosition(), reachDp * pixelsPerDp(e.screen()));
+    if (!pick) return false;
+    dc->SelectPieceToMove(marked[*pick]->name());
+    return true;
+}
+
+void PieceTapReach::onFrame() {
+    Engine& e = engine();
+    if (!e.input().pointerPressed() || offeredFrame_ == e.frameCount()) return;
+    offerTap();
 }
 
 }  // namespace ludo

@@ -1,13 +1,50 @@
 #pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+
 #include "platform/component.hpp"
+#include "platform/math.hpp"
 
 namespace ludo {
 
+class Camera;
+class DiceController;
+class SceneObject;
+
 // On the root of every piece: a tap on the piece offers it to the turn engine as the piece to
-// move, by the piece object's name. Whether it may move is the turn engine's decision.
+// move, by the piece object's name. Whether it may move is the turn engine's decision. A tap
+// that some marked piece has a better claim to (see PieceTapReach) goes to that piece instead.
 class SelectPiece : public ComponentOf<SelectPiece> {
   public:
     void onClicked() override;
+};
+
+// The rectangle, in screen pixels, that everything drawn of a piece (its body and, while
+// shown, its marker) covers as the camera sees it.
+Rect pieceScreenRect(const Camera& camera, const SceneObject& piece);
+
+// Which of the rectangles a tap at `p` belongs to: the nearest one that the tap is inside or
+// within `reachPx` of (a tap inside two goes to the one whose middle is nearer); none when
+// every one is farther.
+std::optional<size_t> nearestWithinReach(std::span<const Rect> bodies, Vec2 p, float reachPx);
+
+// A piece takes a tap anywhere on its visible body and within `reachDp` device-independent
+// pixels of it, where a finger that means it lands; among the marked pieces in reach the
+// nearest takes it. On "DiceHand" beside the turn engine: taps that land on a piece's collider
+// come through SelectPiece, the others (between pieces, beside a small one) through onFrame.
+class PieceTapReach : public ComponentOf<PieceTapReach> {
+  public:
+    float reachDp = 48;
+
+    // Offers the marked piece that the tap at the pointer belongs to, if there is one and a
+    // person is choosing; true when a piece was offered.
+    bool offerTap();
+    void onFrame() override;
+
+  private:
+    DiceController* turnEngine() const;
+    uint64_t offeredFrame_ = UINT64_MAX;  // the frame whose tap was already offered
 };
 
 }  // namespace ludo

@@ -286,6 +286,7 @@ void buildLudoGame(Engine& e) {
     dc.allreachedgoal = content::allHome();
     dc.playerbeatenSound = content::beaten();
     dc.pop1 = content::pop();
+    hand.addComponent<PieceTapReach>();
 
     SceneObject& gcObj = e.createObject("GameController");
     gcObj.addComponent<AudioSource>();

@@ -1,6 +1,9 @@
 // Which pieces may move, their cursors, and the choice of the piece: tapped, single or entering.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "board/board_geometry.hpp"
 #include "platform/camera.hpp"
 #include "rules/move_rules.hpp"
 #include "rules/select_piece.hpp"
@@ -236,6 +239,97 @@ TEST_F(RulesFixture, ATapOnThePieceOnScreenChoosesIt) {
     finishMove();
     EXPECT_EQ(piece(1, 2).playerScore, 23);
     EXPECT_EQ(piece(1, 1).playerScore, 10);
+}
+
+TEST(TapReach, TheNearestRectangleWithinReachTakesTheTap) {
+    const std::vector<Rect> bodies{{100, 100, 40, 60}, {200, 100, 40, 60}, {0, 0, 0, 0}};
+    struct {
+        Vec2 tap;
+        std::optional<size_t> taker;
+    } cases[] = {
+        {{120, 130}, 0},           // inside
+        {{100, 159}, 0},           // inside, at a corner
+        {{60, 130}, 0},            // 40 px to the left
+        {{120, 100 + 60 + 47}, 0}, // 47 px above
+        {{120, 100 + 60 + 49}, std::nullopt},
+        {{171, 130}, 1},           // between the two, nearer the second
+        {{169, 130}, 0},
+        {{0, 0}, std::nullopt},    // a rectangle of no size takes nothing, even at its place
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nearestWithinReach(bodies, c.tap, 48), c.taker) << c.tap.x << ", " << c.tap.y;
+    // Inside two overlapping bodies the one whose middle is nearer takes it.
+    const std::vector<Rect> overlapping{{100, 100, 60, 60}, {140, 100, 60, 60}};
+    EXPECT_EQ(nearestWithinReach(overlapping, {155, 130}, 48), std::optional<size_t>(1));
+    EXPECT_EQ(nearestWithinReach(overlapping, {145, 130}, 48), std::optional<size_t>(0));
+}
+
+// A person with two marked pieces two cells apart on one arm, and a rival piece between them.
+class TapReachInPlay : public RulesFixture {
+  protected:
+    Rect a, b;   // the two marked pieces on screen
+    Vec2 across; // a unit step on screen across the arm
+    float dp = 0;
+
+    DiceController& arrange() {
+        DiceController& d = start({H, N, H, N});
+        component<GameController>("GameController").HideInstructions3D();
+        frames(70);  // the camera settles above the board
+        // Blue's scores 7 to 9 lie in a straight row across red's arm.
+        testing::placePiece(*engine, 1, 1, 7);
+        testing::placePiece(*engine, 1, 2, 9);
+        testing::placePiece(*engine, 3, 1, testing::scoreForCell(3, *board::BoardPositionForScore(1, 8)));
+        testing::simulateThrow(*engine, d, 3);
+        frames(1);
+        EXPECT_TRUE(testing::waitingForChoice(d));
+        Camera& cam = *engine->mainCamera();
+        a = pieceScreenRect(cam, pieceObject(1, 1));
+        b = pieceScreenRect(cam, pieceObject(1, 2));
+        const Vec2 along = middle(b) - middle(a);
+        across = std::abs(along.x) > std::abs(along.y) ? Vec2(0, 1) : Vec2(1, 0);
+        dp = pixelsPerDp(engine->screen());
+        return d;
+    }
+    static Vec2 middle(const Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+    // A point `gapDp` beyond the edge of `r`, straight across the arm.
+    Vec2 beside(const Rect& r, float gapDp) const {
+        const float half = across.x != 0 ? r.w / 2 : r.h / 2;
+        return middle(r) + across * (half + gapDp * dp);
+    }
+    std::string chosenAfterTap(Vec2 p) {
+        engine->input().queueTap(p);
+        frames(1);
+        DiceController& d = dc();
+        return d.isPeiceSelected && d.playerGameObject ? d.playerGameObject->name() : "";
+    }
+};
+
+TEST_F(TapReachInPlay, ATapOnTheHeadTakesThePiece) {
+    arrange();
+    // The top of the body as the camera sees it: the head, which stands out of the base.
+    const Vec2 head = middle(a) + across * (across.x != 0 ? a.w : a.h) * 0.45f;
+    EXPECT_EQ(chosenAfterTap(head), "Player11");
+}
+
+TEST_F(TapReachInPlay, ATapBesideAPieceWithinReachTakesIt) {
+    arrange();
+    EXPECT_EQ(chosenAfterTap(beside(a, 44)), "Player11");
+}
+
+TEST_F(TapReachInPlay, ATapOutOfReachTakesNothingAndTheNextTapStillCounts) {
+    arrange();
+    EXPECT_EQ(chosenAfterTap(beside(b, 60)), "");
+    EXPECT_EQ(chosenAfterTap(beside(b, 20)), "Player12");
+}
+
+TEST_F(TapReachInPlay, ATapOnTheRivalBetweenGoesToTheNearerMarkedPiece) {
+    arrange();
+    const Vec2 towardsB = glm::normalize(middle(b) - middle(a));
+    // The rival stands on the cell between; its collider is what the tap hits.
+    const Vec3 rival = engine->mainCamera()->worldToScreenPoint(pieceObject(3, 1).transform().position());
+    const Vec2 tap = Vec2(rival.x, rival.y) + towardsB * (4 * dp);
+    EXPECT_EQ(chosenAfterTap(tap), "Player12");
+    EXPECT_EQ(engine->log().count("Player31love you sweetheart !!"), 1) << "the tap went through the rival";
 }
 
 }  // namespace
