@@ -82,6 +82,17 @@ double processCpuSeconds() {
     return sec(u.ru_utime) + sec(u.ru_stime);
 }
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// A page without WebAssembly threads makes the content on its one thread, one piece after
+// another, and opens the sound device at once (a browser answers at once; its sound starts
+// with the first touch on the page).
+constexpr std::launch kContentLaunch = std::launch::deferred;
+constexpr SdlAudioOutput::Opening kAudioOpening = SdlAudioOutput::Opening::Now;
+#else
+constexpr std::launch kContentLaunch = std::launch::async;
+constexpr SdlAudioOutput::Opening kAudioOpening = SdlAudioOutput::Opening::InBackground;
+#endif
+
 bool gameOverShown(Engine& engine) {
     SceneObject* hand = engine.find("DiceHand");
     auto* dc = hand ? hand->getComponent<DiceController>() : nullptr;
@@ -169,7 +180,12 @@ int Program::start() {
         }
     }
     engine.service<GameTrace>().sink = [&s](const nlohmann::json& j) {
-        if (s.traceFile) std::fprintf(s.traceFile, "%s\n", j.dump().c_str());
+        // A line at a time, so that the file can be read while the game runs (a page's tests
+        // read it between taps).
+        if (s.traceFile) {
+            std::fprintf(s.traceFile, "%s\n", j.dump().c_str());
+            std::fflush(s.traceFile);
+        }
         if (j.value("event", "") == "finish")
             s.finishers.push_back({j.value("turn", 0), j.value("rank", 0), j.value("round", 0)});
     };
@@ -178,11 +194,11 @@ int Program::start() {
     // and its context come up, so the first frame does not wait for them one by one.
     std::vector<std::future<void>> content;
     if (!o.headless) {
-        content.push_back(std::async(std::launch::async, [] { content::boardTexture(); }));
-        content.push_back(std::async(std::launch::async, [] { content::tableTexture(); }));
-        content.push_back(std::async(std::launch::async, [] { content::icons(); }));
-        content.push_back(std::async(std::launch::async, [] { content::musicLoop(); }));
-        content.push_back(std::async(std::launch::async, [] {
+        content.push_back(std::async(kContentLaunch, [] { content::boardTexture(); }));
+        content.push_back(std::async(kContentLaunch, [] { content::tableTexture(); }));
+        content.push_back(std::async(kContentLaunch, [] { content::icons(); }));
+        content.push_back(std::async(kContentLaunch, [] { content::musicLoop(); }));
+        content.push_back(std::async(kContentLaunch, [] {
             content::click();
             content::dieHit();
             content::six();
@@ -214,7 +230,7 @@ int Program::start() {
         // renderer's start and the first frames, which keep time for the voices meanwhile.
         // Started only now that SDL's video is up, as no two threads may start subsystems at
         // once. With no sound device, poll() logs one line and the game plays on, silent.
-        s.audio = std::make_unique<SdlAudioOutput>(engine, SdlAudioOutput::Opening::InBackground);
+        s.audio = std::make_unique<SdlAudioOutput>(engine, kAudioOpening);
         RendererOptions ro;
         ro.releaseUploadedPixels = true;  // one renderer; the pictures are only drawn
         s.renderer = GlRenderer::create(*s.window, error, ro);

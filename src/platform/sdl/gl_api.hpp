@@ -2,7 +2,13 @@
 // The OpenGL entry points the renderer uses, loaded through SDL from whatever driver made the
 // context (desktop GL 3.3 core or GL ES 3.0). Every one of them exists in both APIs with the
 // same signature, so the renderer's calls are valid on either. Only the renderer includes this.
+#ifdef __EMSCRIPTEN__
+// WebGL 2 is OpenGL ES 3.0: the browser build takes the types and names from the ES header.
+#define GL_GLES_PROTOTYPES 0
+#include <GLES3/gl3.h>
+#else
 #include <GL/glcorearb.h>
+#endif
 
 #include <string>
 

@@ -1792,7 +1792,10 @@ void GlRenderer::render(Engine& engine) {
                        m.presented.data());
     }
     m.window.swap();
+#ifndef __EMSCRIPTEN__
+    // WebGL may not wait on a fence, and the browser paces the frames it composes itself.
     m.inFlight = gl::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
     m.last = std::move(f);
     m.haveFrame = true;
     m.lastHash = h.h;

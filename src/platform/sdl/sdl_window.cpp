@@ -54,9 +54,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
         error = std::string("SDL window: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_GLContext ctx = options.gles ? nullptr : tryContext(win->window_, false);
+#ifdef __EMSCRIPTEN__
+    // A browser has WebGL 2 (OpenGL ES 3.0) and no core profile.
+    const bool esOnly = true;
+#else
+    const bool esOnly = options.gles;
+#endif
+    SDL_GLContext ctx = esOnly ? nullptr : tryContext(win->window_, false);
     if (!ctx) {
-        const std::string coreError = options.gles ? "not asked for" : SDL_GetError();
+        const std::string coreError = esOnly ? "not asked for" : SDL_GetError();
         ctx = tryContext(win->window_, true);
         if (!ctx) {
             error = "OpenGL 3.3 core: " + coreError + "; OpenGL ES 3.0: " + SDL_GetError();
@@ -66,7 +72,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     }
     win->context_ = ctx;
     SDL_GL_MakeCurrent(win->window_, ctx);
+#ifndef __EMSCRIPTEN__
+    // In a browser the animation frames pace the picture (and SDL's call there would retime a
+    // main loop that does not exist yet).
     SDL_GL_SetSwapInterval(1);
+#endif
     const char* driver = SDL_GetCurrentVideoDriver();
     win->displayless_ =
         driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);

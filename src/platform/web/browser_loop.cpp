@@ -1,0 +1,67 @@
+#include "platform/web/browser_loop.hpp"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <utility>
+
+// In library_ludo.js.
+extern "C" void ludoNotifyEnd(int status);
+
+namespace ludo::web {
+
+namespace {
+
+struct Loop {
+    Pace pace;
+    std::function<bool()> step;
+    std::function<void()> end;
+    bool over = false;
+};
+
+Loop& loop() {
+    static Loop l;
+    return l;
+}
+
+void tick(void*) {
+    Loop& l = loop();
+    if (l.over) return;
+    bool more = true;
+    if (l.pace == Pace::AnimationFrames) {
+        more = l.step();
+    } else {
+        // A slice short enough that the page still answers its events and timers between two.
+        const double until = emscripten_get_now() + 20.0;
+        do more = l.step();
+        while (more && emscripten_get_now() < until);
+    }
+    if (more) return;
+    l.over = true;
+    emscripten_cancel_main_loop();
+    std::function<void()> end = std::move(l.end);
+    l.step = nullptr;
+    end();
+}
+
+}  // namespace
+
+void runLoop(Pace pace, std::function<bool()> step, std::function<void()> end) {
+    Loop& l = loop();
+    l.pace = pace;
+    l.step = std::move(step);
+    l.end = std::move(end);
+    l.over = false;
+    emscripten_set_main_loop_arg(&tick, nullptr, 0, 0);
+    // setImmediate-like (through postMessage): unlike timeouts, not held to 4 ms or more.
+    if (pace == Pace::AsFastAsPossible) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+}
+
+void reportEnd(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ludoNotifyEnd(status);
+}
+
+}  // namespace ludo::web
