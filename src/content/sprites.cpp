@@ -8,7 +8,8 @@ namespace ludo::content {
 
 void registerSprites(Engine& engine) {
     SpriteRegistry& reg = engine.service<SpriteRegistry>();
-    if (reg.size() > 0) return;
+    // Other pictures (an advert's) may be there already; the interface's come all at once.
+    if (reg.has("dice1")) return;
     for (auto& [name, tex] : icons()) reg.add(name, tex);
 }
 

@@ -8,9 +8,9 @@
 namespace ludo {
 
 Rect Camera::pixelRect() const {
-    const Screen s = engine().screen();
-    return {viewport.x * s.width, viewport.y * s.height, viewport.w * s.width,
-            viewport.h * s.height};
+    // The viewport is a share of the scene's part of the screen, above any overlay's strip.
+    const Rect a = engine().sceneArea();
+    return {a.x + viewport.x * a.w, a.y + viewport.y * a.h, viewport.w * a.w, viewport.h * a.h};
 }
 
 float Camera::aspect() const {

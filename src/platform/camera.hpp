@@ -17,7 +17,8 @@ public:
     Color clearColor{0.12f, 0.14f, 0.2f, 1};
     bool clearsColor = true;
 
-    // Pixel rectangle of the viewport on the current screen.
+    // Pixel rectangle of the viewport on the current screen: the viewport is a share of the
+    // engine's scene area, which leaves out any strip that an overlay keeps at the bottom.
     Rect pixelRect() const;
     float aspect() const;
     Ray screenPointToRay(Vec2 screenPx) const;

@@ -234,6 +234,12 @@ std::vector<SceneObject*> Engine::roots() const {
     return out;
 }
 
+Rect Engine::sceneArea() const {
+    const float w = static_cast<float>(screen_.width), h = static_cast<float>(screen_.height);
+    const float bottom = ui_.reservedBottom(screen_);
+    return {0, bottom, w, h - bottom};
+}
+
 Camera* Engine::mainCamera() const {
     for (auto* c : components_) {
         if (c->dead_) continue;
@@ -422,8 +428,25 @@ void Engine::step() {
         if (!window_->pumpEvents(input_)) quit_ = true;
         screen_ = window_->size();
     }
-    // 2. Input: widgets first, then 3D colliders through the main camera.
+    for (ScreenOverlay* o : std::vector<ScreenOverlay*>(ui_.overlays())) o->update(*this);
+    // 2. Input: overlays, then widgets, then 3D colliders through the main camera.
     processInput();
+    // 3 to 6, unless a modal overlay pauses the scene.
+    if (!paused()) sceneFrame(dt);
+    // Sound plays on behind a modal overlay.
+    audio_.advance(dt);
+    renderFrame();
+    // 8. End of frame.
+    if (!paused()) scheduler_.resumeEndOfFrame();
+    collectDestroyed();
+    if (!pendingLoad_.empty()) {
+        std::string name = std::move(pendingLoad_);
+        pendingLoad_.clear();
+        performLoad(name);
+    }
+}
+
+void Engine::sceneFrame(float dt) {
     // 3. Components created since the last frame begin.
     runBegins();
     // 4. Physics, with its sensor and contact events.
@@ -442,10 +465,12 @@ void Engine::step() {
     callUsers(
         frameUsers_, liveFrame_, [](const Component* c) { return c->framesUnused_; },
         [](Component* c) { c->onFrame(); });
-    // 6. Sequences whose wait is over, then tweens and sound.
+    // 6. Sequences whose wait is over, then tweens.
     scheduler_.resumeFrameWaits();
     tweens_.update(dt);
-    audio_.advance(dt);
+}
+
+void Engine::renderFrame() {
     // 7. Render.
     // Typed text is asked of the window only while an input field has the focus.
     if (window_) window_->setTextInput(ui_.focused() != nullptr);
@@ -462,18 +487,11 @@ void Engine::step() {
             if (done) done(ok);
         }
     }
+    if (paused()) return;
     callUsers(
         afterRenderUsers_, liveAfterRender_,
         [](const Component* c) { return c->afterRenderUnused_; },
         [](Component* c) { c->onAfterRender(); });
-    // 8. End of frame.
-    scheduler_.resumeEndOfFrame();
-    collectDestroyed();
-    if (!pendingLoad_.empty()) {
-        std::string name = std::move(pendingLoad_);
-        pendingLoad_.clear();
-        performLoad(name);
-    }
 }
 
 }  // namespace ludo

@@ -141,6 +141,12 @@ public:
     UiSystem& ui() { return ui_; }
     Screen screen() const { return screen_; }
     void setScreen(Screen s) { screen_ = s; }
+    // The part of the screen that cameras and canvases are laid out in: all of it but the strip
+    // that overlays keep at the bottom (a banner advert's), in pixels.
+    Rect sceneArea() const;
+    // While a modal overlay is up (a full-screen advert) frames run no scene code: nothing
+    // begins, no physics, no onFrame, no timed sequence and no tween. The clock goes on.
+    bool paused() const { return ui_.modalOverlay(); }
 
     // A per-engine object of the game's own, made on first use and kept across scene loads.
     template <class T>
@@ -176,6 +182,8 @@ private:
     void runCreates();
     void create(Component& c);
     void runBegins();
+    void sceneFrame(float dt);
+    void renderFrame();
     void endOfFrame();
     void performLoad(const std::string& name);
     void destroyNow(SceneObject& o);

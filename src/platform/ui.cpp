@@ -9,9 +9,9 @@
 namespace ludo {
 
 float Canvas::scaleFactor() const {
-    const Screen s = engine().screen();
+    const Rect a = engine().sceneArea();
     // The whole reference canvas always fits; the longer side gets the extra room.
-    return std::min(s.width / referenceResolution.x, s.height / referenceResolution.y);
+    return std::min(a.w / referenceResolution.x, a.h / referenceResolution.y);
 }
 
 void Button::click() {
@@ -111,11 +111,28 @@ std::vector<Canvas*> sortedCanvases(Engine& e) {
 
 void UiSystem::layout() {
     hitOrder_.clear();
-    const Screen s = engine_.screen();
-    for (Canvas* c : sortedCanvases(engine_)) {
-        const Rect full{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
-        visit(c->object(), full, c->scaleFactor(), 0);
-    }
+    const Rect area = engine_.sceneArea();
+    for (Canvas* c : sortedCanvases(engine_)) visit(c->object(), area, c->scaleFactor(), 0);
+}
+
+void UiSystem::addOverlay(ScreenOverlay& o) {
+    if (std::find(overlays_.begin(), overlays_.end(), &o) == overlays_.end()) overlays_.push_back(&o);
+}
+
+void UiSystem::removeOverlay(const ScreenOverlay& o) {
+    std::erase(overlays_, &o);
+    if (pressedOverlay_ == &o) pressedOverlay_ = nullptr;
+}
+
+bool UiSystem::modalOverlay() const {
+    return std::any_of(overlays_.begin(), overlays_.end(), [](const ScreenOverlay* o) { return o->modal(); });
+}
+
+float UiSystem::reservedBottom(Screen s) const {
+    float px = 0;
+    for (const ScreenOverlay* o : overlays_) px += o->reservedBottom(s);
+    // Scenes keep at least half of the screen, whatever the overlays ask.
+    return std::clamp(px, 0.0f, static_cast<float>(s.height) * 0.5f);
 }
 
 // Input -----------------------------------------------------------------------------------
@@ -143,6 +160,13 @@ float along(const Rect& r, Vec2 p) { return r.w > 0 ? std::clamp((p.x - r.x) / r
 }  // namespace
 
 bool UiSystem::pointerDown(Vec2 p) {
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it) {
+        ScreenOverlay* ov = *it;
+        if (ov->press(p) || ov->modal()) {
+            pressedOverlay_ = ov;
+            return true;
+        }
+    }
     SceneObject* o = widgetAt(p);
     InputField* field = o ? o->getComponent<InputField>() : nullptr;
     if (focused_ && focused_ != field) {
@@ -176,6 +200,7 @@ void UiSystem::pointerMove(Vec2 p) {
 }
 
 void UiSystem::pointerUp(Vec2 p) {
+    if (ScreenOverlay* ov = std::exchange(pressedOverlay_, nullptr)) ov->release(p);
     Selectable* s = std::exchange(pressed_, nullptr);
     SceneObject* o = std::exchange(pressedObject_, nullptr);
     auto* b = dynamic_cast<Button*>(s);
@@ -299,11 +324,9 @@ void emit(Engine& e, SceneObject& o, const Rect& parent, float scale,
 
 std::vector<UiDrawItem> UiSystem::drawList() {
     std::vector<UiDrawItem> out;
-    const Screen s = engine_.screen();
-    for (Canvas* c : sortedCanvases(engine_)) {
-        const Rect full{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
-        emit(engine_, c->object(), full, c->scaleFactor(), out, focused_);
-    }
+    const Rect area = engine_.sceneArea();
+    for (Canvas* c : sortedCanvases(engine_)) emit(engine_, c->object(), area, c->scaleFactor(), out, focused_);
+    for (const ScreenOverlay* o : overlays_) o->draw(engine_.screen(), out);
     return out;
 }
 

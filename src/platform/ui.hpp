@@ -10,6 +10,7 @@
 
 #include "platform/component.hpp"
 #include "platform/math.hpp"
+#include "platform/overlay.hpp"
 
 namespace ludo {
 
@@ -190,6 +191,15 @@ public:
     InputField* focused() const { return focused_; }
     void forget(const SceneObject& o);
 
+    // Overlays are drawn after every canvas, in the order they were added, and see presses
+    // before the widgets, the last added first. An overlay removes itself before it goes.
+    void addOverlay(ScreenOverlay& o);
+    void removeOverlay(const ScreenOverlay& o);
+    const std::vector<ScreenOverlay*>& overlays() const { return overlays_; }
+    bool modalOverlay() const;
+    // What the overlays keep at the bottom of a screen of this size, in pixels.
+    float reservedBottom(Screen s) const;
+
 private:
     void visit(SceneObject& o, const Rect& parent, float scale, int depth);
     Engine& engine_;
@@ -197,6 +207,8 @@ private:
     SceneObject* pressedObject_ = nullptr;
     InputField* focused_ = nullptr;
     std::vector<std::pair<SceneObject*, Rect>> hitOrder_;
+    std::vector<ScreenOverlay*> overlays_;
+    ScreenOverlay* pressedOverlay_ = nullptr;
 };
 
 }  // namespace ludo

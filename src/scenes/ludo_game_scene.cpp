@@ -247,6 +247,8 @@ void buildLudoGame(Engine& e) {
     musicSource.loop = true;
     musicSource.playOnAwake = true;
     musicSource.setVolume(0.5f);
+    // The ad component comes before the panel controller, whose onBegin requests adverts.
+    addAdManager(e);
 
     SceneObject& sun = e.createObject("Directional Light");
     sun.transform().setEulerAngles({55, -30, 0});

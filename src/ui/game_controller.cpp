@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "ads/mobile_ads.hpp"
 #include "engine/dice_controller.hpp"
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
@@ -79,8 +80,10 @@ void GameController::onBegin() {
         cam->fieldOfView = 60;
     }
     show(SettingsButtonGame, false);
-    // The banner and interstitial requests go to the ad component of "AdManager", which this
-    // build does not have yet.
+    if (MobileAdsScript* ads = findAdComponent(engine())) {
+        ads->RequestBanner();
+        ads->RequestInterstitial();
+    }
     AudioSource* music = musicSource();
     show(MImage_off, music && music->mute());
     show(SImage_off, cfg.isSoundMuted);
@@ -256,7 +259,13 @@ void GameController::SliderGameSpeed(float GS) {
     engine().log().write("gamespeed = " + shortDecimal(cfg.gamespeed));
 }
 
-void GameController::DisplayAd() {}
+void GameController::DisplayAd() {
+    const MatchConfig& cfg = config();
+    // The first interstitial of a run is not held back; later ones come at most once an interval.
+    if (cfg.AdCount != 0 && engine().now() < cfg.AdTime + cfg.AdInterval) return;
+    engine().log().write("Displaying ads");
+    if (MobileAdsScript* ads = findAdComponent(engine())) ads->ShowInterstitial();
+}
 
 }  // namespace ludo
 

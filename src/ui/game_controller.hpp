@@ -71,7 +71,8 @@ public:
     void SoundVolume(float vol);
     void SliderGameSpeed(float GS);
 
-    // Runs the advert pacing before a scene is left.
+    // The advert pacing before a scene is left: shows an interstitial, if one has loaded, at
+    // the first call of a run and then at most once per AdInterval.
     void DisplayAd();
 
     MatchConfig& config() const;

@@ -1,0 +1,17 @@
+#pragma once
+// The game's own adverts, each promoting something the game really has: four players on one
+// phone, the camera that follows a walking piece, the six that brings a piece out. Made in code
+// on the advertising layer's loading thread (nothing here touches an engine).
+#include "platform/ads.hpp"
+#include "platform/house_ads.hpp"
+
+namespace ludo::content {
+
+inline constexpr int kHouseAdPictureSize = 512;
+inline constexpr int kHouseBannerPictureSize = 96;
+inline constexpr int kHouseAdCount = 3;
+
+// The advert for a request: the adverts take turns, by the request's serial.
+HouseAd houseAd(AdFormat format, int serial);
+
+}  // namespace ludo::content
