@@ -1,0 +1,199 @@
+// The game's own adverts behind the SDK's classes: loading on the engine's clock, the share of
+// requests that load, the interstitial over a paused scene, and the banner's strip.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "platform/engine.hpp"
+#include "platform/house_ads.hpp"
+#include "platform/render.hpp"
+#include "platform/sprites.hpp"
+#include "platform/ui.hpp"
+#include "scenes/ui_builder.hpp"
+#include "support/game_fixture.hpp"
+
+namespace ludo {
+namespace {
+
+using scenes::fill;
+
+class FrameProbe : public ComponentOf<FrameProbe> {
+public:
+    int frames = 0;
+    int presses = 0;
+    void onFrame() override {
+        ++frames;
+        presses += engine().input().pointerPressed() ? 1 : 0;
+    }
+};
+
+struct HouseAdsFixture : ::testing::Test {
+    Engine e{[] {
+        EngineOptions o = testing::headlessOptions();
+        o.step = 0.1f;
+        return o;
+    }()};
+    std::atomic<int> made{0};
+    std::vector<AdEvent> events;
+
+    std::unique_ptr<HouseAds> network(float fill = 1, uint64_t seed = 1) {
+        HouseAdsOptions o;
+        o.loadSeconds = 1;
+        o.fill = fill;
+        o.closeAfter = 2;
+        o.seed = seed;
+        o.make = [this](AdFormat f, int serial) {
+            ++made;
+            HouseAd ad;
+            auto t = std::make_shared<Texture>();
+            t->width = t->height = 4;
+            t->pixels.assign(64, 255);
+            ad.picture = t;
+            ad.headline = std::string(adFormatName(f)) + " " + std::to_string(serial);
+            return ad;
+        };
+        auto n = std::make_unique<HouseAds>(e, o);
+        n->onEvent = [this](const AdEvent& ev) { events.push_back(ev); };
+        return n;
+    }
+    void runUntil(double t) {
+        while (e.clock().nowPrecise() < t - 1e-6) e.step();
+    }
+};
+
+TEST_F(HouseAdsFixture, ARequestLoadsInTheBackgroundAfterItsDelayOnTheEngineClock) {
+    auto net = network();
+    e.step();
+    auto inter = net->createInterstitial("i");
+    auto banner = net->createBanner("b", AdSize::banner(), AdPosition::Bottom);
+    const double at = e.clock().nowPrecise();
+    inter->loadAd({});
+    banner->loadAd({});
+    runUntil(at + 0.9);
+    EXPECT_FALSE(inter->isLoaded());
+    EXPECT_FALSE(banner->isLoaded());
+    EXPECT_FALSE(net->bannerShowing());
+    runUntil(at + 1.0);
+    EXPECT_TRUE(inter->isLoaded()) << "in the frame in which its second is over";
+    EXPECT_TRUE(banner->isLoaded());
+    EXPECT_TRUE(net->bannerShowing()) << "a loaded banner shows at once";
+    EXPECT_EQ(made, 2) << "each made once, on the loading thread";
+    const std::vector<std::pair<AdEvent::Kind, AdFormat>> expected{
+        {AdEvent::Kind::Requested, AdFormat::Interstitial}, {AdEvent::Kind::Requested, AdFormat::Banner},
+        {AdEvent::Kind::Loaded, AdFormat::Interstitial},    {AdEvent::Kind::Loaded, AdFormat::Banner},
+        {AdEvent::Kind::Shown, AdFormat::Banner}};
+    ASSERT_EQ(events.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(events[i].kind, expected[i].first) << i;
+        EXPECT_EQ(events[i].format, expected[i].second) << i;
+    }
+    // A new request of the same view starts over.
+    inter->loadAd({});
+    EXPECT_FALSE(inter->isLoaded());
+}
+
+TEST_F(HouseAdsFixture, TheFillShareDecidesWhichRequestsLoadTheSameForTheSameSeed) {
+    auto loadedOf = [&](float fill, uint64_t seed) {
+        auto net = network(fill, seed);
+        std::vector<std::unique_ptr<InterstitialAd>> ads;
+        for (int i = 0; i < 40; ++i) {
+            ads.push_back(net->createInterstitial("i"));
+            ads.back()->loadAd({});
+        }
+        runUntil(e.clock().nowPrecise() + 1.5);
+        std::vector<bool> loaded;
+        for (auto& a : ads) loaded.push_back(a->isLoaded());
+        return loaded;
+    };
+    const std::vector<bool> none = loadedOf(0, 1);
+    EXPECT_EQ(std::count(none.begin(), none.end(), true), 0);
+    const std::vector<bool> all = loadedOf(1, 1);
+    EXPECT_EQ(std::count(all.begin(), all.end(), true), 40);
+    const std::vector<bool> half = loadedOf(0.5f, 7);
+    const auto filled = std::count(half.begin(), half.end(), true);
+    EXPECT_GT(filled, 8);
+    EXPECT_LT(filled, 32);
+    EXPECT_EQ(loadedOf(0.5f, 7), half) << "a seed repeats which requests load";
+}
+
+TEST_F(HouseAdsFixture, AnInterstitialTakesEveryTapAndTheSceneWaitsBehindIt) {
+    e.setScreen({540, 960});
+    scenes::UiBuilder ui(e);
+    SceneObject& canvas = ui.canvas("Canvas");
+    int clicks = 0;
+    ui.button(&canvas, "Everything", fill(), "", [&] { ++clicks; });
+    FrameProbe& probe = e.createObject("probe").addComponent<FrameProbe>();
+    auto net = network();
+    auto inter = net->createInterstitial("i");
+    inter->loadAd({});
+    runUntil(1.5);
+    ASSERT_TRUE(inter->isLoaded());
+    inter->show();
+    EXPECT_FALSE(inter->isLoaded()) << "an advert is shown once";
+    EXPECT_TRUE(net->interstitialShowing());
+    EXPECT_TRUE(e.paused());
+    EXPECT_EQ(events.back().kind, AdEvent::Kind::Shown);
+    EXPECT_TRUE(e.service<SpriteRegistry>().has(HouseAds::kInterstitialSprite));
+
+    const int framesBefore = probe.frames;
+    const Screen s = e.screen();
+    EXPECT_FALSE(net->closeButton(s)) << "no way out at first";
+    e.input().queueTap({270, 480});
+    e.step();
+    e.input().queueTap({492, 912});  // where the close button will be
+    e.step();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(net->interstitialShowing());
+    runUntil(e.clock().nowPrecise() + 2);
+    EXPECT_EQ(probe.frames, framesBefore) << "no scene frame while it shows";
+    EXPECT_EQ(probe.presses, 0);
+    const auto close = net->closeButton(s);
+    ASSERT_TRUE(close);
+    e.input().queueTap({close->x + close->w / 2, close->y + close->h / 2});
+    e.step();
+    EXPECT_FALSE(net->interstitialShowing());
+    EXPECT_FALSE(e.paused());
+    EXPECT_EQ(clicks, 0) << "the closing tap is the advert's";
+    e.step();
+    EXPECT_GT(probe.frames, framesBefore);
+    e.input().queueTap({270, 480});
+    e.step();
+    EXPECT_EQ(clicks, 1) << "the game has its taps again";
+}
+
+TEST_F(HouseAdsFixture, ABannerKeepsItsStripFreeAndANewOneTakesTheOldOnesPlace) {
+    auto net = network();
+    e.setScreen({1080, 2220});
+    EXPECT_EQ(e.sceneArea(), (Rect{0, 0, 1080, 2220})) << "nothing kept before a banner is asked for";
+    auto first = net->createBanner("b", AdSize::banner(), AdPosition::Bottom);
+    first->loadAd({});
+    const Rect b = HouseAds::bannerRect(e.screen());
+    EXPECT_EQ(b, (Rect{60, 0, 960, 150})) << "320 x 50 points, 3 pixels a point, centred";
+    EXPECT_EQ(e.sceneArea(), (Rect{0, 150, 1080, 2070})) << "kept from the request on";
+    runUntil(1.5);
+    auto second = net->createBanner("b", AdSize::banner(), AdPosition::Bottom);
+    second->loadAd({});
+    first.reset();  // the game keeps no reference to the earlier view
+    EXPECT_EQ(e.sceneArea().y, 150) << "one strip, not two";
+    auto bannerTexts = [&] {
+        std::vector<std::string> texts;
+        for (const UiDrawItem& it : e.ui().drawList())
+            if (it.kind == UiDrawItem::Kind::Text && it.rect.y < b.h) texts.push_back(it.text);
+        return texts;
+    };
+    EXPECT_EQ(bannerTexts(), (std::vector<std::string>{"banner 0", "Ad"})) << "the last loaded stays meanwhile";
+    runUntil(3);
+    EXPECT_EQ(bannerTexts(), (std::vector<std::string>{"banner 1", "Ad"}));
+    for (Screen s : {Screen{360, 640}, Screen{540, 960}, Screen{720, 1280}}) {
+        e.setScreen(s);
+        const Rect r = HouseAds::bannerRect(s);
+        EXPECT_FLOAT_EQ(r.h, 50.0f * static_cast<float>(s.width) / 360.0f) << s.width;
+        EXPECT_LE(r.w, static_cast<float>(s.width));
+        EXPECT_EQ(e.sceneArea().y, r.h);
+    }
+}
+
+}  // namespace
+}  // namespace ludo
