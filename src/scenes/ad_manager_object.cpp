@@ -1,7 +1,7 @@
 // The object "AdManager" as every scene that holds it sets it up.
 #include "ads/mobile_ads.hpp"
 #include "platform/engine.hpp"
-#include "scenes/scenes.hpp"
+#include "scenes/promo_objects.hpp"
 
 namespace ludo::scenes {
 

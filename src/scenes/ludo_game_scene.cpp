@@ -16,7 +16,10 @@
 #include "rules/select_piece.hpp"
 #include "presentation/screen_capture.hpp"
 #include "content/sounds.hpp"
+#include "promo/more_games.hpp"
+#include "promo/share_and_rate.hpp"
 #include "scenes/die_template.hpp"
+#include "scenes/promo_objects.hpp"
 #include "scenes/scenes.hpp"
 #include "scenes/ui_builder.hpp"
 #include "ui/game_controller.hpp"
@@ -398,10 +401,20 @@ void buildLudoGame(Engine& e) {
     settings.setActive(false);
     gc.SettingsPanel = &settings;
 
+    // More games, from the settings panel, which it closes; it holds the throws while open.
+    MoreGames& moreGames = addMoreGames(ui, canvas, content::click(), &settings);
+    ui.button(&sbox, "Show_Panel_moreGames", at(0.5f, 0, 0, 480, 780, 110), "More games",
+              [&moreGames] { moreGames.Show_Panel_moreGames(); }, {0.3f, 0.35f, 0.6f, 1});
+
     SceneObject& credits = modalPanel(ui, canvas, "CreditsPanel", {860, 900}, "Credits");
     SceneObject& cbox = *credits.findChild("Box");
     ui.label(&cbox, "Text", {{0, 0}, {1, 1}, {0, 20}, {-100, -400}, {0.5f, 0.5f}},
              "Game, pictures and sounds\nmade by the Ludo team.\n\nThank you for playing!", 46, white);
+    auto& shareAndRate = e.createObject("ShareAndRate").addComponent<ShareAndRate>();
+    ui.button(&cbox, "OnAndroidTextSharingClick", at(0.5f, 0, -190, 260, 340, 110), "Share",
+              [&shareAndRate] { shareAndRate.OnAndroidTextSharingClick(); }, {0.3f, 0.35f, 0.6f, 1});
+    ui.button(&cbox, "RateUs", at(0.5f, 0, 190, 260, 340, 110), "Rate", [&shareAndRate] { shareAndRate.RateUs(); },
+              {0.3f, 0.35f, 0.6f, 1});
     ui.button(&cbox, "HideCredits", at(0.5f, 0, 0, 110, 400, 120), "Close", [&gc] { gc.HideCredits(); });
     credits.setActive(false);
     gc.CreditsPanel = &credits;

@@ -8,6 +8,7 @@
 #include "ads/mobile_ads.hpp"
 #include "match/game_trace.hpp"
 #include "support/game_fixture.hpp"
+#include "scenes/promo_objects.hpp"
 #include "support/scripted_ads.hpp"
 #include "ui/game_controller.hpp"
 
