@@ -4,30 +4,59 @@
 
 #include "match/match_config.hpp"
 #include "platform/engine.hpp"
-#include "promo/store_links.hpp"
 
 namespace ludo {
 
-using promo::SiblingGame;
 using promo::Store;
 
 namespace {
-
-void playClick(const Component& c, const ClipRef& clip) {
-    if (auto* s = c.object().getComponent<AudioSource>(); s && clip) s->playOneShot(clip);
-}
 
 void show(SceneObject* o, bool on) {
     if (o) o->setActive(on);
 }
 
-void open(Engine& e, Store s, SiblingGame g) { promo::openStorePage(e, promo::siblingPage(s, g)); }
-
 int platformValue(Engine& e) { return static_cast<int>(e.service<MatchConfig>().platform); }
 
 }  // namespace
 
-void MoreGames::click() { playClick(*this, buttonClick); }
+template <class Derived, Store S>
+void MoreGamesLinks<Derived, S>::click() const {
+    if (auto* s = this->object().template getComponent<AudioSource>(); s && buttonClick) s->playOneShot(buttonClick);
+}
+
+template <class Derived, Store S>
+void MoreGamesLinks<Derived, S>::openPage(const std::string& url) {
+    click();
+    promo::openStorePage(this->engine(), url);
+}
+
+template <class Derived, Store S>
+void MoreGamesLinks<Derived, S>::openGame(promo::SiblingGame g) {
+    openPage(promo::siblingPage(S, g));
+}
+
+template <class Derived, Store S>
+void FixedStoreMoreGames<Derived, S>::Show_Panel_moreGames() {
+    this->click();
+    show(this->Panel_moreGames, true);
+}
+
+template <class Derived, Store S>
+void FixedStoreMoreGames<Derived, S>::Close_Panel_moreGames() {
+    this->click();
+    show(this->Panel_moreGames, false);
+}
+
+template <class Derived, Store S>
+void FixedStoreMoreGames<Derived, S>::URLmoreGames() {
+    this->openPage(promo::allGamesPage(S));
+}
+
+template class MoreGamesLinks<MoreGames, Store::GooglePlay>;
+template class MoreGamesLinks<MoreGamesIOS, Store::AppStore>;
+template class MoreGamesLinks<MoreGames_Amazon, Store::Amazon>;
+template class FixedStoreMoreGames<MoreGamesIOS, Store::AppStore>;
+template class FixedStoreMoreGames<MoreGames_Amazon, Store::Amazon>;
 
 void MoreGames::onBegin() {
     switch (engine().service<MatchConfig>().platform) {
@@ -58,100 +87,16 @@ void MoreGames::Close_Panel_moreGames() {
     engine().service<MatchConfig>().PanelActive = false;
 }
 
-void MoreGames::URLmoreGames() {
-    click();
-    promo::openStorePage(engine(), promo::allGamesPage(Store::GooglePlay));
-}
+void MoreGames::URLmoreGames() { openPage(promo::allGamesPage(Store::GooglePlay)); }
 
 void MoreGames::URLmoreGames_Dyn() {
-    click();
     const auto store = promo::storeOf(engine().service<MatchConfig>().platform);
     if (!store) {
+        click();
         engine().log().write(fmt::format("More games: no store page for platform = {}", platformValue(engine())));
         return;
     }
-    promo::openStorePage(engine(), promo::allGamesPage(*store));
-}
-
-void MoreGames::URLchess() {
-    click();
-    open(engine(), Store::GooglePlay, SiblingGame::Chess);
-}
-void MoreGames::URLcheckers() {
-    click();
-    open(engine(), Store::GooglePlay, SiblingGame::Checkers);
-}
-void MoreGames::URLbackgammon() {
-    click();
-    open(engine(), Store::GooglePlay, SiblingGame::Backgammon);
-}
-void MoreGames::URLsnakesAndLadders() {
-    click();
-    open(engine(), Store::GooglePlay, SiblingGame::SnakesAndLadders);
-}
-
-void MoreGamesIOS::click() { playClick(*this, buttonClick); }
-void MoreGamesIOS::Show_Panel_moreGames() {
-    click();
-    show(Panel_moreGames, true);
-}
-void MoreGamesIOS::Close_Panel_moreGames() {
-    click();
-    show(Panel_moreGames, false);
-}
-void MoreGamesIOS::URLmoreGames() {
-    click();
-    promo::openStorePage(engine(), promo::allGamesPage(Store::AppStore));
-}
-void MoreGamesIOS::URLchess() {
-    click();
-    open(engine(), Store::AppStore, SiblingGame::Chess);
-}
-void MoreGamesIOS::URLcheckers() {
-    click();
-    open(engine(), Store::AppStore, SiblingGame::Checkers);
-}
-void MoreGamesIOS::URLbackgammon() {
-    click();
-    open(engine(), Store::AppStore, SiblingGame::Backgammon);
-}
-void MoreGamesIOS::URLsnakesAndLadders() {
-    click();
-    open(engine(), Store::AppStore, SiblingGame::SnakesAndLadders);
-}
-void MoreGamesIOS::URLdominoes() {
-    click();
-    open(engine(), Store::AppStore, SiblingGame::Dominoes);
-}
-
-void MoreGames_Amazon::click() { playClick(*this, buttonClick); }
-void MoreGames_Amazon::Show_Panel_moreGames() {
-    click();
-    show(Panel_moreGames, true);
-}
-void MoreGames_Amazon::Close_Panel_moreGames() {
-    click();
-    show(Panel_moreGames, false);
-}
-void MoreGames_Amazon::URLmoreGames() {
-    click();
-    promo::openStorePage(engine(), promo::allGamesPage(Store::Amazon));
-}
-void MoreGames_Amazon::URLchess() {
-    click();
-    open(engine(), Store::Amazon, SiblingGame::Chess);
-}
-void MoreGames_Amazon::URLcheckers() {
-    click();
-    open(engine(), Store::Amazon, SiblingGame::Checkers);
-}
-void MoreGames_Amazon::URLbackgammon() {
-    click();
-    open(engine(), Store::Amazon, SiblingGame::Backgammon);
-}
-void MoreGames_Amazon::URLsnakesAndLadders() {
-    click();
-    open(engine(), Store::Amazon, SiblingGame::SnakesAndLadders);
+    openPage(promo::allGamesPage(*store));
 }
 
 }  // namespace ludo

@@ -54,28 +54,20 @@ MoreGames& addMoreGames(UiBuilder& ui, SceneObject& canvas, ClipRef click, Scene
     mg.SettingsPanel = settingsPanel;
     // Every panel closes through MoreGames, which also lets the game's throws through again.
     auto close = [&mg] { mg.Close_Panel_moreGames(); };
-    mg.Panel_moreGamesAndroid = &linksPanel(
-        ui, canvas, "Panel_moreGamesAndroid", "On Google Play",
-        {{"Chess", "URLchess", [&mg] { mg.URLchess(); }},
-         {"Checkers", "URLcheckers", [&mg] { mg.URLcheckers(); }},
-         {"Backgammon", "URLbackgammon", [&mg] { mg.URLbackgammon(); }},
-         {"Snakes and Ladders", "URLsnakesAndLadders", [&mg] { mg.URLsnakesAndLadders(); }}},
-        {"All board games", "URLmoreGames", [&mg] { mg.URLmoreGames(); }}, close);
-    mg.Panel_moreGamesAmazon = &linksPanel(
-        ui, canvas, "Panel_moreGamesAmazon", "On the Amazon Appstore",
-        {{"Chess", "URLchess", [&amazon] { amazon.URLchess(); }},
-         {"Checkers", "URLcheckers", [&amazon] { amazon.URLcheckers(); }},
-         {"Backgammon", "URLbackgammon", [&amazon] { amazon.URLbackgammon(); }},
-         {"Snakes and Ladders", "URLsnakesAndLadders", [&amazon] { amazon.URLsnakesAndLadders(); }}},
-        {"All board games", "URLmoreGames", [&amazon] { amazon.URLmoreGames(); }}, close);
-    mg.Panel_moreGamesIOS = &linksPanel(
-        ui, canvas, "Panel_moreGamesIOS", "On the App Store",
-        {{"Chess", "URLchess", [&ios] { ios.URLchess(); }},
-         {"Checkers", "URLcheckers", [&ios] { ios.URLcheckers(); }},
-         {"Backgammon", "URLbackgammon", [&ios] { ios.URLbackgammon(); }},
-         {"Snakes and Ladders", "URLsnakesAndLadders", [&ios] { ios.URLsnakesAndLadders(); }},
-         {"Dominoes", "URLdominoes", [&ios] { ios.URLdominoes(); }}},
-        {"All board games", "URLmoreGames", [&ios] { ios.URLmoreGames(); }}, close);
+    // Each panel's game buttons call the component of its store.
+    auto games = [](auto& c) {
+        return std::vector<Link>{{"Chess", "URLchess", [&c] { c.URLchess(); }},
+                                 {"Checkers", "URLcheckers", [&c] { c.URLcheckers(); }},
+                                 {"Backgammon", "URLbackgammon", [&c] { c.URLbackgammon(); }},
+                                 {"Snakes and Ladders", "URLsnakesAndLadders", [&c] { c.URLsnakesAndLadders(); }}};
+    };
+    auto all = [](auto& c) { return Link{"All board games", "URLmoreGames", [&c] { c.URLmoreGames(); }}; };
+    std::vector<Link> iosGames = games(ios);
+    iosGames.push_back({"Dominoes", "URLdominoes", [&ios] { ios.URLdominoes(); }});
+    mg.Panel_moreGamesAndroid = &linksPanel(ui, canvas, "Panel_moreGamesAndroid", "On Google Play", games(mg), all(mg), close);
+    mg.Panel_moreGamesAmazon =
+        &linksPanel(ui, canvas, "Panel_moreGamesAmazon", "On the Amazon Appstore", games(amazon), all(amazon), close);
+    mg.Panel_moreGamesIOS = &linksPanel(ui, canvas, "Panel_moreGamesIOS", "On the App Store", iosGames, all(ios), close);
     mg.Panel_moreGames = mg.Panel_moreGamesAndroid;
     amazon.Panel_moreGames = mg.Panel_moreGamesAmazon;
     ios.Panel_moreGames = mg.Panel_moreGamesIOS;
