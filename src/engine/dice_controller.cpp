@@ -1,9 +1,11 @@
 #include "engine/dice_controller.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fmt/format.h>
 
+#include "match/game_trace.hpp"
 #include "platform/audio.hpp"
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
@@ -98,6 +100,16 @@ void DiceController::onBegin() {
     }
 
     DisplayMessages();
+    // A new game begins (also after a restart): who takes part and who throws first.
+    if (GameTrace& trace = engine().service<GameTrace>(); trace.enabled()) {
+        nlohmann::json players = nlohmann::json::array();
+        for (const PlayerTypeValue type : cfg.p_types) {
+            std::string name = playerTypeName(type);
+            for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            players.push_back(name);
+        }
+        trace.emit(engine(), "start", {{"players", players}, {"turn", whosturn}, {"round", NoOfTurnsVal_int}});
+    }
 }
 
 void DiceController::onFrame() {
