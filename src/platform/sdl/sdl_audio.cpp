@@ -19,6 +19,9 @@ SdlAudioOutput::SdlAudioOutput(Engine& engine, Opening opening) : engine_(engine
     }
     opener_ = std::thread([this] {
         open();
+        // SDL keeps per-thread data (its error text) that it frees itself only for threads
+        // it started.
+        SDL_TLSCleanup();
         done_.store(true, std::memory_order_release);
     });
 }
