@@ -97,6 +97,10 @@ void Referee::feed(const nlohmann::json& e, int line) {
         if (!kind.is_string()) broken("\"event\" is not a name");
         const std::string event = kind.get<std::string>();
         if (event == "start") return start(e);
+        static const char* const kRules[] = {"throw", "rest",   "select",  "step", "goal",     "finish",
+                                             "beaten", "closed", "no_move", "turn", "game_over"};
+        // Other events (the adverts') are none of the rules' business.
+        if (std::find(std::begin(kRules), std::end(kRules), event) == std::end(kRules)) return;
         if (phase_ == Phase::NoGame) broken("\"" + event + "\" before the game started");
         // The game ends in the frame in which its last but one participant finishes.
         if (finished_ == playing_ - 1 && !over_ && event != "game_over")
@@ -111,8 +115,7 @@ void Referee::feed(const nlohmann::json& e, int line) {
         if (event == "closed") return onClosed(e);
         if (event == "no_move") return onNoMove(e);
         if (event == "turn") return onTurn(e);
-        if (event == "game_over") return onGameOver();
-        broken("unknown event \"" + event + "\"");
+        return onGameOver();
     } catch (const Broken& b) {
         fail(b.message);
     } catch (const nlohmann::json::exception& x) {
