@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "platform/camera.hpp"
 
@@ -74,6 +75,7 @@ void Engine::performLoad(const std::string& name) {
     --deferCreates_;
     building_ = false;
     runCreates();
+    sceneToBegin_ = true;
 }
 
 // Objects ---------------------------------------------------------------------------------
@@ -429,7 +431,13 @@ void Engine::step() {
         screen_ = window_->size();
     }
     for (ScreenOverlay* o : std::vector<ScreenOverlay*>(ui_.overlays())) o->update(*this);
-    // 2. Input: overlays, then widgets, then 3D colliders through the main camera.
+    // 2. Input: overlays, then widgets, then 3D colliders through the main camera. A scene
+    // loaded since the last frame begins before it, so that a tap in its first frame cannot
+    // reach one of its controllers before that controller has started.
+    if (sceneToBegin_ && !paused()) {
+        sceneToBegin_ = false;
+        runBegins();
+    }
     processInput();
     // 3 to 6, unless a modal overlay pauses the scene.
     if (!paused()) sceneFrame(dt);

@@ -213,6 +213,7 @@ private:
     uint64_t enableCount_ = 0;    // components created or enabled so far
     uint64_t beginsChecked_ = 0;  // the counts when the waiting list was last looked at
     bool quit_ = false;
+    bool sceneToBegin_ = false;  // a scene was loaded and has not begun yet
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // scene objects and templates
     std::unordered_multimap<std::string, SceneObject*> byName_;

@@ -228,3 +228,57 @@ TEST(Cli, FrameStatsHaveALinePerFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The part of a run's output from the scene dump on: the log before it has the times at which
+// the window and the sound came up, which no replay can have.
+std::string dumpOf(const std::string& out) {
+    const size_t at = out.find("Music\ton");
+    return at == std::string::npos ? std::string() : out.substr(at);
+}
+
+}  // namespace
+
+// A run in a window on the real clock, set up through the menu and played by the robot finger,
+// is recorded; the record played headless with the same seed gives the same game, event for
+// event, and the same scene at its end.
+TEST(Cli, ARecordedRunPlaysAgainHeadless) {
+    const std::string dir = (std::filesystem::temp_directory_path() /
+                             ("ludo_record_" + std::to_string(::getpid())))
+                                .string();
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream script(dir + "/setup.txt");
+        script << "2 click Show_PlayerTypes_panel\n4 click ShowChoosePlayer1\n6 click Button_cpu\n"
+                  "8 click ShowChoosePlayer2\n10 click Button_human\n12 click ShowChoosePlayer3\n"
+                  "14 click Button_cpu\n16 click nextButton\n18 click inputName0\n19 type Ann\n"
+                  "21 click inputName2\n22 type Yves\n24 click Start_Game\n";
+    }
+    Result live = run("--input " + dir + "/setup.txt --autoplay --seed 11 --frames 330 --record " + dir +
+                      "/rec.txt --trace " + dir + "/live.jsonl --dump-scene");
+    if (live.status == 1 && has(live.out, "cannot open a window")) GTEST_SKIP() << live.out;
+    ASSERT_EQ(live.status, 0) << live.out;
+    const std::string record = slurp(dir + "/rec.txt");
+    EXPECT_TRUE(has(record, "--seed 11")) << "the record says how to play it again";
+    EXPECT_TRUE(has(record, " step ")) << record.substr(0, 400);
+    Result again = run("--headless --input " + dir + "/rec.txt --seed 11 --frames 330 --trace " + dir +
+                       "/again.jsonl --dump-scene");
+    ASSERT_EQ(again.status, 0) << again.out;
+    const std::string a = slurp(dir + "/live.jsonl"), b = slurp(dir + "/again.jsonl");
+    EXPECT_TRUE(has(a, "\"event\":\"throw\"")) << "the robot threw in the recorded run";
+    EXPECT_TRUE(has(a, "\"event\":\"rest\""));
+    EXPECT_EQ(a, b);
+    EXPECT_FALSE(dumpOf(live.out).empty());
+    EXPECT_EQ(dumpOf(live.out), dumpOf(again.out));
+    EXPECT_TRUE(has(again.out, "Canvas/PanelPlayersName/Name1/Text\ton\t\"Ann\""));
+    EXPECT_TRUE(has(again.out, "Canvas/PanelPlayersName/Name3/Text\ton\t\"Yves\""));
+    std::filesystem::remove_all(dir);
+}

@@ -152,6 +152,35 @@ TEST(Lifecycle, LoadKeepsSurvivorsAndRebuildsTheRest) {
     EXPECT_EQ(std::count(ev.begin(), ev.end(), "music.begin"), 1) << "a survivor does not begin again";
 }
 
+// A scene loaded at the end of a frame has begun before the next frame takes its input in: a
+// tap on one of its buttons in its first frame reaches a controller that has begun (and is not
+// undone by that controller's start).
+TEST(Lifecycle, ALoadedSceneBeginsBeforeItsFirstFramesInput) {
+    Engine e(testing::headlessOptions());
+    Events ev;
+    Recorder* controller = nullptr;
+    e.registerScene("S", [&](Engine& en) {
+        SceneObject& c = en.createObject("controller");
+        controller = &addRecorder(c, ev, "controller");
+        SceneObject& canvas = en.createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        SceneObject& b = en.createObject("button", &canvas);
+        auto& rt = b.addComponent<RectTransform>();
+        rt.anchorMin = {0, 0};
+        rt.anchorMax = {1, 1};
+        b.addComponent<Button>().onClick.push_back(
+            [&] { ev.push_back(std::string("click, begun ") + (controller->begun() ? "yes" : "no")); });
+    });
+    e.loadSceneNow("S");
+    e.step();
+    e.loadScene("S");
+    e.step();  // the load, at the end of this frame
+    ev.clear();
+    e.input().queueTap({540, 960});
+    e.step();
+    EXPECT_EQ(ev, (Events{"controller.begin", "click, begun yes", "controller.frame3"}));
+}
+
 TEST(Lifecycle, CloneCopiesTreeAndComponentsAtPositionAndRotation) {
     Engine e(testing::headlessOptions());
     Events ev;
