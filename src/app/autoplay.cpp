@@ -5,6 +5,7 @@
 #include "engine/dice_controller.hpp"
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
+#include "platform/house_ads.hpp"
 #include "platform/ui.hpp"
 #include "scenes/scenes.hpp"
 #include "ui/game_controller.hpp"
@@ -30,6 +31,11 @@ bool Autoplay::tapObject(Engine& engine, SceneObject& widget) {
 void Autoplay::beforeFrame(Engine& engine) {
     // One tap at a time, and a frame for the game to take it in.
     if (engine.input().hasQueued() || engine.frameCount() < lastTapFrame_ + 2) return;
+    // A full-screen advert first, in any scene: its close button, once it shows.
+    if (auto* ads = dynamic_cast<HouseAds*>(&engine.service<Advertising>().sdk()); ads && ads->interstitialShowing()) {
+        if (auto close = ads->closeButton(engine.screen())) tapScreen(engine, {close->x + close->w / 2, close->y + close->h / 2});
+        return;
+    }
     SceneObject* hand = engine.find("DiceHand");
     SceneObject* gcObj = engine.find("GameController");
     if (!hand || !gcObj) return;

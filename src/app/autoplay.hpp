@@ -1,7 +1,8 @@
 #pragma once
 // A robot finger for the people at the table: it closes the opening instructions, taps the
 // board to throw, taps one of the marked pieces at random and taps "Continue" on the
-// scoreboard, all as screen taps through the same input path as a person's.
+// scoreboard, and closes a full-screen advert once it can, all as screen taps through the same
+// input path as a person's.
 #include <cstdint>
 
 #include "platform/services.hpp"

@@ -131,6 +131,22 @@ const Valued kValued[] = {
      "Write every input of this run to FILE as such a script, with each frame's length, so that "
      "--headless --input FILE --seed N plays it again",
      [](const Given& g, Options& o) { o.record = fileName(g); }},
+    {"--ads", "Adverts: house (the game's own, drawn by the game; the default) or none",
+     [](const Given& g, Options& o) { o.ads = oneOf(g, {"house", "none"}); }},
+    {"--ad-fill", "The share of advert requests that load, 0 to 1 (default 1)",
+     [](const Given& g, Options& o) { o.adFill = static_cast<float>(share(g)); }},
+    {"--ad-delay", "Seconds an advert takes to load (default 1; at most 600)",
+     [](const Given& g, Options& o) { o.adDelay = static_cast<float>(seconds(g, 600)); }},
+    {"--ad-interval", "The least seconds between two full-screen adverts (the menu's setting; default 180)",
+     [](const Given& g, Options& o) {
+         o.adInterval = static_cast<float>(seconds(g, 86400));
+         o.adIntervalGiven = true;
+     }},
+    {"--platform", "The build's store: android (the default), amazon or ios",
+     [](const Given& g, Options& o) {
+         o.platform = oneOf(g, {"android", "amazon", "ios"});
+         o.platformGiven = true;
+     }},
 };
 
 // Options that cannot work together, refused before anything starts.
@@ -189,11 +205,11 @@ uint64_t wholeNumber(const Given& g, uint64_t lo, uint64_t hi) {
     return value;
 }
 
-double positiveSeconds(const Given& g, double most) {
-    char bound[32];
-    std::snprintf(bound, sizeof bound, "%.15g", most);
-    const std::string accepts = std::string("a number of seconds above 0 and at most ") + bound;
-    // Digits with at most one point, and a decimal exponent: no sign, no hexadecimal, no inf or nan.
+namespace {
+
+// Digits with at most one point, and a decimal exponent: no sign, no hexadecimal, no inf or nan.
+// Refused as not `accepts` otherwise.
+double decimal(const Given& g, const std::string& accepts) {
     const std::string& t = g.text;
     size_t i = 0, digits = 0;
     while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
@@ -210,8 +226,46 @@ double positiveSeconds(const Given& g, double most) {
     }
     if (i != t.size()) refuse(g, accepts);
     const double value = std::strtod(t.c_str(), nullptr);
-    if (!std::isfinite(value) || !(value > 0) || value > most) refuse(g, accepts);
+    if (!std::isfinite(value)) refuse(g, accepts);
     return value;
+}
+
+std::string bound(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", v);
+    return text;
+}
+
+}  // namespace
+
+double positiveSeconds(const Given& g, double most) {
+    const std::string accepts = "a number of seconds above 0 and at most " + bound(most);
+    const double value = decimal(g, accepts);
+    if (!(value > 0) || value > most) refuse(g, accepts);
+    return value;
+}
+
+double seconds(const Given& g, double most) {
+    const std::string accepts = "a number of seconds from 0 to " + bound(most);
+    const double value = decimal(g, accepts);
+    if (value > most) refuse(g, accepts);
+    return value;
+}
+
+double share(const Given& g) {
+    const std::string accepts = "a share from 0 to 1 (for example 0.5)";
+    const double value = decimal(g, accepts);
+    if (value > 1) refuse(g, accepts);
+    return value;
+}
+
+std::string oneOf(const Given& g, std::initializer_list<const char*> words) {
+    std::string accepts;
+    for (const char* w : words) {
+        if (g.text == w) return g.text;
+        accepts += std::string(accepts.empty() ? "" : ", ") + w;
+    }
+    refuse(g, "one of " + accepts);
 }
 
 Size windowSize(const Given& g) {

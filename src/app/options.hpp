@@ -1,6 +1,7 @@
 #pragma once
 // The command line: what each option accepts, and the one-line message for what it does not.
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,6 +32,16 @@ struct Options {
     std::string input;   // a script of inputs to play
     std::string record;  // where to write the inputs of this run
     bool sizeGiven = false;
+    // Adverts: the game's own (house) or none; the share of requests that load, how long a
+    // load takes, and the menu's least time between two interstitials.
+    std::string ads = "house";
+    float adFill = 1;
+    float adDelay = 1;
+    float adInterval = 0;
+    bool adIntervalGiven = false;
+    // The build's store: android, amazon or ios.
+    std::string platform = "android";
+    bool platformGiven = false;
 };
 
 // The exit statuses of the program.
@@ -66,6 +77,12 @@ struct Size {
     int width, height;
 };
 Size windowSize(const Given& g);
+// A decimal number from 0 to 1.
+double share(const Given& g);
+// A decimal number of seconds from 0 to most (finite).
+double seconds(const Given& g, double most);
+// One of the given words, as typed (lower case).
+std::string oneOf(const Given& g, std::initializer_list<const char*> words);
 // A name that is not empty.
 std::string fileName(const Given& g);
 // Four of human, cpu and none, comma separated; at least two that take part.

@@ -12,18 +12,23 @@
 
 #include "app/autoplay.hpp"
 #include "app/input_script.hpp"
+#include "content/house_ads.hpp"
 #include "content/icons.hpp"
 #include "content/models.hpp"
 #include "content/sounds.hpp"
 #include "engine/dice_controller.hpp"
 #include "match/game_trace.hpp"
 #include "match/match_config.hpp"
+#include "platform/house_ads.hpp"
+#include "platform/links.hpp"
 #include "platform/sdl/gl_renderer.hpp"
+#include "platform/sdl/sdl_system.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/ui.hpp"
 #include "ui/game_controller.hpp"
 #include "platform/engine.hpp"
 #include "platform/sdl/sdl_window.hpp"
+#include "scenes/scene_settings.hpp"
 #include "scenes/scenes.hpp"
 
 namespace ludo::app {
@@ -127,7 +132,48 @@ struct Program::State {
     bool over = false;
     int undrawn = 0;  // frames in a row with nothing new to show
     std::chrono::steady_clock::time_point frameStart;
+    std::unique_ptr<DesktopShare> share;  // goes before the engine it shows its message in
 };
+
+namespace {
+
+MenuController::Platform platformOf(const std::string& name) {
+    if (name == "amazon") return MenuController::Platform::Amazon;
+    if (name == "ios") return MenuController::Platform::IOS;
+    return MenuController::Platform::Android;
+}
+
+}  // namespace
+
+// The advertising SDK, the build's store and advert interval, the link opener and the share
+// sheet, before the first scene loads.
+void Program::startAdvertsAndLinks(State& s, Engine& engine) {
+    const Options& o = s.o;
+    if (o.ads == "house") {
+        HouseAdsOptions ho;
+        ho.loadSeconds = o.adDelay;
+        ho.fill = o.adFill;
+        ho.seed = s.eo.seed;
+        ho.make = content::houseAd;
+        engine.service<Advertising>().use(std::make_shared<HouseAds>(engine, ho));
+    }
+    auto& settings = engine.service<scenes::SceneSettings>();
+    settings.platform = platformOf(o.platform);
+    if (o.adIntervalGiven) settings.adInterval = o.adInterval;
+    // Without the menu nothing copies the build's values into the configuration: those given
+    // on the command line are copied at the start instead.
+    if (o.scene != "Menu_Ludo") {
+        MatchConfig& cfg = engine.service<MatchConfig>();
+        if (o.platformGiven) cfg.platform = static_cast<StorePlatform>(static_cast<int32_t>(settings.platform));
+        if (o.adIntervalGiven) cfg.AdInterval = o.adInterval;
+    }
+    // Headless, links and shared texts are written to the log.
+    if (s.window) {
+        engine.service<Links>().opener = openLinkWithSdl;
+        s.share = std::make_unique<DesktopShare>(engine);
+        engine.service<ShareSheet>().share = [d = s.share.get()](const SharedText& t) { d->share(t); };
+    }
+}
 
 Program::Program(const Options& options) : s_(std::make_unique<State>(options)) {}
 
@@ -244,6 +290,7 @@ int Program::start() {
     }
 
     for (auto& f : content) f.get();
+    startAdvertsAndLinks(s, engine);
     if (o.autoplay) s.robot = std::make_unique<Autoplay>(eo.seed);
     if (!o.record.empty()) {
         s.recorder = std::make_unique<InputRecorder>();

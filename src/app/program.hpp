@@ -40,6 +40,7 @@ public:
 
 private:
     struct State;
+    static void startAdvertsAndLinks(State& s, Engine& engine);
     std::unique_ptr<State> s_;
 };
 

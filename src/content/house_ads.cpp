@@ -106,9 +106,9 @@ struct Creative {
 
 constexpr Creative kCreatives[kHouseAdCount] = {
     {"Four at one table", "Up to four players share one phone:\npeople and the computer, in any mix.",
-     "Four players, one phone: Ludo 3D", paintTable, {0.09f, 0.12f, 0.26f, 1}},
+     "Four players, one phone", paintTable, {0.09f, 0.12f, 0.26f, 1}},
     {"Ride along with every move", "Settings, Camera, Follow:\nthe camera walks with each piece.",
-     "Follow every walk: Settings, Camera", paintFollow, {0.07f, 0.18f, 0.2f, 1}},
+     "Ride along with each piece", paintFollow, {0.07f, 0.18f, 0.2f, 1}},
     {"Throw a six!", "A six brings a piece out of its yard\nand earns you another throw.",
      "A six earns another throw!", paintSix, {0.22f, 0.08f, 0.12f, 1}},
 };

@@ -22,6 +22,10 @@
 #include "platform/tween_animation.hpp"
 #include "presentation/music.hpp"
 #include "presentation/scene_behaviours.hpp"
+#include "promo/more_games.hpp"
+#include "promo/share_and_rate.hpp"
+#include "scenes/promo_objects.hpp"
+#include "scenes/scene_settings.hpp"
 #include "scenes/scenes.hpp"
 #include "scenes/ui_builder.hpp"
 #include "ui/menu_controller.hpp"
@@ -155,10 +159,20 @@ void buildMainMenu(UiBuilder& ui, SceneObject& canvas, MenuController& mc) {
     big("Show_PlayerTypes_panel", -505, "Custom Game", button, [&mc] { mc.Show_PlayerTypes_panel(); });
     big("ShowSettings", -715, "Settings", slate, [&mc] { mc.ShowSettings(); });
 
-    // The more-games entry slides to and fro once it has a panel to open.
-    SceneObject& more = ui.node(&main, "panel_moreGames", at(0.5f, 0, 0, 90, 400, 100));
-    more.setActive(false);
+    // The more-games entry slides to and fro between share and rate.
+    SceneObject& more = ui.node(&main, "panel_moreGames", at(0.5f, 0, 0, 110, 400, 120));
     mc.panel_moreGames = &more;
+}
+
+// The more-games panel that the entry opens, and the share and rate buttons beside it.
+void buildPromotion(UiBuilder& ui, SceneObject& canvas, MenuController& mc) {
+    MoreGames& mg = addMoreGames(ui, canvas, content::click(), nullptr, [&mc] { mc.AllGames(); });
+    ui.button(mc.panel_moreGames, "Show_Panel_moreGames_Menu", at(0.5f, 0.5f, 0, 0, 400, 120), "More games",
+              [&mg] { mg.Show_Panel_moreGames_Menu(); }, button);
+    auto& sr = canvas.engine().createObject("ShareAndRate").addComponent<ShareAndRate>();
+    ui.button(mc.Panel_MainMenu, "OnAndroidTextSharingClick", at(0.5f, 0, -345, 110, 230, 120), "Share",
+              [&sr] { sr.OnAndroidTextSharingClick(); }, slate);
+    ui.button(mc.Panel_MainMenu, "RateUs", at(0.5f, 0, 345, 110, 230, 120), "Rate", [&sr] { sr.RateUs(); }, slate);
 }
 
 void buildMultiplayer(UiBuilder& ui, SceneObject& main, MenuController& mc) {
@@ -351,11 +365,17 @@ void buildMenu(Engine& e) {
     musicSource.playOnAwake = true;
     musicSource.setVolume(0.5f);
 
+    // The ad component of the whole run, unless a game scene brought it first; the menu's
+    // onFrame asks it for interstitials.
+    addAdManager(e);
+
     SceneObject& mcObj = e.createObject("MenuController");
     mcObj.addComponent<AudioSource>();
     auto& mc = mcObj.addComponent<MenuController>();
     mc.buttonClick = content::click();
-    mc.platform_Inspector = MenuController::Platform::Android;
+    const SceneSettings& build = e.service<SceneSettings>();
+    mc.platform_Inspector = build.platform;
+    mc.AdInterval_Inspector = build.adInterval;
     buildChooser(e, *cam, mc);
 
     SceneObject& canvas = ui.canvas("Canvas");
@@ -365,6 +385,7 @@ void buildMenu(Engine& e) {
     buildPlayerTypes(ui, canvas, mc, cfg);
     buildChoosePanel(ui, canvas, mc);
     buildPlayerNames(ui, canvas, mc, cfg);
+    buildPromotion(ui, canvas, mc);
 }
 
 }  // namespace ludo::scenes

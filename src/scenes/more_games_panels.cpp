@@ -43,7 +43,8 @@ SceneObject& linksPanel(UiBuilder& ui, SceneObject& canvas, const std::string& n
 
 }  // namespace
 
-MoreGames& addMoreGames(UiBuilder& ui, SceneObject& canvas, ClipRef click, SceneObject* settingsPanel) {
+MoreGames& addMoreGames(UiBuilder& ui, SceneObject& canvas, ClipRef click, SceneObject* settingsPanel,
+                        std::function<void()> googlePlayAllGames) {
     Engine& e = canvas.engine();
     SceneObject& o = e.createObject("MoreGames");
     o.addComponent<AudioSource>();
@@ -64,7 +65,10 @@ MoreGames& addMoreGames(UiBuilder& ui, SceneObject& canvas, ClipRef click, Scene
     auto all = [](auto& c) { return Link{"All board games", "URLmoreGames", [&c] { c.URLmoreGames(); }}; };
     std::vector<Link> iosGames = games(ios);
     iosGames.push_back({"Dominoes", "URLdominoes", [&ios] { ios.URLdominoes(); }});
-    mg.Panel_moreGamesAndroid = &linksPanel(ui, canvas, "Panel_moreGamesAndroid", "On Google Play", games(mg), all(mg), close);
+    Link googlePlayAll = all(mg);
+    if (googlePlayAllGames) googlePlayAll.call = std::move(googlePlayAllGames);
+    mg.Panel_moreGamesAndroid =
+        &linksPanel(ui, canvas, "Panel_moreGamesAndroid", "On Google Play", games(mg), googlePlayAll, close);
     mg.Panel_moreGamesAmazon =
         &linksPanel(ui, canvas, "Panel_moreGamesAmazon", "On the Amazon Appstore", games(amazon), all(amazon), close);
     mg.Panel_moreGamesIOS = &linksPanel(ui, canvas, "Panel_moreGamesIOS", "On the App Store", iosGames, all(ios), close);

@@ -1,5 +1,7 @@
 #pragma once
 // The objects of adverts and cross-promotion that both scenes hold, built the same way in each.
+#include <functional>
+
 #include "platform/audio.hpp"
 #include "scenes/ui_builder.hpp"
 
@@ -16,7 +18,9 @@ SceneObject& addAdManager(Engine& engine);
 
 // Adds the object "MoreGames" with `MoreGames`, `MoreGamesIOS` and `MoreGames_Amazon`, and
 // their three panels (hidden) on the canvas. `settingsPanel` is the panel that the more-games
-// panel takes the place of when it opens from it (none in the menu).
-MoreGames& addMoreGames(UiBuilder& ui, SceneObject& canvas, ClipRef click, SceneObject* settingsPanel);
+// panel takes the place of when it opens from it (none in the menu). The Google Play panel's
+// all-games button calls `googlePlayAllGames` where one is given, else MoreGames::URLmoreGames.
+MoreGames& addMoreGames(UiBuilder& ui, SceneObject& canvas, ClipRef click, SceneObject* settingsPanel,
+                        std::function<void()> googlePlayAllGames = {});
 
 }  // namespace ludo::scenes

@@ -1,9 +1,11 @@
 #include "ui/menu_controller.hpp"
 
+#include "ads/mobile_ads.hpp"
 #include "platform/engine.hpp"
 #include "platform/text.hpp"
 #include "platform/tween_animation.hpp"
 #include "platform/ui.hpp"
+#include "promo/store_links.hpp"
 
 namespace ludo {
 
@@ -117,6 +119,10 @@ void MenuController::onBegin() {
     if (panel_moreGames)
         engine().tweens().moveLocalX(panel_moreGames->transform(), 10, 2).setLoops(-1, LoopType::Yoyo);
 }
+
+void MenuController::onFrame() { menuAdPacing(engine()); }
+
+void MenuController::AllGames() { promo::openStorePage(engine(), promo::allGamesPage(promo::Store::GooglePlay)); }
 
 void MenuController::Show_PlayerTypes_panel() {
     click();

@@ -36,7 +36,7 @@ public:
     SceneObject* Panel_PlayerTypes = nullptr;
     SceneObject* Panel_MainMenu = nullptr;
     Platform platform_Inspector = Platform::Android;
-    float AdInterval_Inspector = 0;
+    float AdInterval_Inspector = 0;  // seconds
     SceneObject* img_check2 = nullptr;
     SceneObject* img_check3 = nullptr;
     SceneObject* img_check4 = nullptr;
@@ -72,6 +72,8 @@ public:
 
     void onCreate() override;
     void onBegin() override;
+    // The whole of it is the menu's advert pacing.
+    void onFrame() override;
 
     void Show_PlayerTypes_panel();
     void Hide_PlayerTypes_panel();
@@ -96,6 +98,9 @@ public:
     void ToggleSound();
     void MusicVolume(float vol);
     void SundVolume(float vol);
+
+    // Opens the Google Play page of all board games (without a click).
+    void AllGames();
 
     MatchConfig& config() const;
 

@@ -141,6 +141,12 @@ TEST(Cli, BadArgumentsExitWithStatusTwoAndOneLine) {
         {{"--bogus\xc2\x9b"}, "unknown option '--bogus\\u009B'"},
         {{"--seed", "\xff\x07"}, "not '\\xFF\\x07'"},
         {{"--seed", "\xe2\x80\xae" "ab"}, "not '\\u202Eab'"},
+        {{"--ads", "google"}, "--ads takes one of house, none, not 'google'"},
+        {{"--ad-fill", "1.5"}, "--ad-fill takes a share from 0 to 1 (for example 0.5), not '1.5'"},
+        {{"--ad-fill", "-0.5"}, "not '-0.5'"},
+        {{"--ad-delay", "-1"}, "--ad-delay takes a number of seconds from 0 to 600, not '-1'"},
+        {{"--ad-interval", "a minute"}, "--ad-interval takes a number of seconds from 0 to 86400"},
+        {{"--platform", "windows"}, "--platform takes one of android, amazon, ios, not 'windows'"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -155,7 +161,8 @@ TEST(Cli, BadArgumentsExitWithStatusTwoAndOneLine) {
     // Good values of the same options are taken.
     Result ok = runArgs({"--headless", "--frames", "0", "--seed", "18446744073709551615", "--step", "1",
                          "--seconds", "0.5", "--size", "100X8192", "--max-frames", "1000000000",
-                         "--players", "CPU,none,Human,none"});
+                         "--players", "CPU,none,Human,none", "--ads", "none", "--ad-fill", "0", "--ad-delay",
+                         "0", "--ad-interval", "0", "--platform", "ios"});
     EXPECT_EQ(ok.status, 0) << ok.out;
 }
 
@@ -225,6 +232,52 @@ TEST(Cli, FrameStatsHaveALinePerFrame) {
         lastWall = row[5];
     }
     EXPECT_EQ(rows[0][2], 1) << "the first frame is drawn";
+}
+
+// A headless run with a script of restarts shows the advert pacing in its trace, and repeats it
+// exactly: the first restart shows the interstitial that loaded, one inside the interval shows
+// none, one after it shows the next.
+TEST(Cli, AScriptOfRestartsShowsTheAdvertPacingInTheTrace) {
+    const std::string dir = std::filesystem::temp_directory_path().string();
+    const std::string script = dir + "/ludo_ad_script_" + std::to_string(::getpid());
+    {
+        // A tenth of a second a frame; the advert's close button sits in the top right corner
+        // (taps count from the top left).
+        std::ofstream out(script);
+        out << "5 click HideInstructions3D\n20 click SettingsButtonGame\n22 click ShowConfirmPanel1\n"
+               "24 click Confirm_Yes\n50 tap 984 96\n"
+               "60 click HideInstructions3D\n70 click SettingsButtonGame\n72 click ShowConfirmPanel1\n"
+               "74 click Confirm_Yes\n"
+               "80 click HideInstructions3D\n90 click SettingsButtonGame\n92 click ShowConfirmPanel1\n"
+               "140 click Confirm_Yes\n170 tap 984 96\n";
+    }
+    auto traceOf = [&](const std::string& name) {
+        const std::string trace = dir + "/" + name + std::to_string(::getpid());
+        Result r = run("--headless --scene LudoGame --seed 3 --step 0.1 --ad-interval 10 --frames 200 --input " +
+                       script + " --trace " + trace);
+        EXPECT_EQ(r.status, 0) << r.out;
+        std::ifstream in(trace);
+        std::stringstream all;
+        all << in.rdbuf();
+        std::filesystem::remove(trace);
+        return std::make_pair(all.str(), r.out);
+    };
+    const auto [first, log] = traceOf("ludo_ad_trace_a_");
+    const auto [second, log2] = traceOf("ludo_ad_trace_b_");
+    std::filesystem::remove(script);
+    EXPECT_EQ(first, second) << "the same seed and script, the same trace";
+    std::vector<std::string> shown;
+    std::istringstream lines(first);
+    for (std::string line; std::getline(lines, line);)
+        if (has(line, "\"event\":\"ad_shown\"") && has(line, "\"kind\":\"interstitial\""))
+            shown.push_back(line.substr(0, line.find(",\"kind\"")));
+    EXPECT_EQ(shown, (std::vector<std::string>{"{\"event\":\"ad_shown\",\"frame\":24",
+                                               "{\"event\":\"ad_shown\",\"frame\":140"}));
+    size_t displaying = 0;
+    for (size_t at = log.find("Displaying ads\n"); at != std::string::npos; at = log.find("Displaying ads\n", at + 1))
+        ++displaying;
+    EXPECT_EQ(displaying, 2u) << "the restart inside the interval does not try";
+    EXPECT_TRUE(has(first, "\"event\":\"ad_request\",\"frame\":1,\"kind\":\"banner\""));
 }
 
 }  // namespace
