@@ -289,7 +289,10 @@ std::shared_ptr<Texture> makeTableTexture() {
             raster.set(x, y, {c.r, c.g, c.b, 1});
         }
     }
-    return std::move(raster).toTexture("table");
+    auto t = std::move(raster).toTexture("table");
+    // The table reaches beyond the picture's one copy: the copies beside it are mirrored.
+    t->mirroredRepeat = true;
+    return t;
 }
 
 // A slab [lo, hi] x [yBottom, yTop] in local coordinates whose top edge is rounded with
@@ -358,8 +361,10 @@ std::shared_ptr<Mesh> makeBoardMesh() {
 
 std::shared_ptr<Mesh> makeTableMesh() {
     MeshBuilder mb;
-    const float h = kTableHalfSize;
-    slab(mb, Vec2(-h), Vec2(h), kTableBottomY - kBoardOrigin.y, kBoardBottomY - kBoardOrigin.y,
+    // The picture covers the middle 2 kTableHalfSize; the top goes on, its picture repeated,
+    // as far as the opening camera sees at any angle of its circle.
+    const float h = kTableHalfSize, v = kTableViewHalfSize;
+    slab(mb, Vec2(-v), Vec2(v), kTableBottomY - kBoardOrigin.y, kBoardBottomY - kBoardOrigin.y,
          0.3f, 3, [h](float x, float z) { return Vec2((x + h) / (2 * h), (h - z) / (2 * h)); });
     return mb.build("table");
 }
@@ -649,6 +654,26 @@ std::shared_ptr<Mesh> makeStage() {
 
 std::shared_ptr<const Mesh> stageMesh() {
     static const std::shared_ptr<const Mesh> m = makeStage();
+    return m;
+}
+
+namespace {
+std::shared_ptr<Mesh> makeSquareFrame(float half, float width) {
+    MeshBuilder b;
+    const float o = half, i = half - width;
+    auto up = [&](float x0, float z0, float x1, float z1) {
+        b.flatQuad({x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, {0, 0}, {0, 1}, {1, 1}, {1, 0});
+    };
+    up(-o, -o, o, -i);  // the four sides, the corners in the two along x
+    up(-o, i, o, o);
+    up(-o, -i, -i, i);
+    up(i, -i, o, i);
+    return b.build("square frame");
+}
+}  // namespace
+
+std::shared_ptr<const Mesh> yardFrameMesh() {
+    static const std::shared_ptr<const Mesh> m = makeSquareFrame(kYardFrameHalf, 0.32f);
     return m;
 }
 

@@ -40,8 +40,11 @@ Vec2 boardUv(float x, float z);
 std::shared_ptr<const Mesh> boardMesh();
 std::shared_ptr<const Texture> boardTexture();
 
-// Half size of the table top around kBoardOrigin (x and z).
+// Half size of the table top around kBoardOrigin (x and z) that the table's picture covers
+// and its collider spans; the table mesh reaches on to kTableViewHalfSize, its picture
+// mirrored beyond the middle copy, so that no view of the opening sees past it.
 inline constexpr float kTableHalfSize = 30.0f;
+inline constexpr float kTableViewHalfSize = 120.0f;
 std::shared_ptr<const Mesh> tableMesh();
 std::shared_ptr<const Texture> tableTexture();
 
@@ -76,6 +79,12 @@ int dieTopValue(Quat rotation);
 // about 0.17 tall and 0.12 wide before scaling (1.0 by 0.74 under the piece's scale of 6). Meant
 // as a child of a piece at a local height a little above kPieceMeshHeight. Vertex-coloured.
 std::shared_ptr<const Mesh> handCursorMesh();
+
+// A flat square border lying in the x-z plane around the local origin, facing up, the size of
+// a yard (6 x 6 cells) less a little: drawn unlit over the board around the yard whose turn it
+// is. White; its colour comes from the renderer.
+inline constexpr float kYardFrameHalf = 3.7f;
+std::shared_ptr<const Mesh> yardFrameMesh();
 
 // A round stage for showing one piece up close: a unit disc in the local x-y plane, seen from
 // both sides, lit warm in the middle and fading to the night blue of the menu at its rim.

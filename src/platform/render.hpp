@@ -36,6 +36,9 @@ struct Texture {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;
     bool mipmaps = true;
+    // Coordinates outside 0..1 repeat the picture mirrored (each copy the mirror image of its
+    // neighbour, so that it tiles without seams); otherwise they take its edge.
+    bool mirroredRepeat = false;
     uint64_t revision = 0;
     // Made ahead by prepareForUpload(), where the picture is made (another thread may do it):
     // the smaller levels of a mipmapped picture, and whether any pixel is not opaque (-1: not

@@ -2,6 +2,7 @@
 // layout, the values set on components and the buttons' bindings).
 #include <fmt/format.h>
 
+#include "board/board_geometry.hpp"
 #include "board/player_piece.hpp"
 #include "content/models.hpp"
 #include "content/sprites.hpp"
@@ -11,6 +12,8 @@
 #include "platform/physics.hpp"
 #include "platform/render.hpp"
 #include "presentation/animator_looks.hpp"
+#include "presentation/board_layout.hpp"
+#include "presentation/turn_looks.hpp"
 #include "presentation/music.hpp"
 #include "presentation/scene_behaviours.hpp"
 #include "rules/select_piece.hpp"
@@ -73,8 +76,16 @@ SceneObject& makePieceTemplate(Engine& e, int turn) {
 struct Hud {
     SceneObject* canvas = nullptr;
     SceneObject* namesPanel = nullptr;
+    std::array<SceneObject*, 4> tags{};
+    std::array<Image*, 4> plates{};
     std::array<Label*, 4> names{};
+    SceneObject* messageBack = nullptr;
     Label* message = nullptr;
+    SceneObject* tray = nullptr;
+    SceneObject* trayDie = nullptr;
+    Image* dieFrame = nullptr;
+    SceneObject* noMove = nullptr;
+    Label* noMoveText = nullptr;
     Label* time = nullptr;
     Label* round = nullptr;
     std::array<SceneObject*, 6> diceImages{};
@@ -99,30 +110,47 @@ Hud buildHud(UiBuilder& ui, SceneObject& canvas, const MatchConfig& cfg) {
     h.settingsButton = &ui.button(&bar, "SettingsButtonGame", at(1, 0.5f, -90, 0, 110, 110), "",
                                   nullptr, {0.3f, 0.35f, 0.6f, 1}, "settings");
 
-    // The turn message, above the board.
+    // The turn message, above the board (placed by the board's layout).
     SceneObject& msgBack = ui.image(&canvas, "MessageBack", at(0.5f, 1, 0, -250, 860, 110), shade, "", 40);
+    h.messageBack = &msgBack;
     h.message = &ui.label(&msgBack, "Text_Message", fill(10), "", 60, white, TextAlign::Center, true);
     h.message->ellipsis = true;
 
-    // Participants' names, beside their yards: blue bottom left, red top left, yellow top
-    // right, green bottom right (as the overview camera shows the board).
+    // Participants' names, beside their yards (placed by the board's layout). Each tag is its
+    // rim, lit while it is that colour's turn, around the coloured plate with the name.
     SceneObject& names = ui.node(&canvas, "PanelPlayersName", fill());
     h.namesPanel = &names;
-    const Vec2 spots[4] = {{-270, -560}, {-270, 560}, {270, 560}, {270, -560}};
     for (int i = 0; i < 4; ++i) {
-        SceneObject& tag = ui.image(&names, fmt::format("Name{}", i + 1),
-                                    at(0.5f, 0.5f, spots[i].x, spots[i].y, 440, 100),
-                                    {kTurnColours[i].r * 0.7f, kTurnColours[i].g * 0.7f, kTurnColours[i].b * 0.7f, 0.9f}, "", 45);
-        h.names[static_cast<size_t>(i)] = &ui.label(&tag, "Text", fill(8), "", 50, white, TextAlign::Center, true);
-        h.names[static_cast<size_t>(i)]->ellipsis = true;
+        const auto n = static_cast<size_t>(i);
+        SceneObject& tag = ui.image(&names, fmt::format("Name{}", i + 1), at(0.5f, 0.5f, 0, 0, 440, 100),
+                                    {0, 0, 0, 0}, "", 50);
+        SceneObject& plate = ui.image(&tag, "Plate", fill(7), kTurnColours[i], "", 44);
+        h.tags[n] = &tag;
+        h.plates[n] = plate.getComponent<Image>();
+        h.names[n] = &ui.label(&tag, "Text", fill(12), "", 50, white, TextAlign::Center, true);
+        h.names[n]->ellipsis = true;
         // A colour that takes no part has no name to show.
-        if (cfg.p_types[static_cast<size_t>(i)] == MenuPlayerType::None) tag.getComponent<Image>()->setEnabled(false);
+        if (cfg.p_types[n] == MenuPlayerType::None) {
+            tag.getComponent<Image>()->setEnabled(false);
+            h.plates[n]->setEnabled(false);
+        }
     }
 
-    // The die face that was thrown.
+    // The tray under the board: the face last thrown, framed in the thrower's colour, with
+    // what the throw came to beside it ("No move" on its left, the bonus banner on its right).
+    SceneObject& tray = ui.node(&canvas, "DiceTray", at(0.5f, 0.5f, 0, 0, 1000, 150));
+    h.tray = &tray;
+    SceneObject& noMove = ui.image(&tray, "NoMove", at(0.5f, 0.5f, 0, 0, 340, 96), {0.06f, 0.07f, 0.12f, 0.86f}, "", 48);
+    h.noMoveText = &ui.label(&noMove, "Text", fill(8), "No move", 50, white, TextAlign::Center, true);
+    h.noMove = &noMove;
+    noMove.setActive(false);
+    SceneObject& die = ui.node(&tray, "Die", at(0.5f, 0.5f, 0, 0, 150, 150));
+    h.trayDie = &die;
+    SceneObject& frame = ui.image(&die, "DieFrame", fill(), white, "", 34);
+    h.dieFrame = frame.getComponent<Image>();
+    frame.setActive(false);
     for (int v = 1; v <= 6; ++v) {
-        SceneObject& img = ui.image(&canvas, fmt::format("img_DiceNum{}", v), at(0.5f, 0, 0, 200, 190, 190),
-                                    white, fmt::format("dice{}", v));
+        SceneObject& img = ui.image(&die, fmt::format("img_DiceNum{}", v), fill(15), white, fmt::format("dice{}", v));
         img.setActive(false);
         h.diceImages[static_cast<size_t>(v - 1)] = &img;
     }
@@ -318,14 +346,55 @@ void buildLudoGame(Engine& e) {
     hud.settingsButton->getComponent<Button>()->onClick.push_back([&gc] { gc.ShowSettingsPanel(); });
     hud.scorecardButton->getComponent<Button>()->onClick.push_back([&gc] { gc.ShowScoreBoard(); });
 
-    SceneObject& bonus = ui.node(&canvas, "BonusTurn", at(0.5f, 0, 0, 390, 560, 110));
+    SceneObject& bonus = ui.node(hud.tray, "BonusTurn", at(0.5f, 0.5f, 0, 0, 400, 100));
     SceneObject& banner = ui.image(&bonus, "Banner", fill(), gold, "", 50);
-    ui.label(&banner, "Text", fill(6), "Bonus throw!", 60, ink, TextAlign::Center, true);
+    ui.label(&banner, "Text", fill(6), "Bonus throw!", 52, ink, TextAlign::Center, true);
     banner.setActive(false);
     dc.bonusTurn = &bonus.addComponent<Animator>();
     auto& bonusLook = bonus.addComponent<ShowWhileSet>();
     bonusLook.animator = dc.bonusTurn;
     bonusLook.target = &banner;
+
+    // Who holds the turn, at a glance: a glowing border around their yard, their tag lit.
+    SceneObject& looks = e.createObject("GameLooks");
+    auto& spotlight = looks.addComponent<TurnSpotlight>();
+    spotlight.turnEngine = &dc;
+    for (int t = 1; t <= 4; ++t) {
+        const auto n = static_cast<size_t>(t - 1);
+        Vec3 yard(0);
+        for (int k = 1; k <= 4; ++k) yard += *board::homeSlot(t, k) / 4.0f;
+        SceneObject& glow = e.createObject(fmt::format("YardGlow{}", t));
+        glow.transform().setPosition({yard.x, content::kBoardSurfaceY + 0.006f, yard.z});
+        auto& glowMesh = glow.addComponent<MeshRenderer>();
+        glowMesh.mesh = content::yardFrameMesh();
+        const Color c = kTurnColours[n];
+        glowMesh.color = {0.85f + 0.15f * c.r, 0.82f + 0.15f * c.g, 0.62f + 0.15f * c.b, 1};
+        glowMesh.unlit = true;
+        glowMesh.castShadows = false;
+        glowMesh.receiveShadows = false;
+        glow.setActive(false);
+        spotlight.yardGlows[n] = &glowMesh;
+        spotlight.colours[n] = c;
+        spotlight.tags[n] = hud.tags[n];
+        spotlight.plates[n] = hud.plates[n];
+    }
+    spotlight.dieFrame = hud.dieFrame;
+    spotlight.noMove = hud.noMove;
+    spotlight.noMoveText = hud.noMoveText;
+
+    // Everything around the board, placed for the screen from where the camera plays.
+    auto& layout = looks.addComponent<BoardLayout>();
+    layout.camera = &cam;
+    layout.namesPanel = hud.namesPanel;
+    layout.tags = hud.tags;
+    layout.message = hud.messageBack;
+    layout.tray = hud.tray;
+    layout.trayDie = hud.trayDie;
+    layout.trayNoMove = hud.noMove;
+    layout.trayBonus = &bonus;
+    auto& tagsInPlace = looks.addComponent<TagsOnceCameraInPlace>();
+    tagsInPlace.camera = &camObj;
+    tagsInPlace.tags = hud.tags;
 
     gc.ScoreBoardP2 = &scoreBoard(ui, canvas, gc, 2);
     gc.ScoreBoardP3 = &scoreBoard(ui, canvas, gc, 3);
@@ -333,16 +402,20 @@ void buildLudoGame(Engine& e) {
     gc.ScoreBoardPanel = gc.ScoreBoardP2;
 
     // Instructions, shown when the game opens.
-    // A sheet over the lower part of the screen: the board stays in view while it is open.
+    // A sheet over the lower part of the screen, above the banner strip: the board stays in
+    // view while it is open. It says first what to do first: nothing is thrown before Play.
     SceneObject& instr = ui.node(&canvas, "InstructionPanel", fill());
-    SceneObject& ibox = ui.image(&instr, "Box", {{0, 0}, {1, 0}, {0, 275}, {-60, 530}, {0.5f, 0.5f}}, panel, "", 50);
+    constexpr float kSheetHeight = 640;
+    SceneObject& ibox = ui.image(&instr, "Box",
+                                 {{0, 0}, {1, 0}, {0, kBannerStripUnits + 20 + kSheetHeight / 2}, {-60, kSheetHeight}, {0.5f, 0.5f}},
+                                 panel, "", 50);
     ui.label(&ibox, "Title", {{0, 1}, {1, 1}, {0, -60}, {-60, 90}, {0.5f, 0.5f}}, "How to play", 60, gold,
              TextAlign::Center, true);
-    ui.label(&ibox, "Text", {{0, 0}, {1, 1}, {0, 15}, {-80, -280}, {0.5f, 0.5f}},
-             "Tap the board to throw. A 6 brings a piece out.\nTap a marked piece to move it; land on a\n"
-             "rival to send it home. All four home first wins!",
-             36, white);
-    ui.button(&ibox, "HideInstructions3D", at(0.5f, 0, 0, 85, 440, 115), "Play", [&gc] { gc.HideInstructions3D(); },
+    ui.label(&ibox, "Text", {{0, 0}, {1, 1}, {0, 20}, {-80, -300}, {0.5f, 0.5f}},
+             "Press Play, then tap the board to throw.\nA 6 brings a piece out and throws again.\n"
+             "Tap a marked piece to move it; land on a rival to send it home.\nFirst to bring all four home wins!",
+             42, white);
+    ui.button(&ibox, "HideInstructions3D", at(0.5f, 0, 0, 90, 440, 115), "Play", [&gc] { gc.HideInstructions3D(); },
               colors::green);
     gc.InstructionPanel = &instr;
 

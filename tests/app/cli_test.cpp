@@ -41,18 +41,26 @@ TEST(Cli, DefaultGameHeadless) {
     Result r = run("--headless --scene LudoGame --frames 2 --dump-scene");
     ASSERT_EQ(r.status, 0) << r.out;
     for (const char* line : {"Human\nNone\nCPU\nNone\n", "0=Human\n1=None\n2=CPU\n3=None\n",
-                             "Canvas/PanelPlayersName/Name1/Text\ton\t\"Player 1\"",
-                             "Canvas/PanelPlayersName/Name3/Text\ton\t\"CPU1\"",
+                             // The tags wait for the opening camera to come to its place.
+                             "Canvas/PanelPlayersName/Name1/Text\toff\t\"Player 1\"",
+                             "Canvas/PanelPlayersName/Name3/Text\toff\t\"CPU1\"",
                              "Canvas/MessageBack/Text_Message\ton\t\"Player 1's turn!\"",
                              "Canvas/TopBar/Text_Time\ton\t\"00:00\"", "DiceHand\ton"})
         EXPECT_TRUE(has(r.out, line)) << line;
 }
 
+TEST(Cli, TheTagsShowOnceTheCameraStandsOverTheBoard) {
+    Result r = run("--headless --scene LudoGame --skip-instructions --frames 90 --dump-scene");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "Canvas/PanelPlayersName/Name1/Text\ton\t\"Player 1\"")) << r.out;
+    EXPECT_TRUE(has(r.out, "Canvas/PanelPlayersName/Name3/Text\ton\t\"CPU1\""));
+}
+
 TEST(Cli, PlayersChooseTheFirstTurn) {
     Result r = run("--headless --scene LudoGame --players none,cpu,human,none --frames 2 --dump-scene");
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(has(r.out, "Name2/Text\ton\t\"CPU1\""));
-    EXPECT_TRUE(has(r.out, "Name3/Text\ton\t\"Player 3\""));
+    EXPECT_TRUE(has(r.out, "Name2/Text\toff\t\"CPU1\""));
+    EXPECT_TRUE(has(r.out, "Name3/Text\toff\t\"Player 3\""));
     EXPECT_TRUE(has(r.out, "Text_Message\ton\t\"CPU1's turn!\""));
     EXPECT_TRUE(has(r.out, "Player21\ton"));
     EXPECT_FALSE(has(r.out, "Player11\t"));

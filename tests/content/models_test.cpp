@@ -202,6 +202,8 @@ TEST(Die, EachFaceOfTheMeshShowsItsValueInPips) {
 struct MeshCase {
     const char* name;
     std::function<std::shared_ptr<const Mesh>()> make;
+    // The texture coordinates it may use: 0..1 unless its picture repeats.
+    float uvLo = 0, uvHi = 1;
 };
 
 class MeshValidity : public ::testing::TestWithParam<MeshCase> {};
@@ -218,7 +220,8 @@ TEST_P(MeshValidity, IndicesNormalsAndWindingAreConsistent) {
         EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
         EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) &&
                     std::isfinite(v.position.z));
-        EXPECT_TRUE(v.uv.x >= 0 && v.uv.x <= 1 && v.uv.y >= 0 && v.uv.y <= 1)
+        const float lo = GetParam().uvLo, hi = GetParam().uvHi;
+        EXPECT_TRUE(v.uv.x >= lo && v.uv.x <= hi && v.uv.y >= lo && v.uv.y <= hi)
             << v.uv.x << " " << v.uv.y;
     }
     int inconsistent = 0;
@@ -236,7 +239,11 @@ TEST_P(MeshValidity, IndicesNormalsAndWindingAreConsistent) {
 INSTANTIATE_TEST_SUITE_P(
     AllMeshes, MeshValidity,
     ::testing::Values(MeshCase{"board", [] { return boardMesh(); }},
-                      MeshCase{"table", [] { return tableMesh(); }},
+                      // The table goes on past its picture, which repeats mirrored.
+                      MeshCase{"table", [] { return tableMesh(); },
+                               (kTableHalfSize - kTableViewHalfSize) / (2 * kTableHalfSize),
+                               (kTableHalfSize + kTableViewHalfSize) / (2 * kTableHalfSize)},
+                      MeshCase{"yard_frame", [] { return yardFrameMesh(); }},
                       MeshCase{"die", [] { return dieMesh(); }},
                       MeshCase{"die_distant", [] { return dieMesh()->distant; }},
                       MeshCase{"blue_distant", [] { return pieceMesh(1)->distant; }},

@@ -1,0 +1,67 @@
+#pragma once
+// Places the game's interface around the board as the overview camera shows it from where it
+// plays, so that nothing covers the board or another label on any screen: the name tags just
+// outside the board's corners by their yards, the thrown die's tray under the bottom tags (or
+// beside the board where the screen is wide), all clear of the banner strip at the bottom.
+#include <array>
+
+#include "platform/component.hpp"
+#include "platform/math.hpp"
+
+namespace ludo {
+
+class Camera;
+class SceneObject;
+
+// Height of the strip at the bottom of the screen kept free for a banner advert, in
+// device-independent pixels (a standard banner is 320 x 50).
+inline constexpr float kBannerStripDp = 50;
+// The same strip in units of the interface's reference canvas (three units a dp).
+inline constexpr float kBannerStripUnits = 3 * kBannerStripDp;
+
+// Where the perspective camera `camera` (its field of view and viewport) would show a world
+// point if it stood at `position` with `rotation`: screen pixels, origin bottom left; z is the
+// distance along the view axis.
+Vec3 projectFromPose(const Camera& camera, Vec3 position, Quat rotation, Vec3 world);
+
+class BoardLayout : public ComponentOf<BoardLayout> {
+public:
+    Camera* camera = nullptr;                // the overview camera
+    Vec3 playPosition{103, 172.65f, 209};    // where it stands and looks during play
+    Vec3 playEuler{90, 0, 180};
+    SceneObject* namesPanel = nullptr;       // holds the tags; it may be scaled as a whole
+    std::array<SceneObject*, 4> tags{};      // by turn number - 1: blue, red, yellow, green
+    SceneObject* tray = nullptr;             // the die's picture with what is said beside it
+    SceneObject* trayNoMove = nullptr;       // children of the tray, arranged by the layout
+    SceneObject* trayBonus = nullptr;
+    SceneObject* trayDie = nullptr;
+    SceneObject* message = nullptr;          // the turn message, between the top bar and the tags
+    float topBarUnits = 140;                 // height of the bar along the screen's top
+    float gap = 14;  // canvas units between the board and what stands beside it
+
+    void onFrame() override;
+    // Lays everything out now for the current screen.
+    void place();
+    // The board's rectangle on screen from the playing position, in pixels.
+    Rect boardOnScreen() const;
+
+private:
+    Vec3 key_{-1, -1, -1};  // screen and field of view of the last layout
+};
+
+// Keeps the name tags hidden until the camera stands where it plays: during the opening circle
+// the tags, fixed on the screen, would not be by their yards.
+class TagsOnceCameraInPlace : public ComponentOf<TagsOnceCameraInPlace> {
+public:
+    SceneObject* camera = nullptr;
+    Vec3 playPosition{103, 172.65f, 209};
+    Vec3 playEuler{90, 0, 180};
+    std::array<SceneObject*, 4> tags{};
+    void onFrame() override;
+    bool inPlace() const;
+
+private:
+    int shown_ = -1;
+};
+
+}  // namespace ludo

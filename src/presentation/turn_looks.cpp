@@ -1,0 +1,95 @@
+#include "presentation/turn_looks.hpp"
+
+#include "engine/dice_controller.hpp"
+#include "platform/engine.hpp"
+#include "platform/render.hpp"
+#include "platform/ui.hpp"
+
+namespace ludo {
+
+namespace {
+
+Color mix(Color a, Color b, float k) {
+    return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
+}
+
+}  // namespace
+
+void TurnSpotlight::light(int turn) {
+    lit_ = turn;
+    Tweens& tw = engine().tweens();
+    for (size_t i = 0; i < 4; ++i) {
+        const bool on = static_cast<int>(i) + 1 == turn;
+        if (MeshRenderer* glow = yardGlows[i]) glow->object().setActive(on);
+        SceneObject* tag = tags[i];
+        Image* plate = plates[i];
+        if (!tag || !plate || !plate->enabled()) continue;  // a colour that takes no part
+        const Color c = colours[i];
+        plate->color = on ? Color{c.r, c.g, c.b, 1}
+                          : mix(Color{c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, 0.85f}, Color{0.3f, 0.3f, 0.33f, 0.85f}, 0.35f);
+        if (Image* rim = tag->getComponent<Image>()) rim->color = on ? Color{1, 0.93f, 0.6f, 1} : Color{0, 0, 0, 0};
+        if (Label* text = tag->getComponentInChildren<Label>())
+            text->color = on ? Color{1, 1, 1, 1} : Color{0.82f, 0.84f, 0.88f, 1};
+        Transform& t = tag->transform();
+        tw.killAll(&t);
+        if (on) {
+            t.setLocalScale(Vec3(0.94f, 0.94f, 1));
+            tw.scale(t, Vec3(1.04f, 1.04f, 1), 0.3f).setEase(Ease::OutBack);
+        } else {
+            tw.scale(t, Vec3(0.94f, 0.94f, 1), 0.2f);
+        }
+    }
+}
+
+void TurnSpotlight::onFrame() {
+    DiceController* dc = turnEngine;
+    if (!dc) return;
+    const int active = dc->gameOver ? 0 : dc->whosturn;
+    if (active != lit_) light(active);
+
+    // The die's frame: shown with its picture, in the colour of whoever threw that face (the
+    // next throw may be rolling already while the picture still shows the last one).
+    if (dc->diceStopped && dc->startTime != stoppedThrowAt_) {
+        stoppedThrowAt_ = dc->startTime;
+        faceThrower_ = dc->throwerTurn;
+    }
+    bool picture = false;
+    for (SceneObject* img : dc->img_DiceNum) picture = picture || (img && img->activeSelf());
+    if (dieFrame) {
+        const int thrower = picture ? faceThrower_ : 0;
+        if (thrower != framedTurn_) {
+            framedTurn_ = thrower;
+            dieFrame->object().setActive(thrower >= 1 && thrower <= 4);
+            if (thrower >= 1 && thrower <= 4) dieFrame->color = colours[static_cast<size_t>(thrower - 1)];
+        }
+    }
+
+    // A throw that ended, its die at rest, without any piece chosen for it had no move.
+    const float now = engine().now();
+    if (dc->startTime != throwAt_) {
+        throwAt_ = dc->startTime;
+        chose_ = false;
+        told_ = false;
+    }
+    chose_ = chose_ || dc->isPeiceSelected;
+    if (noMove && noMoveText) {
+        if (!told_ && !chose_ && dc->diceStopped && dc->ValidMovesChecked && !dc->isMoveIncomplete &&
+            faceThrower_ >= 1 && faceThrower_ <= 4) {
+            told_ = true;
+            const Color c = colours[static_cast<size_t>(faceThrower_ - 1)];
+            noMoveText->text = "No move";
+            noMoveText->color = mix(c, Color{1, 1, 1, 1}, 0.3f);
+            noMove->setActive(true);
+            noMove->transform().setLocalScale(Vec3(0.7f, 0.7f, 1));
+            engine().tweens().scale(noMove->transform(), Vec3(1, 1, 1), 0.25f).setEase(Ease::OutBack);
+            noMoveUntil_ = now + noMoveSeconds;
+            noMoveThrowAt_ = stoppedThrowAt_;
+        } else if (noMoveUntil_ >= 0 && (now >= noMoveUntil_ || stoppedThrowAt_ != noMoveThrowAt_)) {
+            // Shown for its time, or until the next die comes to rest.
+            noMove->setActive(false);
+            noMoveUntil_ = -1;
+        }
+    }
+}
+
+}  // namespace ludo

@@ -1,0 +1,56 @@
+#pragma once
+// What the turn engine's state looks like, beyond its own labels: whose turn it is, whose die
+// lies in the tray and a throw that had no move. These components only read the turn engine;
+// nothing the rules decide or time waits for them.
+#include <array>
+#include <string>
+
+#include "platform/component.hpp"
+#include "platform/math.hpp"
+
+namespace ludo {
+
+class DiceController;
+class Image;
+class Label;
+class MeshRenderer;
+class SceneObject;
+
+// The participant whose turn it is stands out: their name tag lit at full colour with a bright
+// rim, a little larger, the others dimmed; their yard framed by a glowing border on the board.
+// The die's picture is framed in the colour of whoever threw it, and a throw with no piece to
+// move says "No move" beside it, in that colour, for a moment. The looks change only when the
+// state does (a short pop when the turn changes), so a game waiting for a tap draws nothing.
+class TurnSpotlight : public ComponentOf<TurnSpotlight> {
+public:
+    DiceController* turnEngine = nullptr;
+    // The name tags by turn number - 1: each an image, its rim, holding the coloured plate and
+    // the name; a colour that takes no part has its plate switched off.
+    std::array<SceneObject*, 4> tags{};
+    std::array<Image*, 4> plates{};
+    std::array<MeshRenderer*, 4> yardGlows{};    // a border around each yard on the board
+    std::array<Color, 4> colours{};              // the participants' colours
+    Image* dieFrame = nullptr;                   // behind the die's picture
+    SceneObject* noMove = nullptr;               // the sign, with its text below it
+    Label* noMoveText = nullptr;
+    float noMoveSeconds = 1.6f;
+
+    void onFrame() override;
+
+    // Who is lit now (0 for nobody, after the game), for tests.
+    int litTurn() const { return lit_; }
+
+private:
+    void light(int turn);
+    int lit_ = -1;
+    int framedTurn_ = -1;
+    float throwAt_ = -1;  // the throw being followed (its start time)
+    bool chose_ = false;  // a piece was chosen for it
+    bool told_ = false;   // its "No move" was shown
+    float noMoveUntil_ = -1;
+    float stoppedThrowAt_ = -1;  // the throw whose die was last found at rest
+    int faceThrower_ = 0;        // and who threw it: the face the picture shows
+    float noMoveThrowAt_ = -1;
+};
+
+}  // namespace ludo

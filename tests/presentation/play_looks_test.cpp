@@ -1,0 +1,225 @@
+// The game's interface around the board on every screen, and what it shows of the turn: who
+// holds it, whose die lies in the tray, a throw that had no move.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/models.hpp"
+#include "engine/dice_controller.hpp"
+#include "platform/camera.hpp"
+#include "platform/render.hpp"
+#include "platform/ui.hpp"
+#include "presentation/board_layout.hpp"
+#include "presentation/turn_looks.hpp"
+#include "support/throw_sim.hpp"
+#include "ui/game_controller.hpp"
+
+namespace ludo {
+namespace {
+
+constexpr auto H = MenuPlayerType::Human;
+constexpr auto C = MenuPlayerType::CPU;
+constexpr auto N = MenuPlayerType::None;
+
+struct Named {
+    std::string name;
+    Rect r;
+};
+
+bool overlap(const Rect& a, const Rect& b) {
+    constexpr float kTouch = 0.5f;  // edges that meet do not overlap
+    return a.x + kTouch < b.x + b.w && b.x + kTouch < a.x + a.w && a.y + kTouch < b.y + b.h &&
+           b.y + kTouch < a.y + a.h;
+}
+
+std::string describe(const Rect& r) {
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + " x " +
+           std::to_string(r.h) + ")";
+}
+
+struct Size {
+    int w, h;
+    friend void PrintTo(const Size& s, std::ostream* os) { *os << s.w << "x" << s.h; }
+};
+
+class Layout : public testing::GameFixture, public ::testing::WithParamInterface<Size> {
+protected:
+    void SetUp() override {
+        EngineOptions o = testing::headlessOptions();
+        o.screen = {GetParam().w, GetParam().h};
+        engine = std::make_unique<Engine>(o);
+        setPlayers(H, C, C, C);
+        load();
+        frames(1);
+    }
+    void play() {
+        component<GameController>("GameController").HideInstructions3D();
+        frames(70);  // the camera comes to its place over the board
+    }
+    Rect rectOf(const std::string& path) {
+        SceneObject* o = engine->find("Canvas")->findChild(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? o->getComponent<RectTransform>()->screenRect() : Rect{0, 0, 0, 0};
+    }
+    void expectApart(const std::vector<Named>& items) {
+        const Screen s = engine->screen();
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Rect& r = items[i].r;
+            EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= s.width + 0.5f && r.y + r.h <= s.height + 0.5f)
+                << items[i].name << " leaves the screen: " << describe(r);
+            for (size_t j = i + 1; j < items.size(); ++j)
+                EXPECT_FALSE(overlap(items[i].r, items[j].r))
+                    << items[i].name << " " << describe(items[i].r) << " overlaps " << items[j].name << " "
+                    << describe(items[j].r);
+        }
+    }
+    Rect strip() const {
+        const Screen s = engine->screen();
+        return {0, 0, static_cast<float>(s.width), kBannerStripDp * pixelsPerDp(s)};
+    }
+};
+
+TEST_P(Layout, NothingOverlapsTheBoardTheBannerStripOrEachOther) {
+    play();
+    BoardLayout& layout = component<BoardLayout>("GameLooks");
+    // Where the layout thinks the board is, the camera shows it.
+    const Rect board = layout.boardOnScreen();
+    Camera& cam = *engine->mainCamera();
+    const Vec3 corner = cam.worldToScreenPoint({content::boardArea().x0, content::kBoardSurfaceY, content::boardArea().z0});
+    EXPECT_TRUE(std::abs(corner.x - board.x) < 1 || std::abs(corner.x - (board.x + board.w)) < 1);
+    EXPECT_TRUE(std::abs(corner.y - board.y) < 1 || std::abs(corner.y - (board.y + board.h)) < 1);
+
+    // Everything that may show at once during play, the tray's signs included.
+    SceneObject* canvas = engine->find("Canvas");
+    for (const char* path : {"DiceTray/NoMove", "DiceTray/Die/DieFrame", "DiceTray/Die/img_DiceNum6",
+                             "DiceTray/BonusTurn/Banner"})
+        canvas->findChild(path)->setActive(true);
+    engine->ui().layout();
+    std::vector<Named> items{{"board", board},
+                             {"banner strip", strip()},
+                             {"top bar", rectOf("TopBar")},
+                             {"message", rectOf("MessageBack")},
+                             {"no move", rectOf("DiceTray/NoMove")},
+                             {"die", rectOf("DiceTray/Die")},
+                             {"bonus", rectOf("DiceTray/BonusTurn/Banner")}};
+    for (int i = 1; i <= 4; ++i) items.push_back({"tag " + std::to_string(i), rectOf("PanelPlayersName/Name" + std::to_string(i))});
+    expectApart(items);
+}
+
+TEST_P(Layout, TheOpeningSheetLeavesTheBannerStripFree) {
+    engine->ui().layout();
+    expectApart({{"sheet", rectOf("InstructionPanel/Box")}, {"banner strip", strip()}, {"top bar", rectOf("TopBar")}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Layout,
+                         ::testing::Values(Size{360, 640}, Size{540, 960}, Size{1080, 2220}, Size{800, 600}));
+
+// At the smallest screen every text that can show is at least 12 pixels high.
+class SmallScreenText : public Layout {};
+
+TEST_P(SmallScreenText, IsAtLeastTwelvePixels) {
+    GameController& gc = component<GameController>("GameController");
+    auto expectReadable = [&](const char* state) {
+        engine->ui().layout();
+        int texts = 0;
+        for (const UiDrawItem& it : engine->ui().drawList()) {
+            if (it.kind != UiDrawItem::Kind::Text) continue;
+            ++texts;
+            EXPECT_GE(it.fontPx, 12.0f) << state << ": \"" << it.text << "\" (" << it.source->name() << ")";
+        }
+        EXPECT_GT(texts, 0) << state;
+    };
+    expectReadable("opening");
+    play();
+    SceneObject* canvas = engine->find("Canvas");
+    for (const char* path : {"DiceTray/NoMove", "DiceTray/BonusTurn/Banner"}) canvas->findChild(path)->setActive(true);
+    expectReadable("play");
+    gc.ShowScoreBoard();
+    expectReadable("scoreboard");
+    gc.ShowCredits();
+    expectReadable("credits");
+    gc.HideCredits();
+    gc.ShowConfirmPanel(1);
+    expectReadable("confirmation");
+}
+
+INSTANTIATE_TEST_SUITE_P(Smallest, SmallScreenText, ::testing::Values(Size{360, 640}));
+
+// Who holds the turn -----------------------------------------------------------------------
+
+class Spotlight : public testing::RulesFixture {
+protected:
+    TurnSpotlight& looks() { return component<TurnSpotlight>("GameLooks"); }
+    bool glowing(int turn) { return engine->find("YardGlow" + std::to_string(turn)) != nullptr; }
+    Image& plate(int turn) {
+        return *engine->find("Canvas")->findChild("PanelPlayersName/Name" + std::to_string(turn) + "/Plate")->getComponent<Image>();
+    }
+    Image& rim(int turn) {
+        return *engine->find("Canvas")->findChild("PanelPlayersName/Name" + std::to_string(turn))->getComponent<Image>();
+    }
+    SceneObject& sign() { return *engine->find("Canvas")->findChild("DiceTray/NoMove"); }
+};
+
+TEST_F(Spotlight, TheHolderOfTheTurnIsLitTheOthersCalm) {
+    DiceController& d = start({H, C, H, C});
+    frames(1);
+    EXPECT_EQ(looks().litTurn(), 1);
+    EXPECT_TRUE(glowing(1));
+    for (int t = 2; t <= 4; ++t) EXPECT_FALSE(glowing(t)) << t;
+    EXPECT_EQ(plate(1).color.a, 1.0f);
+    EXPECT_GT(rim(1).color.a, 0.5f);
+    for (int t = 2; t <= 4; ++t) {
+        EXPECT_LT(plate(t).color.a, 1.0f) << t;
+        EXPECT_EQ(rim(t).color.a, 0.0f) << t;
+    }
+    // A throw with no move hands the turn on, and the light goes with it.
+    play(3);
+    ASSERT_EQ(d.whosturn, 2);
+    frames(1);
+    EXPECT_EQ(looks().litTurn(), 2);
+    EXPECT_TRUE(glowing(2));
+    EXPECT_FALSE(glowing(1));
+    EXPECT_EQ(plate(2).color.a, 1.0f);
+    EXPECT_LT(plate(1).color.a, 1.0f);
+}
+
+TEST_F(Spotlight, ANoMoveThrowSaysSoInTheThrowersColourWithoutHoldingUpTheTurn) {
+    DiceController& d = start({H, H, N, N});
+    config().PanelActive = false;
+    testing::simulateThrow(*engine, d, 4);  // every blue piece in its yard: no move
+    d.UpdateDiceNumber();
+    engine->step();
+    // The rules went on in that same frame: the turn is red's already.
+    ASSERT_EQ(eventsNamed("no_move").size(), 1u);
+    EXPECT_EQ(d.whosturn, 2);
+    EXPECT_TRUE(sign().activeSelf());
+    Label& text = *sign().findChild("Text")->getComponent<Label>();
+    EXPECT_EQ(text.text, "No move");
+    const Color blue = looks().colours[0];
+    EXPECT_GT(text.color.b, text.color.r) << "blue's colour";
+    EXPECT_GT(blue.b, blue.r);
+    // The die's picture is framed in blue, the thrower's colour, not red's, whose turn it is.
+    Image& frame = *engine->find("Canvas")->findChild("DiceTray/Die/DieFrame")->getComponent<Image>();
+    EXPECT_TRUE(frame.object().activeSelf());
+    EXPECT_EQ(frame.color.b, blue.b);
+    EXPECT_EQ(frame.color.r, blue.r);
+    // It goes after a moment.
+    testing::stepUntil(*engine, [&] { return !sign().activeSelf(); }, 200);
+    EXPECT_FALSE(sign().activeSelf());
+    EXPECT_GT(engine->now() - eventsNamed("no_move")[0]["time"].get<float>(), 1.0f);
+}
+
+TEST_F(Spotlight, AThrowThatMovesAPieceSaysNothing) {
+    DiceController& d = start({H, H, N, N});
+    config().PanelActive = false;
+    testing::placePiece(*engine, 1, 1, 10);
+    testing::simulateThrow(*engine, d, 4);
+    d.UpdateDiceNumber();
+    finishMove();
+    EXPECT_EQ(eventsNamed("no_move").size(), 0u);
+    EXPECT_FALSE(sign().activeSelf());
+}
+
+}  // namespace
+}  // namespace ludo
