@@ -91,17 +91,18 @@ public:
     SceneObject& button(SceneObject* parent, const std::string& name, const Place& p,
                         const std::string& caption, std::function<void()> onClick,
                         Color c = colors::button, const std::string& icon = "") {
-        SceneObject& o = image(parent, name, p, c, "", std::min(p.size.x, p.size.y) * 0.3f);
+        // A button stretched with its parent has no size of its own here: its corners and its
+        // caption are made for a usual row.
+        const float h = p.anchorMin.y == p.anchorMax.y ? p.size.y : 110.0f;
+        const float w = p.anchorMin.x == p.anchorMax.x ? p.size.x : 300.0f;
+        SceneObject& o = image(parent, name, p, c, "", std::min(w, h) * 0.3f);
         auto& b = o.addComponent<Button>();
         if (onClick) b.onClick.push_back(std::move(onClick));
         if (!icon.empty())
-            image(&o, "Icon", fill(p.size.y * 0.14f), colors::white, icon);
+            image(&o, "Icon", fill(h * 0.14f), colors::white, icon);
         if (!caption.empty()) {
-            // A button stretched with its parent has no height of its own here: size its
-            // caption for a usual row. Bold captions run about 0.6 em a character, so a long
-            // one is set smaller rather than broken over two lines.
-            const float h = p.anchorMin.y == p.anchorMax.y ? p.size.y : 110.0f;
-            const float w = p.anchorMin.x == p.anchorMax.x ? p.size.x : 300.0f;
+            // Bold captions run about 0.6 em a character, so a long one is set smaller rather
+            // than broken over two lines.
             const float chars = static_cast<float>(std::max(1, codePointCount(caption)));
             const float size = std::min({56.0f, h * 0.45f, (w - 40) / (0.6f * chars)});
             label(&o, "Text", fill(8), caption, size, colors::white, TextAlign::Center, true);
