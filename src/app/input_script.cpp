@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/options.hpp"
 #include "platform/engine.hpp"
 #include "platform/text.hpp"
 #include "platform/ui.hpp"
@@ -46,21 +47,6 @@ bool finiteNumber(std::string_view w, double& out) {
     return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out);
 }
 
-// A line's text for a message: control characters shown escaped.
-std::string shown(std::string_view s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (c < 0x20 || c == 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 const char* keyName(Key k) {
@@ -80,7 +66,7 @@ std::optional<Key> keyFromName(const std::string& name) {
 std::optional<InputScript> InputScript::read(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot read the input script '" + shown(path) + "': " + std::strerror(errno);
+        error = "cannot read the input script '" + printable(path) + "': " + std::strerror(errno);
         return std::nullopt;
     }
     std::ostringstream all;
@@ -101,7 +87,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         std::string_view rest(raw);
         const auto bad = [&](const std::string& why) {
-            error = name + ":" + std::to_string(lineNo) + ": " + why + " in '" + shown(raw) + "'";
+            error = name + ":" + std::to_string(lineNo) + ": " + why + " in '" + printable(raw) + "'";
             return std::nullopt;
         };
         const std::string_view first = nextWord(rest);
@@ -196,7 +182,7 @@ bool InputScript::beforeFrame(Engine& engine, std::string& error) {
                 engine.ui().layout();
                 const std::vector<SceneObject*> found = engine.ui().controlsNamed(e.text);
                 if (found.size() != 1) {
-                    error = name_ + ":" + std::to_string(e.line) + ": click " + shown(e.text) + ": " +
+                    error = name_ + ":" + std::to_string(e.line) + ": click " + printable(e.text) + ": " +
                             (found.empty() ? std::string("no active control of that name")
                                            : std::to_string(found.size()) + " active controls of that name (" +
                                                  found[0]->path() + ", " + found[1]->path() +
@@ -224,7 +210,7 @@ bool InputRecorder::open(const std::string& path, const std::string& header, std
     path_ = path;
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
-        error = "cannot write the input record '" + shown(path) + "': " + std::strerror(errno);
+        error = "cannot write the input record '" + printable(path) + "': " + std::strerror(errno);
         return false;
     }
     std::fprintf(file_, "# %s\n", sanitizedLine(header).c_str());
@@ -284,7 +270,7 @@ bool InputRecorder::close(std::string& error) {
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (failed || !closed) {
-        error = "could not write the input record '" + shown(path_) + "': " + std::strerror(errno);
+        error = "could not write the input record '" + printable(path_) + "': " + std::strerror(errno);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "app/program.hpp"
 
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <future>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "app/autoplay.hpp"
 #include "app/input_script.hpp"
+#include "app/output_file.hpp"
 #include "content/house_ads.hpp"
 #include "content/icons.hpp"
 #include "content/models.hpp"
@@ -98,6 +100,30 @@ constexpr std::launch kContentLaunch = std::launch::async;
 constexpr SdlAudioOutput::Opening kAudioOpening = SdlAudioOutput::Opening::InBackground;
 #endif
 
+// The signal that asked the program to stop (SIGINT, SIGTERM); 0 while none has. The frame
+// loop looks at it, so that the run ends as after its last frame: the files are closed whole
+// and the sound device silenced.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int sig) {
+    if (stopSignal != 0) {
+        // A second one ends the program at once, as it would have without us.
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    stopSignal = sig;
+}
+
+// Installed before SDL starts, which then leaves them in place.
+void catchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 bool gameOverShown(Engine& engine) {
     SceneObject* hand = engine.find("DiceHand");
     auto* dc = hand ? hand->getComponent<DiceController>() : nullptr;
@@ -118,8 +144,8 @@ struct Program::State {
     const Options& o;
     EngineOptions eo;
     std::unique_ptr<Engine> engine;
-    std::FILE* traceFile = nullptr;
-    std::FILE* statsFile = nullptr;
+    OutputFile trace{"the trace file"};
+    OutputFile stats{"the frame statistics file"};
     std::vector<Finisher> finishers;
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<GlRenderer> renderer;
@@ -177,10 +203,7 @@ void Program::startAdvertsAndLinks(State& s, Engine& engine) {
 
 Program::Program(const Options& options) : s_(std::make_unique<State>(options)) {}
 
-Program::~Program() {
-    if (s_->traceFile) std::fclose(s_->traceFile);
-    if (s_->statsFile) std::fclose(s_->statsFile);
-}
+Program::~Program() = default;
 
 Engine& Program::engine() { return *s_->engine; }
 
@@ -188,6 +211,7 @@ int Program::start() {
     State& s = *s_;
     const Options& o = s.o;
     EngineOptions& eo = s.eo;
+    catchStopSignals();
     eo.fixedStep = o.headless || o.stepGiven;
     eo.step = o.step;
     eo.seed = o.seedGiven ? o.seed
@@ -218,20 +242,17 @@ int Program::start() {
     if (!o.players.empty())
         for (size_t i = 0; i < 4; ++i) cfg.p_types[i] = typeOf(o.players[i]);
 
-    if (!o.trace.empty()) {
-        s.traceFile = std::fopen(o.trace.c_str(), "w");
-        if (!s.traceFile) {
-            std::fprintf(stderr, "ludo: cannot write the trace file '%s'\n", o.trace.c_str());
-            return 2;
+    // The files asked for are made before anything else starts, so that one that cannot be
+    // written stops the program at once.
+    for (auto [path, file] : {std::pair{&o.trace, &s.trace}, std::pair{&o.frameStats, &s.stats}})
+        if (!path->empty() && !file->open(*path)) {
+            std::fprintf(stderr, "ludo: %s\n", file->error().c_str());
+            return kExitFailed;
         }
-    }
     engine.service<GameTrace>().sink = [&s](const nlohmann::json& j) {
         // A line at a time, so that the file can be read while the game runs (a page's tests
-        // read it between taps).
-        if (s.traceFile) {
-            std::fprintf(s.traceFile, "%s\n", j.dump().c_str());
-            std::fflush(s.traceFile);
-        }
+        // read it between taps) and holds every event up to the last if the program is stopped.
+        s.trace.line(j.dump(), true);
         if (j.value("event", "") == "finish")
             s.finishers.push_back({j.value("turn", 0), j.value("rank", 0), j.value("round", 0)});
     };
@@ -266,11 +287,16 @@ int Program::start() {
         wo.width = o.width;
         wo.height = o.height;
         wo.fullscreen = o.fullscreen;
+        wo.requireDisplay = true;
         std::string error;
         s.window = SdlWindow::open(wo, error);
+        if (!s.window && error == kNoDisplay) {
+            std::fprintf(stderr, "ludo: %s (--headless runs the game without a window)\n", kNoDisplay);
+            return kExitFailed;
+        }
         if (!s.window) {
             std::fprintf(stderr, "ludo: cannot open a window: %s (try --headless)\n", error.c_str());
-            return 1;
+            return kExitFailed;
         }
         // A sound server can take a tenth of a second to answer: the device opens beside the
         // renderer's start and the first frames, which keep time for the voices meanwhile.
@@ -282,7 +308,7 @@ int Program::start() {
         s.renderer = GlRenderer::create(*s.window, error, ro);
         if (!s.renderer) {
             std::fprintf(stderr, "ludo: cannot draw in the window: %s (try --headless)\n", error.c_str());
-            return 1;
+            return kExitFailed;
         }
         engine.setWindow(s.window.get());
         engine.setRenderer(s.renderer.get());
@@ -303,13 +329,12 @@ int Program::start() {
         std::string error;
         if (!s.recorder->open(o.record, header, error)) {
             std::fprintf(stderr, "ludo: --record: %s\n", error.c_str());
-            return 2;
+            return kExitFailed;
         }
         s.recorder->attach(engine);
     }
 
     engine.loadSceneNow(o.scene);
-    s.statsFile = o.frameStats.empty() ? nullptr : std::fopen(o.frameStats.c_str(), "w");
     return -1;
 }
 
@@ -317,7 +342,7 @@ bool Program::frame() {
     State& s = *s_;
     const Options& o = s.o;
     Engine& engine = *s.engine;
-    if (engine.quitRequested()) return false;
+    if (engine.quitRequested() || stopSignal != 0) return false;
     if (o.frames >= 0 && s.frame >= o.frames) return false;
     if (o.maxFrames >= 0 && s.frame >= o.maxFrames) return false;
     if (o.seconds >= 0 && engine.now() >= o.seconds) return false;
@@ -332,11 +357,15 @@ bool Program::frame() {
     }
     const bool last = o.frames >= 0 && s.frame + 1 == o.frames;
     if (last && !o.screenshot.empty())
-        engine.requestCapture(o.screenshot, [&o](bool ok) {
-            if (!ok) std::fprintf(stderr, "ludo: could not save the screenshot '%s'\n", o.screenshot.c_str());
+        engine.requestCapture(o.screenshot, [&s](bool ok) {
+            if (ok) return;
+            const std::string why = s.renderer ? s.renderer->captureError() : "nothing is drawn";
+            std::fprintf(stderr, "ludo: cannot save the screenshot '%s': %s\n", printable(s.o.screenshot).c_str(),
+                         why.c_str());
+            s.failed = kExitFailed;
         });
     s.frameStart = std::chrono::steady_clock::now();
-    const double cpu0 = s.statsFile ? threadCpuSeconds() : 0;
+    const double cpu0 = s.stats.isOpen() ? threadCpuSeconds() : 0;
     engine.step();
     // The instructions close once the first frame has begun the scene.
     if (o.skipInstructions && s.frame == 0)
@@ -344,12 +373,19 @@ bool Program::frame() {
             if (auto* gc = gcObj->getComponent<GameController>()) gc->HideInstructions3D();
     if (s.recorder) s.recorder->afterFrame(engine);
     if (s.audio) s.audio->poll();
-    if (s.statsFile) {
-        std::fprintf(s.statsFile, "%.1f %d %d %.0f %.3f %lld\n", (threadCpuSeconds() - cpu0) * 1e6,
-                     dieRolling(engine) ? 1 : 0, s.renderer && s.renderer->lastFrameDrawn() ? 1 : 0,
-                     processCpuSeconds() * 1e6, engine.now(), wallMicros());
+    if (s.stats.isOpen()) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%.1f %d %d %.0f %.3f %lld", (threadCpuSeconds() - cpu0) * 1e6,
+                      dieRolling(engine) ? 1 : 0, s.renderer && s.renderer->lastFrameDrawn() ? 1 : 0,
+                      processCpuSeconds() * 1e6, engine.now(), wallMicros());
+        s.stats.line(line, false);
     }
     ++s.frame;
+    // A file that can no longer be written ends the run; finish() says which and why.
+    if (s.trace.failed() || s.stats.failed()) {
+        s.failed = kExitFailed;
+        return false;
+    }
     if (engine.input().keyPressed(Key::Escape)) engine.requestQuit();
     if (o.untilGameOver && gameOverShown(engine)) {
         s.over = true;
@@ -383,9 +419,17 @@ int Program::finish() {
     const MatchConfig& cfg = engine.service<MatchConfig>();
     // The game is over for the sound device: closing it properly would hold the exit up.
     if (s.audio) s.audio->leaveOpenAtExit();
-    if (s.traceFile) std::fclose(std::exchange(s.traceFile, nullptr));
-    if (s.statsFile) std::fclose(std::exchange(s.statsFile, nullptr));
     int status = s.failed;
+    for (OutputFile* file : {&s.trace, &s.stats})
+        if (!file->close()) {
+            std::fprintf(stderr, "ludo: %s\n", file->error().c_str());
+            status = kExitFailed;
+        }
+    if (stopSignal != 0) {
+        std::fprintf(stderr, "ludo: stopped by %s after %lld frames\n", stopSignal == SIGINT ? "SIGINT" : "SIGTERM",
+                     s.frame);
+        if (status == 0) status = 128 + stopSignal;
+    }
     if (s.recorder) {
         std::string error;
         if (!s.recorder->close(error)) {

@@ -24,8 +24,13 @@ public:
     // Draws the current frame of the engine's scene and interface and presents it.
     virtual void render(Engine& engine) = 0;
     // Writes the last drawn frame to a PNG file, `sizeFactor` times the screen's size in each
-    // direction (1 or more); false when it could not.
+    // direction (1 or more); false when it could not, with the reason in captureError().
     virtual bool capture(const std::string& pngPath, int sizeFactor) = 0;
+    // Why the last capture failed ("No space left on device"); empty after one that worked.
+    const std::string& captureError() const { return captureError_; }
+
+protected:
+    std::string captureError_;
 };
 
 }  // namespace ludo

@@ -1,8 +1,12 @@
 #include "platform/os.hpp"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace ludo {
@@ -11,6 +15,22 @@ std::string defaultDataPath() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/ludo";
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/ludo";
     return "./ludo-data";
+}
+
+std::string writeWholeFile(const std::string& path, const void* data, std::size_t size) {
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return std::strerror(errno != 0 ? errno : EIO);
+    // Only a plain file is removed after a failure: a device (/dev/full) is left alone.
+    struct stat st {};
+    const bool plain = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    int error = 0;
+    if (std::fwrite(data, 1, size, f) != size || std::fflush(f) != 0) error = errno != 0 ? errno : EIO;
+    errno = 0;
+    if (std::fclose(f) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    if (error == 0) return {};
+    if (plain) std::remove(path.c_str());
+    return std::strerror(error);
 }
 
 OsServices::OsServices() : dataPath(defaultDataPath()) {

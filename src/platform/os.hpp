@@ -1,6 +1,7 @@
 #pragma once
 // What the game asks of the operating system: the local date and time, the user's data folder,
 // and folder tests. Behind functions so that tests can stand in for the clock and the disk.
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -21,5 +22,10 @@ struct OsServices {
 };
 
 std::string defaultDataPath();
+
+// Writes the bytes to the file (created or emptied). Returns the reason it failed ("No space
+// left on device"), with a plain file's half-written remains removed, or an empty string once
+// all of it is on its way to the disk.
+std::string writeWholeFile(const std::string& path, const void* data, std::size_t size);
 
 }  // namespace ludo

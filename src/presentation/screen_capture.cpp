@@ -5,6 +5,7 @@
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
 #include "platform/os.hpp"
+#include "platform/ui.hpp"
 
 namespace ludo {
 
@@ -29,6 +30,7 @@ void ScreenCapture::onBegin() {
 
 void ScreenCapture::onFrame() {
     if (engine().input().keyPressed(keyToPress)) takePicture = true;
+    if (noticePanel && noticePanel->activeSelf() && engine().now() >= noticeUntil_) noticePanel->setActive(false);
 }
 
 void ScreenCapture::onAfterRender() {
@@ -39,8 +41,12 @@ void ScreenCapture::onAfterRender() {
     if (!r || (cam && !cam->isActiveAndEnabled())) return;
     takePicture = false;
     const std::string path = folder() + "/" + fileName();
-    if (!r->capture(path, std::max(1, resolutionModifier)))
-        engine().log().write("Cannot write the screenshot " + path);
+    if (r->capture(path, std::max(1, resolutionModifier))) return;
+    const std::string why = r->captureError().empty() ? "it could not be written" : r->captureError();
+    engine().log().write("Cannot write the screenshot " + path + ": " + why);
+    if (notice) notice->text = "Screenshot not saved\n" + why;
+    if (noticePanel) noticePanel->setActive(true);
+    noticeUntil_ = engine().now() + noticeSeconds;
 }
 
 }  // namespace ludo

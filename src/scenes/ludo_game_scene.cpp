@@ -21,6 +21,7 @@
 #include "content/sounds.hpp"
 #include "promo/more_games.hpp"
 #include "promo/share_and_rate.hpp"
+#include "scenes/capture_object.hpp"
 #include "scenes/die_template.hpp"
 #include "scenes/promo_objects.hpp"
 #include "scenes/scenes.hpp"
@@ -268,7 +269,7 @@ void buildLudoGame(Engine& e) {
     cam.farClip = 200;
     auto& orbit = camObj.addComponent<RotateCam_Game>();
     orbit.target = &boardCentre;
-    camObj.addComponent<ScreenCapture>();
+    addScreenCapture(ui, camObj);
 
     // The music plays on across loads; a reloaded scene's copy removes itself.
     SceneObject& music = e.createObject("Music");

@@ -24,6 +24,7 @@
 #include "presentation/scene_behaviours.hpp"
 #include "promo/more_games.hpp"
 #include "promo/share_and_rate.hpp"
+#include "scenes/capture_object.hpp"
 #include "scenes/promo_objects.hpp"
 #include "scenes/scene_settings.hpp"
 #include "scenes/scenes.hpp"
@@ -355,6 +356,7 @@ void buildMenu(Engine& e) {
 
     SceneObject* cam = nullptr;
     buildBackdrop(e, cam);
+    addScreenCapture(ui, *cam);
 
     // The music plays on across loads; a copy brought by a reload removes itself.
     SceneObject& music = e.createObject("Music");

@@ -1,6 +1,10 @@
 // The program as a user starts it: options, errors, and the scene it shows.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,31 +71,60 @@ TEST(Cli, PlayersChooseTheFirstTurn) {
     EXPECT_FALSE(has(r.out, "Player11\t"));
 }
 
-// Runs the program with these arguments as they are (no shell in between, so that any byte
-// reaches it), standard output and error together.
-Result runArgs(const std::vector<std::string>& args) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return {-1, {}};
+// A run of the program with these arguments as they are (no shell in between, so that any
+// byte reaches it), standard output and error together into a file; the variables named in
+// unset are left out of its environment.
+struct Child {
+    pid_t pid = -1;
+    std::string out;  // the file its output goes to
+};
+
+std::string tempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("ludo_cli_" + std::to_string(::getpid()) + "_" + name))
+        .string();
+}
+
+Child spawn(const std::vector<std::string>& args, const std::string& name,
+            const std::vector<std::string>& unset = {}) {
+    Child c;
+    c.out = tempPath(name + ".out");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, c.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::vector<char*> argv{const_cast<char*>(LUDO_BINARY)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, LUDO_BINARY, &actions, nullptr, argv.data(), environ);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string var(*e);
+        bool keep = true;
+        for (const auto& u : unset) keep = keep && var.rfind(u + "=", 0) != 0;
+        if (keep) env.push_back(*e);
+    }
+    env.push_back(nullptr);
+    if (posix_spawn(&c.pid, LUDO_BINARY, &actions, nullptr, argv.data(), env.data()) != 0) c.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    Result r{-1, {}};
-    std::array<char, 4096> buf{};
-    ssize_t n;
-    while ((n = read(pipeFds[0], buf.data(), buf.size())) > 0) r.out.append(buf.data(), static_cast<size_t>(n));
-    close(pipeFds[0]);
+    return c;
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Waits for the child; its exit status, or -1 when it did not exit by itself.
+Result wait(const Child& c) {
     int st = 0;
-    if (spawned == 0 && waitpid(pid, &st, 0) == pid && WIFEXITED(st)) r.status = WEXITSTATUS(st);
+    Result r{-1, {}};
+    if (c.pid > 0 && waitpid(c.pid, &st, 0) == c.pid && WIFEXITED(st)) r.status = WEXITSTATUS(st);
+    r.out = readAll(c.out);
+    std::filesystem::remove(c.out);
     return r;
+}
+
+Result runArgs(const std::vector<std::string>& args, const std::vector<std::string>& unset = {}) {
+    return wait(spawn(args, "run", unset));
 }
 
 // Every refused command line: one line naming the option and what it accepts, exit status 2,
@@ -198,6 +232,95 @@ TEST(Cli, NoWindowSaysSoAndFails) {
     const int st = pclose(p);
     EXPECT_NE(WEXITSTATUS(st), 0);
     EXPECT_TRUE(has(out, "cannot open a window")) << out;
+}
+
+// With no display and no video driver asked for, SDL would fall back to a driver that shows
+// nothing, and the game would run unseen until killed.
+TEST(Cli, NoDisplaySaysSoAtOnce) {
+    Result r = runArgs({"--frames", "1"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    if (r.status == 0) GTEST_SKIP() << "this machine has a display without X or Wayland (a console)";
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(has(r.out, "ludo: no display found (--headless runs the game without a window)\n")) << r.out;
+    // Asked for by name, the offscreen driver works (the tests' own pictures use it).
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Result offscreen = runArgs({"--frames", "1"}, {"DISPLAY", "WAYLAND_DISPLAY"});
+    EXPECT_EQ(offscreen.status, 0) << offscreen.out;
+}
+
+// A file that was asked for and cannot be written ends the run with a line that names it and
+// why, and exit status 1: a missing folder, and a device that is full. The screenshot needs a
+// window (the offscreen driver here).
+TEST(Cli, FailedWritesAreErrors) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const std::string missing = tempPath("no_such_folder") + "/file";
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<std::string> match = {"--headless", "--scene", "LudoGame", "--players", "cpu,cpu,none,none",
+                                            "--until-game-over"};
+    auto with = [&match](std::vector<std::string> more) {
+        more.insert(more.begin(), match.begin(), match.end());
+        return more;
+    };
+    const Case cases[] = {
+        {with({"--trace", "/dev/full"}), "cannot write the trace file '/dev/full': No space left on device"},
+        {with({"--trace", missing}), "cannot write the trace file '" + missing + "': No such file or directory"},
+        {with({"--frame-stats", "/dev/full"}),
+         "cannot write the frame statistics file '/dev/full': No space left on device"},
+        {with({"--frame-stats", missing}), "cannot write the frame statistics file '" + missing + "': No such file"},
+        {{"--frames", "2", "--screenshot", "/dev/full"}, "cannot save the screenshot '/dev/full': No space left"},
+        {{"--frames", "2", "--screenshot", missing}, "cannot save the screenshot '" + missing + "': No such file"},
+    };
+    for (const Case& c : cases) {
+        Result r = runArgs(c.args);
+        EXPECT_EQ(r.status, 1) << c.says << "\n" << r.out;
+        EXPECT_TRUE(has(r.out, "ludo: " + c.says)) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+        EXPECT_FALSE(has(r.out, "Game Over")) << c.says;
+    }
+    struct stat st {};
+    EXPECT_TRUE(stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode)) << "a device is never removed";
+}
+
+// SIGINT and SIGTERM end a run as its last frame would: the trace holds whole lines up to the
+// last event, the frame statistics a whole line for every frame counted, and the program says
+// how it ended with the shell's status for the signal.
+TEST(Cli, SignalsEndTheRunCleanly) {
+    for (const int sig : {SIGINT, SIGTERM}) {
+        const std::string trace = tempPath("signal.jsonl"), stats = tempPath("signal.stats");
+        Child c = spawn({"--headless", "--scene", "LudoGame", "--players", "cpu,cpu,cpu,cpu", "--trace", trace,
+                         "--frame-stats", stats},
+                        "signal");
+        ASSERT_GT(c.pid, 0);
+        // Until the game is well under way: a few moves closed.
+        for (int i = 0; i < 2000; ++i) {
+            const std::string t = readAll(trace);
+            if (std::count(t.begin(), t.end(), '\n') > 40) break;
+            usleep(5000);
+        }
+        kill(c.pid, sig);
+        Result r = wait(c);
+        const std::string name = sig == SIGINT ? "SIGINT" : "SIGTERM";
+        EXPECT_EQ(r.status, 128 + sig) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+        const std::string said = "ludo: stopped by " + name + " after ";
+        const size_t at = r.out.find(said);
+        ASSERT_NE(at, std::string::npos) << name;
+        const long long frames = std::atoll(r.out.c_str() + at + said.size());
+        EXPECT_GT(frames, 0);
+        const std::string t = readAll(trace);
+        ASSERT_FALSE(t.empty());
+        EXPECT_EQ(t.back(), '\n');
+        std::istringstream lines(t);
+        int events = 0;
+        for (std::string line; std::getline(lines, line); ++events)
+            EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+        EXPECT_GT(events, 40);
+        const std::string st = readAll(stats);
+        EXPECT_EQ(std::count(st.begin(), st.end(), '\n'), frames) << name;
+        EXPECT_TRUE(st.empty() || st.back() == '\n');
+        std::filesystem::remove(trace);
+        std::filesystem::remove(stats);
+    }
 }
 
 // The per-frame figures the window benchmark reads: one line per frame, six numbers each, the

@@ -4,9 +4,11 @@
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
 #include "platform/os.hpp"
+#include "platform/ui.hpp"
 #include "presentation/music.hpp"
 #include "presentation/scene_behaviours.hpp"
 #include "presentation/screen_capture.hpp"
+#include "scenes/scenes.hpp"
 #include "support/game_fixture.hpp"
 
 namespace ludo {
@@ -141,6 +143,7 @@ public:
     bool capture(const std::string& p, int sizeFactor) override {
         captured.push_back(p);
         factors.push_back(sizeFactor);
+        captureError_ = ok ? "" : "No space left on device";
         return ok;
     }
 };
@@ -213,6 +216,36 @@ TEST_F(CaptureFixture, AFolderThatCannotBeMadeOrWrittenIsOneLogLineAndNoCrash) {
     EXPECT_EQ(e.log().lines().size(), 2u);
     EXPECT_TRUE(e.log().contains("Cannot create the screenshot folder"));
     EXPECT_TRUE(e.log().contains("Cannot write the screenshot"));
+}
+
+// A key press that cannot save says so on screen, in both scenes, for a few seconds; one that
+// saves shows nothing.
+TEST_F(CaptureFixture, AScreenshotNotSavedSaysSoOnScreen) {
+    for (const char* scene : {"Menu_Ludo", "LudoGame"}) {
+        scenes::registerAll(e);
+        e.loadSceneNow(scene);
+        e.step();
+        SceneObject* panel = e.find("ScreenshotNotice");
+        ASSERT_NE(panel, nullptr) << scene;
+        SceneObject* back = panel->findChild("Back");
+        ASSERT_NE(back, nullptr);
+        Label* text = back->findChild("Text")->getComponent<Label>();
+        renderer.ok = true;
+        e.input().queueKey(Key::K);
+        e.step();
+        EXPECT_FALSE(back->activeInHierarchy()) << scene << ": saved";
+        renderer.ok = false;
+        e.input().queueKey(Key::K);
+        e.step();
+        EXPECT_TRUE(back->activeInHierarchy()) << scene;
+        EXPECT_EQ(text->text, "Screenshot not saved\nNo space left on device");
+        EXPECT_EQ(renderer.captured.size(), 2u) << scene;
+        for (int f = 0; f < 60 * 3; ++f) e.step();
+        EXPECT_TRUE(back->activeInHierarchy()) << scene << ": still there after 3 s";
+        for (int f = 0; f < 60 * 2; ++f) e.step();
+        EXPECT_FALSE(back->activeInHierarchy()) << scene << ": gone after 5 s";
+        renderer.captured.clear();
+    }
 }
 
 }  // namespace

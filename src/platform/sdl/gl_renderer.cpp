@@ -11,6 +11,7 @@
 
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
+#include "platform/os.hpp"
 #include "platform/render.hpp"
 #include "platform/sdl/font_cache.hpp"
 #include "platform/sdl/gl_api.hpp"
@@ -1887,7 +1888,11 @@ bool GlRenderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height, 
 bool GlRenderer::capture(const std::string& pngPath, int sizeFactor) {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    if (!readFrame(rgba, w, h, sizeFactor)) return false;
+    captureError_.clear();
+    if (!readFrame(rgba, w, h, sizeFactor)) {
+        captureError_ = "the picture could not be read back from the driver";
+        return false;
+    }
     // GL rows run from the bottom up, PNG rows from the top down; a screenshot is opaque.
     const size_t row = static_cast<size_t>(w) * 4;
     std::vector<uint8_t> flipped(rgba.size());
@@ -1895,7 +1900,20 @@ bool GlRenderer::capture(const std::string& pngPath, int sizeFactor) {
         std::memcpy(flipped.data() + static_cast<size_t>(y) * row,
                     rgba.data() + static_cast<size_t>(h - 1 - y) * row, row);
     for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-    return stbi_write_png(pngPath.c_str(), w, h, 4, flipped.data(), static_cast<int>(row)) != 0;
+    // Encoded in memory and written here: stb's own file writer takes a write that failed (a
+    // full disk) for a picture saved.
+    std::vector<uint8_t> png;
+    const auto append = [](void* to, void* data, int size) {
+        auto* bytes = static_cast<uint8_t*>(data);
+        static_cast<std::vector<uint8_t>*>(to)->insert(static_cast<std::vector<uint8_t>*>(to)->end(), bytes,
+                                                       bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, w, h, 4, flipped.data(), static_cast<int>(row))) {
+        captureError_ = "the picture could not be encoded";
+        return false;
+    }
+    captureError_ = writeWholeFile(pngPath, png.data(), png.size());
+    return captureError_.empty();
 }
 
 }  // namespace ludo

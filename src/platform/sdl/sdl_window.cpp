@@ -11,6 +11,10 @@ namespace ludo {
 
 namespace {
 
+bool showsNothing(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 // Asks for a context of one kind on an existing window; null when the driver has none.
 SDL_GLContext tryContext(SDL_Window* w, bool es) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
@@ -30,6 +34,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     if (std::thread::hardware_concurrency() > 4) setenv("LP_NUM_THREADS", "4", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (options.requireDisplay && showsNothing(SDL_GetCurrentVideoDriver()) && !(asked && *asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = kNoDisplay;
         return nullptr;
     }
     // Touches are read as touches; without this SDL would also report them as mouse presses
@@ -77,9 +87,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     // main loop that does not exist yet).
     SDL_GL_SetSwapInterval(1);
 #endif
-    const char* driver = SDL_GetCurrentVideoDriver();
-    win->displayless_ =
-        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    win->displayless_ = showsNothing(SDL_GetCurrentVideoDriver());
     // SDL starts with text input on where there is no screen keyboard; the game asks for it
     // only while an input field has the focus.
     SDL_StopTextInput();

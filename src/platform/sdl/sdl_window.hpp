@@ -20,7 +20,12 @@ struct WindowOptions {
     // Asks for OpenGL ES 3.0 at once, as a phone build would (on the desktop: to try the ES
     // path of the shaders).
     bool gles = false;
+    // With no display SDL falls back to a driver that shows nothing (offscreen): refuse it,
+    // unless SDL_VIDEODRIVER asks for it by name, with the error kNoDisplay.
+    bool requireDisplay = false;
 };
+
+inline constexpr const char* kNoDisplay = "no display found";
 
 // Window points (origin top left, y down) to drawable pixels (origin bottom left, y up); a
 // point names the centre of its pixel. The window's size in points and its drawable size in
