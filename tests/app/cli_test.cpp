@@ -173,6 +173,8 @@ TEST(Cli, BadArgumentsExitWithStatusTwoAndOneLine) {
         {{"--trace", ""}, "--trace takes a file name, not an empty one"},
         {{"--frame-stats", ""}, "--frame-stats takes a file name"},
         {{"--screenshot", "", "--frames", "2"}, "--screenshot takes a file name"},
+        {{"--input", ""}, "--input takes a file name"},
+        {{"--record", ""}, "--record takes a file name"},
         {{"--headless", "--screenshot", "a.png", "--frames", "2"},
          "--screenshot needs a window: it cannot be used with --headless"},
         {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
@@ -271,6 +273,7 @@ TEST(Cli, FailedWritesAreErrors) {
         {with({"--frame-stats", missing}), "cannot write the frame statistics file '" + missing + "': No such file"},
         {{"--frames", "2", "--screenshot", "/dev/full"}, "cannot save the screenshot '/dev/full': No space left"},
         {{"--frames", "2", "--screenshot", missing}, "cannot save the screenshot '" + missing + "': No such file"},
+        {with({"--record", missing}), "--record: cannot write the input record '" + missing + "': No such file"},
     };
     for (const Case& c : cases) {
         Result r = runArgs(c.args);
