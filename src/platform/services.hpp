@@ -1,5 +1,4 @@
 #pragma once
-#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -133,14 +132,5 @@ struct Screen {
     int width = 1080;
     int height = 1920;
 };
-
-// Screen pixels per device-independent pixel. The interface's reference canvas (1080 x 1920
-// units) stands for a phone of 360 x 640 device-independent pixels, three units each, and is
-// scaled to fit the screen as a whole: a 360 x 640 window has one pixel per device-independent
-// pixel, a 1080 x 2220 one three.
-inline float pixelsPerDp(Screen s) {
-    const float fit = std::min(static_cast<float>(s.width) / 1080.0f, static_cast<float>(s.height) / 1920.0f);
-    return 3.0f * fit;
-}
 
 }  // namespace ludo

@@ -7,6 +7,7 @@
 #include "content/models.hpp"
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
+#include "platform/overlay.hpp"
 #include "platform/ui.hpp"
 
 namespace ludo {
@@ -65,19 +66,23 @@ Rect BoardLayout::boardOnScreen() const {
 }
 
 void BoardLayout::onFrame() {
-    const Screen s = engine().screen();
-    const Vec3 key(static_cast<float>(s.width), static_cast<float>(s.height), camera ? camera->fieldOfView : 0);
-    if (key == key_) return;
+    // The camera's part of the screen changes with the window and when a banner comes or goes.
+    if (!camera) return;
+    const Rect key = camera->pixelRect();
+    if (key == key_ && camera->fieldOfView == keyFov_) return;
     key_ = key;
+    keyFov_ = camera->fieldOfView;
     place();
 }
 
 void BoardLayout::place() {
     if (!camera) return;
+    // The interface lives in the scene's part of the screen, as the canvas lays it out.
     const Screen screen = engine().screen();
-    const float px = pixelsPerDp(screen) / 3;  // pixels per canvas unit
+    const Rect area = engine().sceneArea();
+    const float px = std::min(area.w / 1080.0f, area.h / 1920.0f);  // pixels per canvas unit
     if (!(px > 0)) return;
-    const Vec2 middle(static_cast<float>(screen.width) / 2, static_cast<float>(screen.height) / 2);
+    const Vec2 middle(area.x + area.w / 2, area.y + area.h / 2);
     const Rect b = boardOnScreen();
     const float g = gap * px;
 
@@ -102,7 +107,7 @@ void BoardLayout::place() {
     }
 
     if (message) {
-        const float top = static_cast<float>(screen.height) - topBarUnits * px;
+        const float top = area.y + area.h - topBarUnits * px;
         centreAt(message, {middle.x, (top + tagsTop) / 2}, middle, px);
     }
 
@@ -111,7 +116,7 @@ void BoardLayout::place() {
     // column beside the board where the screen is wide, else the row made smaller.
     const Vec2 die = sizeOf(trayDie), noMove = sizeOf(trayNoMove), bonus = sizeOf(trayBonus);
     const float rowH = std::max({die.y, noMove.y, bonus.y});
-    const float strip = kBannerStripUnits * px;
+    const float strip = std::max(area.y, kBannerStripPoints * pointScale(screen));
     const float band = tagsBottom - g - strip;  // pixels free under the tags
     const float colW = std::max({die.x, noMove.x, bonus.x});
     const float colH = die.y + noMove.y + bonus.y + 2 * gap;

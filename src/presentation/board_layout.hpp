@@ -13,11 +13,12 @@ namespace ludo {
 class Camera;
 class SceneObject;
 
-// Height of the strip at the bottom of the screen kept free for a banner advert, in
-// device-independent pixels (a standard banner is 320 x 50).
-inline constexpr float kBannerStripDp = 50;
-// The same strip in units of the interface's reference canvas (three units a dp).
-inline constexpr float kBannerStripUnits = 3 * kBannerStripDp;
+// Height of the strip at the bottom of the screen kept free for a banner advert, in points
+// (see pointScale; a standard banner is 320 x 50). Where a banner is shown the platform lays
+// the cameras and the interface out above it; until then the layout keeps the strip free.
+inline constexpr float kBannerStripPoints = 50;
+// The same strip in units of the interface's reference canvas (three units a point).
+inline constexpr float kBannerStripUnits = 3 * kBannerStripPoints;
 
 // Where the perspective camera `camera` (its field of view and viewport) would show a world
 // point if it stood at `position` with `rotation`: screen pixels, origin bottom left; z is the
@@ -46,7 +47,8 @@ public:
     Rect boardOnScreen() const;
 
 private:
-    Vec3 key_{-1, -1, -1};  // screen and field of view of the last layout
+    Rect key_{-1, -1, -1, -1};  // the camera's pixels at the last layout
+    float keyFov_ = -1;
 };
 
 // Keeps the name tags hidden until the camera stands where it plays: during the opening circle

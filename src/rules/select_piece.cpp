@@ -9,6 +9,7 @@
 #include "engine/dice_controller.hpp"
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
+#include "platform/overlay.hpp"
 #include "platform/render.hpp"
 
 namespace ludo {
@@ -108,7 +109,7 @@ bool PieceTapReach::offerTap() {
         bodies.push_back(pieceScreenRect(*cam, *piece));
     }
     const auto pick =
-        nearestWithinReach(bodies, e.input().pointerPosition(), reachDp * pixelsPerDp(e.screen()));
+        nearestWithinReach(bodies, e.input().pointerPosition(), reachDp * pointScale(e.screen()));
     if (!pick) return false;
     dc->SelectPieceToMove(marked[*pick]->name());
     return true;

@@ -13,6 +13,7 @@
 #include "platform/render.hpp"
 #include "presentation/animator_looks.hpp"
 #include "presentation/board_layout.hpp"
+#include "presentation/follow_camera.hpp"
 #include "presentation/turn_looks.hpp"
 #include "presentation/music.hpp"
 #include "presentation/scene_behaviours.hpp"
@@ -68,9 +69,12 @@ SceneObject& makePieceTemplate(Engine& e, int turn) {
     cam.transform().setLocalEulerAngles({50, 0, 0});
     auto& c = cam.addComponent<Camera>();
     c.fieldOfView = 60;
-    c.nearClip = 0.05f;
+    c.nearClip = 0.3f;
+    c.farClip = 200;
     c.depth = 1;
     c.setEnabled(false);
+    // What the walk's camera shows: the walker and the cells ahead, seen as the overview sees.
+    cam.addComponent<FollowFraming>();
     return root;
 }
 

@@ -2,15 +2,19 @@
 // holds it, whose die lies in the tray, a throw that had no move.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "content/models.hpp"
 #include "engine/dice_controller.hpp"
 #include "platform/camera.hpp"
+#include "platform/overlay.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
+#include "board/player_piece.hpp"
 #include "presentation/board_layout.hpp"
+#include "presentation/follow_camera.hpp"
 #include "presentation/turn_looks.hpp"
 #include "support/throw_sim.hpp"
 #include "ui/game_controller.hpp"
@@ -40,7 +44,14 @@ std::string describe(const Rect& r) {
 
 struct Size {
     int w, h;
-    friend void PrintTo(const Size& s, std::ostream* os) { *os << s.w << "x" << s.h; }
+    bool banner = false;  // a banner advert shown at the bottom
+    friend void PrintTo(const Size& s, std::ostream* os) { *os << s.w << "x" << s.h << (s.banner ? " with a banner" : ""); }
+};
+
+// A banner's strip at the bottom, as the advert overlay keeps it.
+struct BannerStrip : ScreenOverlay {
+    float reservedBottom(Screen s) const override { return std::round(kBannerStripPoints * pointScale(s)); }
+    void draw(Screen, std::vector<UiDrawItem>&) const override {}
 };
 
 class Layout : public testing::GameFixture, public ::testing::WithParamInterface<Size> {
@@ -49,10 +60,13 @@ protected:
         EngineOptions o = testing::headlessOptions();
         o.screen = {GetParam().w, GetParam().h};
         engine = std::make_unique<Engine>(o);
+        if (GetParam().banner) engine->ui().addOverlay(banner);
         setPlayers(H, C, C, C);
         load();
         frames(1);
     }
+    void TearDown() override { engine->ui().removeOverlay(banner); }
+    BannerStrip banner;
     void play() {
         component<GameController>("GameController").HideInstructions3D();
         frames(70);  // the camera comes to its place over the board
@@ -76,7 +90,7 @@ protected:
     }
     Rect strip() const {
         const Screen s = engine->screen();
-        return {0, 0, static_cast<float>(s.width), kBannerStripDp * pixelsPerDp(s)};
+        return {0, 0, static_cast<float>(s.width), std::max(engine->sceneArea().y, kBannerStripPoints * pointScale(s))};
     }
 };
 
@@ -113,7 +127,8 @@ TEST_P(Layout, TheOpeningSheetLeavesTheBannerStripFree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Layout,
-                         ::testing::Values(Size{360, 640}, Size{540, 960}, Size{1080, 2220}, Size{800, 600}));
+                         ::testing::Values(Size{360, 640}, Size{540, 960}, Size{1080, 2220}, Size{800, 600},
+                                           Size{360, 640, true}, Size{1080, 2220, true}, Size{800, 600, true}));
 
 // At the smallest screen every text that can show is at least 12 pixels high.
 class SmallScreenText : public Layout {};
@@ -144,7 +159,7 @@ TEST_P(SmallScreenText, IsAtLeastTwelvePixels) {
     expectReadable("confirmation");
 }
 
-INSTANTIATE_TEST_SUITE_P(Smallest, SmallScreenText, ::testing::Values(Size{360, 640}));
+INSTANTIATE_TEST_SUITE_P(Smallest, SmallScreenText, ::testing::Values(Size{360, 640}, Size{360, 640, true}));
 
 // Who holds the turn -----------------------------------------------------------------------
 
@@ -219,6 +234,93 @@ TEST_F(Spotlight, AThrowThatMovesAPieceSaysNothing) {
     finishMove();
     EXPECT_EQ(eventsNamed("no_move").size(), 0u);
     EXPECT_FALSE(sign().activeSelf());
+}
+
+}  // namespace
+}  // namespace ludo
+
+namespace ludo {
+namespace {
+
+// The camera that follows a walk --------------------------------------------------------------
+
+TEST(FramingPosition, ShowsTheWholeBoxWithItsMarginWithinItsLimits) {
+    const Quat down = eulerToQuat({90, 0, 180});  // the overview's aim
+    struct {
+        Vec3 lo, hi;
+        float nearest, farthest;
+    } cases[] = {
+        {{100, 141.6f, 205}, {108, 143.2f, 212}, 5, 100},   // a long walk
+        {{100, 141.6f, 205}, {101, 142, 206}, 17, 100},     // one step: no nearer than nearest
+        {{80, 141.6f, 180}, {130, 143.2f, 240}, 5, 31},     // beyond the farthest
+    };
+    constexpr float fov = 60, aspect = 0.5625f, margin = 2;
+    for (const auto& c : cases) {
+        const Vec3 p = framingPosition(c.lo, c.hi, down, margin, fov, aspect, c.nearest, c.farthest);
+        const Vec3 middle = (c.lo + c.hi) * 0.5f;
+        const float d = glm::length(p - middle);
+        EXPECT_GE(d, c.nearest - 1e-3f);
+        EXPECT_LE(d, std::max(c.nearest, c.farthest) + 1e-3f);
+        EXPECT_NEAR(glm::length(glm::cross(glm::normalize(middle - p), down * Vec3(0, 0, 1))), 0, 1e-4f)
+            << "looks at the box's middle";
+        if (d >= c.farthest - 1e-3f) continue;  // too big to show whole
+        const float t = std::tan(glm::radians(fov) / 2);
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 corner(i & 1 ? c.hi.x : c.lo.x, i & 2 ? c.hi.y : c.lo.y, i & 4 ? c.hi.z : c.lo.z);
+            const Vec3 v = glm::inverse(down) * (corner - p);
+            // Inside the picture, with the margin (measured at the box's middle) to spare.
+            EXPECT_LE(std::abs(v.x) / (v.z * t * aspect), 1.0f) << i;
+            EXPECT_LE(std::abs(v.y) / (v.z * t), 1.0f) << i;
+        }
+    }
+}
+
+class Following : public testing::RulesFixture {
+protected:
+    Camera& overview() { return *dc().MCamera; }
+    Camera& walkCamera() { return *pieceObject(1, 1).getComponentInChildren<Camera>(); }
+    bool shows(Camera& c, Vec3 p) {
+        const Vec3 s = c.worldToScreenPoint(p);
+        const Rect r = c.pixelRect();
+        return s.z > 0 && s.x >= r.x && s.x <= r.x + r.w && s.y >= r.y && s.y <= r.y + r.h;
+    }
+    static float apart(const Camera& a, const Camera& b) {
+        return glm::length(a.transform().position() - b.transform().position()) +
+               (1 - std::abs(glm::dot(a.transform().rotation(), b.transform().rotation()))) * 100 +
+               std::abs(a.fieldOfView - b.fieldOfView);
+    }
+};
+
+TEST_F(Following, FramesTheWalkerAndTheCellsAheadAndGlidesInAndOutWithoutACut) {
+    DiceController& d = start({H, N, H, N});
+    component<GameController>("GameController").HideInstructions3D();
+    frames(70);
+    config().isMultiCameraModeOn = true;
+    testing::placePiece(*engine, 1, 1, 10);
+    // A rival on the landing cell, five cells on.
+    testing::placePiece(*engine, 3, 1, testing::scoreForCell(3, *board::BoardPositionForScore(1, 15)));
+    testing::simulateThrow(*engine, d, 5);  // one movable piece: chosen at once
+    Camera& follow = walkCamera();
+    ASSERT_TRUE(testing::stepUntil(*engine, [&] { return follow.enabled(); }, 10));
+    EXPECT_FALSE(overview().enabled());
+    EXPECT_LT(apart(follow, overview()), 1e-3f) << "it starts where the overview was";
+    // Into the walk: it comes nearer, the walker, the landing cell and the rival in view.
+    frames(30);
+    PlayerPiece& walker = piece(1, 1);
+    EXPECT_LT(glm::length(follow.transform().position() - walker.Position[12]),
+              glm::length(overview().transform().position() - walker.Position[12]) - 3)
+        << "nearer than the overview";
+    EXPECT_TRUE(shows(follow, pieceObject(1, 1).transform().position()));
+    EXPECT_TRUE(shows(follow, walker.Position[15]));
+    EXPECT_TRUE(shows(follow, pieceObject(3, 1).transform().position()));
+    // Back out before the overview returns, 0.8 s after the last step.
+    float gap = 1e9f;
+    while (follow.enabled() && engine->now() < 20) {
+        gap = apart(follow, overview());
+        engine->step();
+    }
+    EXPECT_TRUE(overview().enabled());
+    EXPECT_LT(gap, 1e-2f) << "in its last frame it showed what the overview shows";
 }
 
 }  // namespace

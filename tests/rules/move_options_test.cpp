@@ -5,6 +5,7 @@
 
 #include "board/board_geometry.hpp"
 #include "platform/camera.hpp"
+#include "platform/overlay.hpp"
 #include "rules/move_rules.hpp"
 #include "rules/select_piece.hpp"
 #include "support/throw_sim.hpp"
@@ -287,7 +288,7 @@ class TapReachInPlay : public RulesFixture {
         b = pieceScreenRect(cam, pieceObject(1, 2));
         const Vec2 along = middle(b) - middle(a);
         across = std::abs(along.x) > std::abs(along.y) ? Vec2(0, 1) : Vec2(1, 0);
-        dp = pixelsPerDp(engine->screen());
+        dp = pointScale(engine->screen());
         return d;
     }
     static Vec2 middle(const Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
