@@ -28,6 +28,22 @@ bool Autoplay::tapObject(Engine& engine, SceneObject& widget) {
     return true;
 }
 
+void Autoplay::wayBack(Engine& engine, std::initializer_list<const char*> buttons) {
+    // Time for whatever opened it to look around first.
+    constexpr double kPatience = 2;
+    const double now = engine.clock().nowPrecise();
+    if (waitingSince_ < 0) waitingSince_ = now;
+    if (now < waitingSince_ + kPatience) return;
+    for (const char* name : buttons) {
+        SceneObject* o = engine.find(name);
+        auto* b = o ? o->getComponent<Button>() : nullptr;
+        if (b && b->interactable && tapObject(engine, *o)) {
+            waitingSince_ = now;
+            return;
+        }
+    }
+}
+
 void Autoplay::beforeFrame(Engine& engine) {
     // One tap at a time, and a frame for the game to take it in.
     if (engine.input().hasQueued() || engine.frameCount() < lastTapFrame_ + 2) return;
@@ -38,6 +54,11 @@ void Autoplay::beforeFrame(Engine& engine) {
     }
     SceneObject* hand = engine.find("DiceHand");
     SceneObject* gcObj = engine.find("GameController");
+    if (engine.find("MenuController")) {
+        wayBack(engine, {"Close_Panel_moreGames", "Button_cpu", "close_panel_settings", "HidePanel_PlayerNames",
+                         "Hide_PlayerTypes_panel", "close_panel_Multiplayer", "Single_Player"});
+        return;
+    }
     if (!hand || !gcObj) return;
     auto* dc = hand->getComponent<DiceController>();
     auto* gc = gcObj->getComponent<GameController>();
@@ -53,7 +74,11 @@ void Autoplay::beforeFrame(Engine& engine) {
         return;
     }
     const MatchConfig& cfg = dc->config();
-    if (cfg.PanelActive) return;
+    if (cfg.PanelActive) {
+        wayBack(engine, {"Close_Panel_moreGames", "Confirm_No", "HideCredits", "HideSettingsPanel"});
+        return;
+    }
+    waitingSince_ = -1;
     const int turn = dc->whosturn;
     if (turn < 1 || turn > 4 || cfg.p_types[static_cast<size_t>(turn - 1)] != MenuPlayerType::Human) return;
     Camera* cam = dc->maincamera;

@@ -112,6 +112,11 @@ const Valued kValued[] = {
          o.step = static_cast<float>(positiveSeconds(g, 1));
          o.stepGiven = true;
      }},
+    {"--monkey", "Random taps, drags, key presses and typing at random places and moments, from this seed",
+     [](const Given& g, Options& o) {
+         o.monkeySeed = wholeNumber(g, 0, std::numeric_limits<uint64_t>::max());
+         o.monkey = true;
+     }},
     {"--trace", "Write the game's events to FILE as JSON lines",
      [](const Given& g, Options& o) { o.trace = fileName(g); }},
     {"--seconds", "Stop after this many seconds of game time",

@@ -32,6 +32,8 @@ struct Options {
     std::string input;   // a script of inputs to play
     std::string record;  // where to write the inputs of this run
     bool sizeGiven = false;
+    bool monkey = false;  // random taps, drags, keys and typing (--monkey SEED)
+    uint64_t monkeySeed = 0;
     // Adverts: the game's own (house) or none; the share of requests that load, how long a
     // load takes, and the menu's least time between two interstitials.
     std::string ads = "house";

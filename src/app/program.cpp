@@ -13,6 +13,7 @@
 
 #include "app/autoplay.hpp"
 #include "app/input_script.hpp"
+#include "app/monkey.hpp"
 #include "app/output_file.hpp"
 #include "content/house_ads.hpp"
 #include "content/icons.hpp"
@@ -151,6 +152,7 @@ struct Program::State {
     std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<SdlAudioOutput> audio;
     std::unique_ptr<Autoplay> robot;
+    std::unique_ptr<Monkey> monkey;
     std::optional<InputScript> script;
     std::unique_ptr<InputRecorder> recorder;
     int failed = 0;  // an exit status set by a frame that could not go on
@@ -318,6 +320,7 @@ int Program::start() {
     for (auto& f : content) f.get();
     startAdvertsAndLinks(s, engine);
     if (o.autoplay) s.robot = std::make_unique<Autoplay>(eo.seed);
+    if (o.monkey) s.monkey = std::make_unique<Monkey>(o.monkeySeed);
     if (!o.record.empty()) {
         s.recorder = std::make_unique<InputRecorder>();
         std::string players;
@@ -347,6 +350,7 @@ bool Program::frame() {
     if (o.maxFrames >= 0 && s.frame >= o.maxFrames) return false;
     if (o.seconds >= 0 && engine.now() >= o.seconds) return false;
     if (s.robot) s.robot->beforeFrame(engine);
+    if (s.monkey) s.monkey->beforeFrame(engine);
     if (s.script) {
         std::string error;
         if (!s.script->beforeFrame(engine, error)) {

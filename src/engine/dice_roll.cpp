@@ -58,7 +58,7 @@ void DiceController::RollDice() {
     if (bonusTurn) bonusTurn->setBool("isShowing", false);
     TurnComplete = false;
     throwerTurn = whosturn;
-    trace(*this, "throw", {{"turn", whosturn}});
+    trace(*this, "throw", {{"turn", whosturn}, {"tap", e.input().pointerPressed()}});
 
     if (!Dice) return;
     SceneObject& die = e.instantiate(*Dice, transform().position(), transform().rotation());

@@ -192,8 +192,12 @@ void Referee::onThrow(const nlohmann::json& e) {
     const int colour = colourField(e, "turn");
     if (colour != turn_) broken(std::string(kColour[colour]) + " throws in " + kColour[turn_] + "'s turn");
     if (out_[colour - 1]) broken(std::string(kColour[colour]) + " throws, but is out of the game");
-    // A computer participant throws half a second after its last move was closed.
-    if (types_[colour - 1] == "cpu" && time_ <= lastClosedTime_ + 0.5 - kSlack)
+    // A person's die is thrown by a tap on the board; a computer's also by itself, half a
+    // second after its last move was closed.
+    const nlohmann::json& tap = field(e, "tap");
+    if (!tap.is_boolean()) broken("\"tap\" is not true or false");
+    if (!tap.get<bool>() && types_[colour - 1] != "cpu") broken("a person's die is thrown without a tap");
+    if (!tap.get<bool>() && time_ <= lastClosedTime_ + 0.5 - kSlack)
         broken("the computer throws sooner than half a second after its move was closed");
     throwFrame_ = frame_;
     throwTime_ = time_;

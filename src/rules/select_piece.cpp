@@ -89,14 +89,21 @@ std::optional<size_t> nearestWithinReach(std::span<const Rect> bodies, Vec2 p, f
 
 DiceController* PieceTapReach::turnEngine() const { return object().getComponent<DiceController>(); }
 
+namespace {
+
+// A person chooses: the die at rest, its pieces marked, none chosen yet.
+bool choosing(const DiceController* dc) {
+    return dc && dc->isMoveIncomplete && dc->diceStopped && dc->ValidMovesChecked && !dc->isPeiceSelected &&
+           !dc->isReadyToRollDiceAgain && dc->whosturn >= 1 && dc->whosturn <= 4;
+}
+
+}  // namespace
+
 bool PieceTapReach::offerTap() {
     Engine& e = engine();
     offeredFrame_ = e.frameCount();
     DiceController* dc = turnEngine();
-    // Only while a person chooses: the die at rest, its pieces marked, none chosen yet.
-    if (!dc || !dc->isMoveIncomplete || !dc->diceStopped || !dc->ValidMovesChecked || dc->isPeiceSelected ||
-        dc->isReadyToRollDiceAgain || dc->whosturn < 1 || dc->whosturn > 4)
-        return false;
+    if (!choosing(dc)) return false;
     const Camera* cam = dc->maincamera;
     if (!cam || !cam->isActiveAndEnabled()) cam = e.mainCamera();
     if (!cam) return false;
@@ -116,8 +123,13 @@ bool PieceTapReach::offerTap() {
 }
 
 void PieceTapReach::onFrame() {
+    // This runs after the turn engine's frame, which may have brought the die to rest and marked
+    // the pieces just now: a tap made while the die still rolled chooses nothing, even a piece
+    // that has become movable since.
     Engine& e = engine();
-    if (!e.input().pointerPressed() || offeredFrame_ == e.frameCount()) return;
+    const bool before = choosingBefore_;
+    choosingBefore_ = choosing(turnEngine());
+    if (!e.input().pointerPressed() || offeredFrame_ == e.frameCount() || !before) return;
     offerTap();
 }
 

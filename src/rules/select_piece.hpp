@@ -45,6 +45,9 @@ class PieceTapReach : public ComponentOf<PieceTapReach> {
   private:
     DiceController* turnEngine() const;
     uint64_t offeredFrame_ = UINT64_MAX;  // the frame whose tap was already offered
+    // Whether a person was choosing at the end of the last frame: only then were the marked
+    // pieces on screen when the tap of this frame was made.
+    bool choosingBefore_ = false;
 };
 
 }  // namespace ludo

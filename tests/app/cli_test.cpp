@@ -155,6 +155,7 @@ TEST(Cli, BadArgumentsExitWithStatusTwoAndOneLine) {
         {{"--seed", "100000000000000000000000000"}, "--seed takes a whole number"},
         {{"--seed", std::string(100000, '9')}, "--seed takes a whole number"},
         {{"--seed", "0x10"}, "not '0x10'"},
+        {{"--monkey", "-3"}, "--monkey takes a whole number from 0 to 18446744073709551615, not '-3'"},
         {{"--seed", " 5"}, "not ' 5'"},
         {{"--size", "540x960junk"}, "--size takes WxH, each side from 100 to 8192 (for example 540x960)"},
         {{"--size", "99x960"}, "not '99x960'"},

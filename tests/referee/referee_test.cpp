@@ -121,6 +121,12 @@ TEST(Referee, CatchesEachRuleBrokenInATrace) {
              ev[i]["value"] = 5;
          },
          "at 0 cannot move with a 5"},
+        {"a computer throwing by itself too soon",
+         [](Events& ev) {
+             const size_t i = find(ev, [&](size_t k) { return is(ev[k], "throw") && is(ev[k - 2], "closed"); });
+             ev[i]["time"] = ev[i - 2]["time"].get<double>() + 0.1;
+         },
+         "the computer throws sooner than half a second after its move was closed"},
         {"a value that is not the one on top",
          [](Events& ev) { ev[find(ev, [&](size_t i) { return is(ev[i], "rest"); })]["top"] = 7; },
          "the value counted is not the one on top"},

@@ -323,6 +323,25 @@ TEST_F(TapReachInPlay, ATapOutOfReachTakesNothingAndTheNextTapStillCounts) {
     EXPECT_EQ(chosenAfterTap(beside(b, 20)), "Player12");
 }
 
+// The tap comes in the frame the die comes to rest (it was made while the die rolled), beside a
+// piece that this frame's marking makes movable: it chooses nothing; the next one does.
+TEST_F(TapReachInPlay, ATapMadeWhileTheDieRolledTakesNothing) {
+    DiceController& d = start({H, N, H, N});
+    component<GameController>("GameController").HideInstructions3D();
+    frames(70);
+    testing::placePiece(*engine, 1, 1, 7);
+    testing::placePiece(*engine, 1, 2, 9);
+    frames(1);
+    a = pieceScreenRect(*engine->mainCamera(), pieceObject(1, 1));
+    b = pieceScreenRect(*engine->mainCamera(), pieceObject(1, 2));
+    across = std::abs(middle(b).x - middle(a).x) > std::abs(middle(b).y - middle(a).y) ? Vec2(0, 1) : Vec2(1, 0);
+    dp = pointScale(engine->screen());
+    testing::simulateThrow(*engine, d, 3);
+    EXPECT_EQ(chosenAfterTap(beside(a, 20)), "");
+    EXPECT_TRUE(testing::waitingForChoice(d));
+    EXPECT_EQ(chosenAfterTap(beside(a, 20)), "Player11");
+}
+
 TEST_F(TapReachInPlay, ATapOnTheRivalBetweenGoesToTheNearerMarkedPiece) {
     arrange();
     const Vec2 towardsB = glm::normalize(middle(b) - middle(a));
