@@ -677,4 +677,36 @@ std::shared_ptr<const Mesh> yardFrameMesh() {
     return m;
 }
 
+namespace {
+// A flat ring (an annulus from `inner` to 1) or, with inner 0, a disc, in the x-z plane, facing up.
+std::shared_ptr<Mesh> makeFlatRing(float inner, int segments, const char* name) {
+    MeshBuilder b;
+    const Vec3 up(0, 1, 0);
+    for (int k = 0; k < segments; ++k) {
+        const float a0 = 6.2831853f * static_cast<float>(k) / static_cast<float>(segments);
+        const float a1 = 6.2831853f * static_cast<float>(k + 1) / static_cast<float>(segments);
+        const Vec3 o0(std::cos(a0), 0, std::sin(a0)), o1(std::cos(a1), 0, std::sin(a1));
+        // Counter-clockwise seen from above (+y), so that the normal points up.
+        const uint32_t p = b.vertex(o0, up), q = b.vertex(o1, up);
+        if (inner > 0) {
+            const uint32_t r = b.vertex(o1 * inner, up), s = b.vertex(o0 * inner, up);
+            b.quad(p, s, r, q);
+        } else {
+            b.triangle(p, b.vertex(Vec3(0), up), q);
+        }
+    }
+    return b.build(name);
+}
+}  // namespace
+
+std::shared_ptr<const Mesh> burstRingMesh() {
+    static const std::shared_ptr<const Mesh> m = makeFlatRing(0.72f, 40, "burst ring");
+    return m;
+}
+
+std::shared_ptr<const Mesh> trailDotMesh() {
+    static const std::shared_ptr<const Mesh> m = makeFlatRing(0, 20, "trail dot");
+    return m;
+}
+
 }  // namespace ludo::content

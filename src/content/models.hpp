@@ -86,6 +86,11 @@ std::shared_ptr<const Mesh> handCursorMesh();
 inline constexpr float kYardFrameHalf = 3.7f;
 std::shared_ptr<const Mesh> yardFrameMesh();
 
+// Flat shapes in the x-z plane around the local origin, facing up, radius 1, white: a ring
+// (from 0.72 out) that marks a capture, and a disc for the trail a beaten piece leaves.
+std::shared_ptr<const Mesh> burstRingMesh();
+std::shared_ptr<const Mesh> trailDotMesh();
+
 // A round stage for showing one piece up close: a unit disc in the local x-y plane, seen from
 // both sides, lit warm in the middle and fading to the night blue of the menu at its rim.
 // Vertex-coloured, meant to be drawn unlit.

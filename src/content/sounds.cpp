@@ -250,6 +250,14 @@ ClipRef makeBeaten() {
     return makeClip("beaten", t.finish(0.6f));
 }
 
+ClipRef makeHomeward() {
+    // A quick falling whistle over a soft rush of air: a piece sent back along its path.
+    Track t(0.55, false);
+    t.tone(0, 0.55, 1100, 0.7f, {{1, 1}, {2, 0.2f}}, {0.01, 0.35, 0.08}, 260);
+    t.noise(0, 0.5, 0.35f, {0.02, 0.25, 0.1}, 500, 3500, 11);
+    return makeClip("homeward", t.finish(0.45f));
+}
+
 ClipRef makeGoal() {
     Track t(1.0, false);
     const int notes[] = {79, 84, 88, 91};  // G C E G
@@ -378,6 +386,10 @@ ClipRef step() {
 }
 ClipRef beaten() {
     static const ClipRef clip = makeBeaten();
+    return clip;
+}
+ClipRef homeward() {
+    static const ClipRef clip = makeHomeward();
     return clip;
 }
 ClipRef goal() {

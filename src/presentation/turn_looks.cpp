@@ -1,6 +1,14 @@
 #include "presentation/turn_looks.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include "board/board_geometry.hpp"
+#include "board/player_piece.hpp"
+#include "content/models.hpp"
+#include "content/sounds.hpp"
 #include "engine/dice_controller.hpp"
+#include "platform/audio.hpp"
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
@@ -89,6 +97,100 @@ void TurnSpotlight::onFrame() {
             noMove->setActive(false);
             noMoveUntil_ = -1;
         }
+    }
+}
+
+void CaptureLook::burst(Vec3 at) {
+    Engine& e = engine();
+    SceneObject& ring = e.createObject("CaptureBurst");
+    ring.transform().setPosition({at.x, content::kBoardSurfaceY + 0.02f, at.z});
+    ring.transform().setLocalScale(Vec3(0.4f));
+    auto& look = ring.addComponent<MeshRenderer>();
+    look.mesh = content::burstRingMesh();
+    look.color = {1, 0.25f, 0.2f, 1};
+    look.unlit = true;
+    look.castShadows = false;
+    look.receiveShadows = false;
+    e.tweens().scale(ring.transform(), Vec3(2.2f), 0.35f).onComplete([&e, &ring] {
+        e.tweens().scale(ring.transform(), Vec3(0.01f), 0.2f).onComplete([&e, &ring] { e.destroy(ring); });
+    });
+}
+
+void CaptureLook::dot(Vec3 at, Color c) {
+    Engine& e = engine();
+    SceneObject& d = e.createObject("HomewardTrail");
+    d.transform().setPosition({at.x, content::kBoardSurfaceY + 0.015f, at.z});
+    d.transform().setLocalScale(Vec3(0.3f));
+    auto& look = d.addComponent<MeshRenderer>();
+    look.mesh = content::trailDotMesh();
+    look.color = c;
+    look.unlit = true;
+    look.castShadows = false;
+    look.receiveShadows = false;
+    e.tweens().scale(d.transform(), Vec3(0.02f), trailSeconds).setEase(Ease::InOutQuad).onComplete([&e, &d] {
+        e.destroy(d);
+    });
+}
+
+void CaptureLook::onFrame() {
+    DiceController* dc = turnEngine;
+    if (!dc) return;
+    Engine& e = engine();
+    const float now = e.now();
+    if (dc->isSomePiecesBeaten && !wasBeaten_) {
+        // The capture: each beaten piece once, however often it is listed.
+        for (SceneObject* o : dc->BeatenPieces) {
+            if (std::any_of(walkers_.begin(), walkers_.end(), [o](const Walker& w) { return w.piece == o; })) continue;
+            const PlayerPiece* pp = o->getComponent<PlayerPiece>();
+            if (!pp) continue;
+            Walker w;
+            w.piece = o;
+            w.score = pp->playerScore;
+            w.from = w.to = o->transform().position();
+            w.stepAt = now;
+            const int turn = o->name().size() > 6 ? o->name()[6] - '0' : 0;
+            w.colour = content::teamColor(turn);
+            walkers_.push_back(w);
+            burst(w.from);
+        }
+        if (!walkers_.empty())
+            if (AudioSource* src = dc->audioSource()) src->playOneShot(content::homeward());
+    }
+    wasBeaten_ = dc->isSomePiecesBeaten;
+
+    for (auto it = walkers_.begin(); it != walkers_.end();) {
+        Walker& w = *it;
+        const PlayerPiece* pp = w.piece->getComponent<PlayerPiece>();
+        if (!pp || w.piece->isDestroyed()) {
+            it = walkers_.erase(it);
+            continue;
+        }
+        if (pp->playerScore != w.score) {
+            // The rules took a step (or two, for a piece listed twice) towards the yard.
+            w.from = pp->Position[static_cast<size_t>(std::clamp(w.score, 0, board::kGoalScore))];
+            w.score = pp->playerScore;
+            w.to = pp->Position[static_cast<size_t>(std::clamp(w.score, 0, board::kGoalScore))];
+            w.stepAt = now;
+            w.seconds = w.score == 0 ? 0.5f : std::max(dc->moveRateForBeatenPieces, 1.0f / 60);
+            dot(w.from, w.colour);
+        }
+        const float u = std::clamp((now - w.stepAt) / w.seconds, 0.0f, 1.0f);
+        const bool home = w.score == 0 && u >= 1;
+        const float lift = (w.score == 0 ? 2 * hop : hop) * 4 * u * (1 - u);
+        const Vec3 at = w.from + (w.to - w.from) * u + Vec3(0, lift, 0);
+        MeshRenderer* look = w.piece->getComponent<MeshRenderer>();
+        if (look) {
+            const bool bright = !home && std::fmod((now - w.stepAt + 10) * flashHz, 1.0f) < 0.5f;
+            look->color = bright ? Color{1.7f, 1.5f, 1.5f, 1} : Color{1, 1, 1, 1};
+        }
+        // Placed after the rules' own tween of this frame (see FollowFraming::apply).
+        Transform& t = w.piece->transform();
+        e.tweens().value(w.piece, &t, 0, 1, 0, [&t, at](float) { t.setPosition(at); });
+        if (home) {
+            it = walkers_.erase(it);
+            continue;
+        }
+        ++it;
     }
 }
 

@@ -4,6 +4,7 @@
 // nothing the rules decide or time waits for them.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/component.hpp"
 #include "platform/math.hpp"
@@ -51,6 +52,37 @@ private:
     float stoppedThrowAt_ = -1;  // the throw whose die was last found at rest
     int faceThrower_ = 0;        // and who threw it: the face the picture shows
     float noMoveThrowAt_ = -1;
+};
+
+// A capture that nobody can miss, on the rules' own timing: the moment pieces are beaten, a ring
+// bursts from the cell and the beaten pieces flash; on their way home each homeward step is a
+// hop along an arc, leaving a trail of fading dots in their colour, and the final glide onto the
+// home slot a higher one; a falling whistle goes with them. The rules move the pieces; this only
+// draws them somewhere along the step that the rules just made, ending where the rules put them.
+class CaptureLook : public ComponentOf<CaptureLook> {
+public:
+    DiceController* turnEngine = nullptr;
+    float hop = 0.9f;          // height of a step's arc, scene units (the glide home: twice)
+    float trailSeconds = 0.5f; // how long a dot of the trail takes to fade
+    float flashHz = 7;         // how fast a beaten piece flashes on its way home
+
+    void onFrame() override;
+    // Beaten pieces on their way home now, for tests.
+    int walking() const { return static_cast<int>(walkers_.size()); }
+
+private:
+    struct Walker {
+        SceneObject* piece = nullptr;
+        int score = 0;       // the progress last seen
+        Vec3 from{0}, to{0}; // the step under way
+        float stepAt = 0;
+        float seconds = 0.05f;
+        Color colour{1, 1, 1, 1};
+    };
+    void burst(Vec3 at);
+    void dot(Vec3 at, Color c);
+    std::vector<Walker> walkers_;
+    bool wasBeaten_ = false;
 };
 
 }  // namespace ludo

@@ -387,6 +387,8 @@ void buildLudoGame(Engine& e) {
     spotlight.noMove = hud.noMove;
     spotlight.noMoveText = hud.noMoveText;
 
+    looks.addComponent<CaptureLook>().turnEngine = &dc;
+
     // Everything around the board, placed for the screen from where the camera plays.
     auto& layout = looks.addComponent<BoardLayout>();
     layout.camera = &cam;

@@ -244,6 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
                                (kTableHalfSize - kTableViewHalfSize) / (2 * kTableHalfSize),
                                (kTableHalfSize + kTableViewHalfSize) / (2 * kTableHalfSize)},
                       MeshCase{"yard_frame", [] { return yardFrameMesh(); }},
+                      MeshCase{"burst_ring", [] { return burstRingMesh(); }},
+                      MeshCase{"trail_dot", [] { return trailDotMesh(); }},
                       MeshCase{"die", [] { return dieMesh(); }},
                       MeshCase{"die_distant", [] { return dieMesh()->distant; }},
                       MeshCase{"blue_distant", [] { return pieceMesh(1)->distant; }},

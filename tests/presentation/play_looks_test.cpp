@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/models.hpp"
+#include "content/sounds.hpp"
 #include "engine/dice_controller.hpp"
 #include "platform/camera.hpp"
 #include "platform/overlay.hpp"
@@ -321,6 +322,75 @@ TEST_F(Following, FramesTheWalkerAndTheCellsAheadAndGlidesInAndOutWithoutACut) {
     }
     EXPECT_TRUE(overview().enabled());
     EXPECT_LT(gap, 1e-2f) << "in its last frame it showed what the overview shows";
+}
+
+}  // namespace
+}  // namespace ludo
+
+namespace ludo {
+namespace {
+
+// A capture seen and heard --------------------------------------------------------------------
+
+class CaptureSeen : public testing::RulesFixture {
+protected:
+    // Red walks two cells onto a lone yellow piece, 20 cells out of its yard; frames are
+    // watched from the throw until the move is closed and the beaten piece lies home.
+    struct Watched {
+        bool burst = false, trail = false, flashed = false;
+        float highest = 0;       // the beaten piece's highest point on its way home
+        float closedAt = -1;     // when the move was closed
+        Vec3 restsAt{0};         // where it lies at the end
+    };
+    Watched capture(bool looks) {
+        DiceController& d = start({H, H, H, N});
+        component<CaptureLook>("GameLooks").setEnabled(looks);
+        const int cell = *board::BoardPositionForScore(3, 20);
+        testing::placePiece(*engine, 2, 1, testing::scoreForCell(2, cell) - 2);
+        testing::placePiece(*engine, 3, 1, 20);
+        d.whosturn = 2;
+        testing::simulateThrow(*engine, d, 2);
+        Watched w;
+        SceneObject& beaten = pieceObject(3, 1);
+        for (int i = 0; i < 600 && w.closedAt < 0; ++i) {
+            engine->step();
+            w.burst = w.burst || engine->find("CaptureBurst");
+            w.trail = w.trail || engine->find("HomewardTrail");
+            const Color c = beaten.getComponent<MeshRenderer>()->color;
+            w.flashed = w.flashed || c.r > 1.2f;
+            if (piece(3, 1).positionOnBoard == 0 && d.isSomePiecesBeaten)
+                w.highest = std::max(w.highest, beaten.transform().position().y);
+            if (!eventsNamed("closed").empty()) w.closedAt = eventsNamed("closed")[0]["time"].get<float>();
+        }
+        frames(60);  // the glide onto the home slot ends
+        w.restsAt = beaten.transform().position();
+        return w;
+    }
+};
+
+TEST_F(CaptureSeen, TheBeatenPieceIsMarkedHopsHomeWithATrailAndIsHeard) {
+    const Watched w = capture(true);
+    ASSERT_EQ(eventsNamed("beaten").size(), 1u);
+    EXPECT_TRUE(w.burst) << "a ring bursts from the cell";
+    EXPECT_TRUE(w.flashed) << "the beaten piece flashes";
+    EXPECT_TRUE(w.trail) << "it leaves a trail";
+    EXPECT_GT(w.highest, board::kBoardY + 0.5f) << "each step an arc";
+    EXPECT_EQ(engine->audio().playCount(content::homeward()->name), 1);
+    // It ends where the rules put it, at its normal colour, the marks gone.
+    const Vec3 slot = piece(3, 1).Position[0];
+    EXPECT_NEAR(glm::length(w.restsAt - slot), 0, 1e-4f);
+    EXPECT_EQ(pieceObject(3, 1).getComponent<MeshRenderer>()->color.r, 1.0f);
+    EXPECT_EQ(engine->find("CaptureBurst"), nullptr);
+    EXPECT_EQ(engine->find("HomewardTrail"), nullptr);
+}
+
+TEST_F(CaptureSeen, TheRulesKeepTheirTiming) {
+    const float with = capture(true).closedAt;
+    engine = std::make_unique<Engine>(testing::headlessOptions());
+    events.clear();
+    const float without = capture(false).closedAt;
+    ASSERT_GT(with, 0);
+    EXPECT_EQ(with, without) << "the move is closed at the same moment with or without the looks";
 }
 
 }  // namespace
