@@ -376,7 +376,9 @@ std::shared_ptr<Mesh> makePiece(int turn, float detail = 1) {
     auto seg = [detail](int n) { return std::max(6, static_cast<int>(std::lround(n * detail))); };
     const Rgba team = (turn >= 1 && turn <= 4) ? palette::kTeam[turn - 1] : palette::kWhite;
     const Color body = toVertexColor(team);
-    const Color base = toVertexColor(darker(team, 0.28f));
+    // The foot is nearly black, a trace of the colour left in it: seen from above it outlines
+    // the piece on any colour of the board, its own included.
+    const Color base = toVertexColor(darker(team, 0.82f));
     const Color collar = toVertexColor(rgb(0xf4f2ec));
     MeshBuilder mb;
     const ProfilePoint baseProfile[] = {

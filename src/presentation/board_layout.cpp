@@ -21,6 +21,17 @@ Vec3 projectFromPose(const Camera& camera, Vec3 position, Quat rotation, Vec3 wo
     return {r.x + (nx + 1) * 0.5f * r.w, r.y + (ny + 1) * 0.5f * r.h, v.z};
 }
 
+float canvasUnitPixels(const Engine& engine) {
+    const Rect area = engine.sceneArea();
+    return std::min(area.w / 1080.0f, area.h / 1920.0f);
+}
+
+Vec2 canvasPointOf(const Engine& engine, Vec2 screenPx) {
+    const Rect area = engine.sceneArea();
+    const float px = canvasUnitPixels(engine);
+    return px > 0 ? (screenPx - Vec2(area.x + area.w / 2, area.y + area.h / 2)) / px : Vec2(0);
+}
+
 namespace {
 
 RectTransform* rectOf(SceneObject* o) { return o ? o->getComponent<RectTransform>() : nullptr; }
@@ -80,7 +91,7 @@ void BoardLayout::place() {
     // The interface lives in the scene's part of the screen, as the canvas lays it out.
     const Screen screen = engine().screen();
     const Rect area = engine().sceneArea();
-    const float px = std::min(area.w / 1080.0f, area.h / 1920.0f);  // pixels per canvas unit
+    const float px = canvasUnitPixels(engine());
     if (!(px > 0)) return;
     const Vec2 middle(area.x + area.w / 2, area.y + area.h / 2);
     const Rect b = boardOnScreen();

@@ -11,6 +11,7 @@
 namespace ludo {
 
 class Camera;
+class Engine;
 class SceneObject;
 
 // Height of the strip at the bottom of the screen kept free for a banner advert, in points
@@ -24,6 +25,11 @@ inline constexpr float kBannerStripUnits = 3 * kBannerStripPoints;
 // point if it stood at `position` with `rotation`: screen pixels, origin bottom left; z is the
 // distance along the view axis.
 Vec3 projectFromPose(const Camera& camera, Vec3 position, Quat rotation, Vec3 world);
+
+// Pixels per unit of the interface's reference canvas, and the canvas position (anchored at its
+// middle) of a screen point: the canvas covers the scene's part of the screen.
+float canvasUnitPixels(const Engine& engine);
+Vec2 canvasPointOf(const Engine& engine, Vec2 screenPx);
 
 class BoardLayout : public ComponentOf<BoardLayout> {
 public:

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "board/board_geometry.hpp"
 #include "board/player_piece.hpp"
 #include "content/models.hpp"
 #include "content/sounds.hpp"
 #include "engine/dice_controller.hpp"
+#include "platform/camera.hpp"
+#include "presentation/board_layout.hpp"
 #include "platform/audio.hpp"
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
@@ -36,7 +39,7 @@ void TurnSpotlight::light(int turn) {
         plate->color = on ? Color{c.r, c.g, c.b, 1}
                           : mix(Color{c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, 0.85f}, Color{0.3f, 0.3f, 0.33f, 0.85f}, 0.35f);
         if (Image* rim = tag->getComponent<Image>()) rim->color = on ? Color{1, 0.93f, 0.6f, 1} : Color{0, 0, 0, 0};
-        if (Label* text = tag->getComponentInChildren<Label>())
+        if (Label* text = tag->getComponentInChildren<Label>(true))
             text->color = on ? Color{1, 1, 1, 1} : Color{0.82f, 0.84f, 0.88f, 1};
         Transform& t = tag->transform();
         tw.killAll(&t);
@@ -100,17 +103,28 @@ void TurnSpotlight::onFrame() {
     }
 }
 
-void CaptureLook::burst(Vec3 at) {
-    Engine& e = engine();
-    SceneObject& ring = e.createObject("CaptureBurst");
-    ring.transform().setPosition({at.x, content::kBoardSurfaceY + 0.02f, at.z});
-    ring.transform().setLocalScale(Vec3(0.4f));
-    auto& look = ring.addComponent<MeshRenderer>();
-    look.mesh = content::burstRingMesh();
-    look.color = {1, 0.25f, 0.2f, 1};
+namespace {
+
+// A flat unlit mark lying on the board at `at`, casting no shadow.
+SceneObject& boardMark(Engine& e, const char* name, Vec3 at, float lift, std::shared_ptr<const Mesh> mesh, Color c,
+                       float scale) {
+    SceneObject& o = e.createObject(name);
+    o.transform().setPosition({at.x, content::kBoardSurfaceY + lift, at.z});
+    o.transform().setLocalScale(Vec3(scale));
+    auto& look = o.addComponent<MeshRenderer>();
+    look.mesh = std::move(mesh);
+    look.color = c;
     look.unlit = true;
     look.castShadows = false;
     look.receiveShadows = false;
+    return o;
+}
+
+}  // namespace
+
+void CaptureLook::burst(Vec3 at) {
+    Engine& e = engine();
+    SceneObject& ring = boardMark(e, "CaptureBurst", at, 0.02f, content::burstRingMesh(), {1, 0.25f, 0.2f, 1}, 0.4f);
     e.tweens().scale(ring.transform(), Vec3(2.2f), 0.35f).onComplete([&e, &ring] {
         e.tweens().scale(ring.transform(), Vec3(0.01f), 0.2f).onComplete([&e, &ring] { e.destroy(ring); });
     });
@@ -118,15 +132,7 @@ void CaptureLook::burst(Vec3 at) {
 
 void CaptureLook::dot(Vec3 at, Color c) {
     Engine& e = engine();
-    SceneObject& d = e.createObject("HomewardTrail");
-    d.transform().setPosition({at.x, content::kBoardSurfaceY + 0.015f, at.z});
-    d.transform().setLocalScale(Vec3(0.3f));
-    auto& look = d.addComponent<MeshRenderer>();
-    look.mesh = content::trailDotMesh();
-    look.color = c;
-    look.unlit = true;
-    look.castShadows = false;
-    look.receiveShadows = false;
+    SceneObject& d = boardMark(e, "HomewardTrail", at, 0.015f, content::trailDotMesh(), c, 0.3f);
     e.tweens().scale(d.transform(), Vec3(0.02f), trailSeconds).setEase(Ease::InOutQuad).onComplete([&e, &d] {
         e.destroy(d);
     });
@@ -192,6 +198,72 @@ void CaptureLook::onFrame() {
         }
         ++it;
     }
+}
+
+void StackBadges::onFrame() {
+    DiceController* dc = turnEngine;
+    if (!dc || !camera) return;
+    // What decides the badges: every piece's cell, the camera's part of the screen and whether
+    // it shows the board from its place.
+    const bool view = camera->isActiveAndEnabled() && cameraObject &&
+                      glm::length(cameraObject->transform().position() - playPosition) < 0.01f;
+    uint64_t key = 1469598103934665603ull;
+    auto mixIn = [&key](uint64_t v) { key = (key ^ v) * 1099511628211ull; };
+    mixIn(view ? 1 : 2);
+    const Rect r = camera->pixelRect();
+    for (float v : {r.x, r.y, r.w, r.h}) mixIn(static_cast<uint64_t>(std::lround(v * 4)));
+    for (const auto& row : dc->clones)
+        for (SceneObject* o : row)
+            if (const PlayerPiece* pp = o ? o->getComponent<PlayerPiece>() : nullptr)
+                mixIn(static_cast<uint64_t>(pp->positionOnBoard + 1));
+    if (key == key_) return;
+    key_ = key;
+
+    size_t used = 0;
+    if (view) {
+        for (int turn = 1; turn <= 4; ++turn) {
+            // Cells holding two or more of this colour, in the order first seen.
+            std::vector<std::pair<int, int>> cells;  // cell, count
+            for (SceneObject* o : dc->clones[static_cast<size_t>(turn - 1)]) {
+                const PlayerPiece* pp = o ? o->getComponent<PlayerPiece>() : nullptr;
+                if (!pp || pp->positionOnBoard == 0) continue;
+                auto it = std::find_if(cells.begin(), cells.end(),
+                                       [&](const auto& c) { return c.first == pp->positionOnBoard; });
+                if (it == cells.end())
+                    cells.push_back({pp->positionOnBoard, 1});
+                else
+                    ++it->second;
+            }
+            for (const auto& [cell, count] : cells) {
+                const std::optional<Vec3> at = board::cellPosition(cell);
+                if (count < 2 || !at || used >= badges.size()) continue;
+                SceneObject* badge = badges[used++];
+                const Vec3 s = camera->worldToScreenPoint(*at);
+                if (auto* rt = badge->getComponent<RectTransform>())
+                    rt->anchoredPosition = canvasPointOf(engine(), {s.x, s.y}) + offset;
+                if (auto* rim = badge->getComponent<Image>()) rim->color = colours[static_cast<size_t>(turn - 1)];
+                if (Label* l = badge->getComponentInChildren<Label>(true)) l->text = std::to_string(count);
+                badge->setActive(true);
+            }
+        }
+    }
+    for (size_t i = used; i < badges.size(); ++i) badges[i]->setActive(false);
+}
+
+std::vector<std::pair<std::string, int>> StackBadges::shown() const {
+    std::vector<std::pair<std::string, int>> out;
+    for (SceneObject* b : badges) {
+        if (!b->activeSelf()) continue;
+        const Label* l = b->getComponentInChildren<Label>(true);
+        const Image* rim = b->getComponent<Image>();
+        int turn = 0;
+        for (int t = 1; t <= 4; ++t)
+            if (rim && rim->color.r == colours[static_cast<size_t>(t - 1)].r &&
+                rim->color.b == colours[static_cast<size_t>(t - 1)].b)
+                turn = t;
+        out.push_back({l ? l->text : "", turn});
+    }
+    return out;
 }
 
 }  // namespace ludo

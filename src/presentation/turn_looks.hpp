@@ -11,6 +11,7 @@
 
 namespace ludo {
 
+class Camera;
 class DiceController;
 class Image;
 class Label;
@@ -52,6 +53,28 @@ private:
     float stoppedThrowAt_ = -1;  // the throw whose die was last found at rest
     int faceThrower_ = 0;        // and who threw it: the face the picture shows
     float noMoveThrowAt_ = -1;
+};
+
+// Pieces of one colour that share a cell are drawn small and close together; a badge by the
+// stack says how many there are, readable from the overview. Shown while the overview shows
+// the board from where it plays; placed again only when a piece changes cell or the camera's
+// part of the screen changes.
+class StackBadges : public ComponentOf<StackBadges> {
+public:
+    DiceController* turnEngine = nullptr;
+    Camera* camera = nullptr;                  // the overview
+    SceneObject* cameraObject = nullptr;
+    Vec3 playPosition{103, 172.65f, 209};      // where the overview stands during play
+    std::vector<SceneObject*> badges;          // each an image holding a rim and a label
+    std::array<Color, 4> colours{};
+    Vec2 offset{34, 34};                       // canvas units from the stack's middle
+
+    void onFrame() override;
+    // The badges shown, as (number shown, colour), for tests.
+    std::vector<std::pair<std::string, int>> shown() const;
+
+private:
+    uint64_t key_ = 0;
 };
 
 // A capture that nobody can miss, on the rules' own timing: the moment pieces are beaten, a ring

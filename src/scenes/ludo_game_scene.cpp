@@ -87,6 +87,7 @@ struct Hud {
     SceneObject* messageBack = nullptr;
     Label* message = nullptr;
     SceneObject* tray = nullptr;
+    SceneObject* stacks = nullptr;
     SceneObject* trayDie = nullptr;
     Image* dieFrame = nullptr;
     SceneObject* noMove = nullptr;
@@ -140,6 +141,9 @@ Hud buildHud(UiBuilder& ui, SceneObject& canvas, const MatchConfig& cfg) {
             h.plates[n]->setEnabled(false);
         }
     }
+
+    // The stacks' counts sit on the board, under everything else.
+    h.stacks = &ui.node(&canvas, "StackBadges", fill());
 
     // The tray under the board: the face last thrown, framed in the thrower's colour, with
     // what the throw came to beside it ("No move" on its left, the bonus banner on its right).
@@ -351,9 +355,9 @@ void buildLudoGame(Engine& e) {
     hud.settingsButton->getComponent<Button>()->onClick.push_back([&gc] { gc.ShowSettingsPanel(); });
     hud.scorecardButton->getComponent<Button>()->onClick.push_back([&gc] { gc.ShowScoreBoard(); });
 
-    SceneObject& bonus = ui.node(hud.tray, "BonusTurn", at(0.5f, 0.5f, 0, 0, 400, 100));
+    SceneObject& bonus = ui.node(hud.tray, "BonusTurn", at(0.5f, 0.5f, 0, 0, 440, 100));
     SceneObject& banner = ui.image(&bonus, "Banner", fill(), gold, "", 50);
-    ui.label(&banner, "Text", fill(6), "Bonus throw!", 52, ink, TextAlign::Center, true);
+    ui.label(&banner, "Text", fill(6), "Bonus throw!", 50, ink, TextAlign::Center, true);
     banner.setActive(false);
     dc.bonusTurn = &bonus.addComponent<Animator>();
     auto& bonusLook = bonus.addComponent<ShowWhileSet>();
@@ -388,6 +392,20 @@ void buildLudoGame(Engine& e) {
     spotlight.noMoveText = hud.noMoveText;
 
     looks.addComponent<CaptureLook>().turnEngine = &dc;
+
+    // A count by every stack of one colour, under the panels.
+    auto& stacks = looks.addComponent<StackBadges>();
+    stacks.turnEngine = &dc;
+    stacks.camera = &cam;
+    stacks.cameraObject = &camObj;
+    for (int n = 1; n <= 8; ++n) {
+        SceneObject& badge = ui.image(hud.stacks, fmt::format("Stack{}", n), at(0.5f, 0.5f, 0, 0, 62, 62), white, "", 31);
+        ui.image(&badge, "Back", fill(5), {0.07f, 0.08f, 0.12f, 1}, "", 26);
+        ui.label(&badge, "Text", fill(4), "", 42, white, TextAlign::Center, true);
+        badge.setActive(false);
+        stacks.badges.push_back(&badge);
+    }
+    stacks.colours = spotlight.colours;
 
     // Everything around the board, placed for the screen from where the camera plays.
     auto& layout = looks.addComponent<BoardLayout>();

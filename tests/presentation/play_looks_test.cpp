@@ -395,3 +395,73 @@ TEST_F(CaptureSeen, TheRulesKeepTheirTiming) {
 
 }  // namespace
 }  // namespace ludo
+
+namespace ludo {
+namespace {
+
+// Stacks ---------------------------------------------------------------------------------------
+
+class Stacks : public testing::RulesFixture {
+protected:
+    StackBadges& badges() { return component<StackBadges>("GameLooks"); }
+    void settle() {
+        component<GameController>("GameController").HideInstructions3D();
+        frames(70);
+    }
+};
+
+TEST_F(Stacks, AStackOfOneColourShowsItsCountByItReadableFromTheOverview) {
+    DiceController& d = start({H, H, H, H});
+    settle();
+    const int shared = 30;  // a track cell
+    for (int k = 1; k <= 2; ++k) testing::placePiece(*engine, 1, k, testing::scoreForCell(1, shared));
+    for (int k = 1; k <= 3; ++k) testing::placePiece(*engine, 2, k, testing::scoreForCell(2, 5));
+    testing::placePiece(*engine, 3, 1, testing::scoreForCell(3, shared));  // a rival beside blue's pair
+    for (int k = 1; k <= 4; ++k) testing::placePiece(*engine, 4, k, 57);   // green home
+    testing::placePiece(*engine, 2, 4, testing::scoreForCell(2, 44));     // alone
+    d.AdjustPieces();
+    frames(1);
+    auto shown = badges().shown();
+    std::sort(shown.begin(), shown.end());
+    const std::vector<std::pair<std::string, int>> expected{{"2", 1}, {"3", 2}, {"4", 4}};
+    EXPECT_EQ(shown, expected) << "a count per colour and cell, none for a lone piece or a lone rival";
+
+    // Each badge is by its stack, and its number is drawn large enough to read.
+    Camera& cam = *engine->mainCamera();
+    engine->ui().layout();
+    const auto items = engine->ui().drawList();
+    for (SceneObject* b : badges().badges) {
+        if (!b->activeSelf()) continue;
+        const Rect r = b->getComponent<RectTransform>()->screenRect();
+        const std::string text = b->findChild("Text")->getComponent<Label>()->text;
+        const int cell = text == "2" ? shared : text == "3" ? *board::BoardPositionForScore(2, testing::scoreForCell(2, 5)) : 0;
+        if (cell) {
+            const Vec3 s = cam.worldToScreenPoint(*board::cellPosition(cell));
+            EXPECT_LT(glm::length(Vec2(r.x + r.w / 2, r.y + r.h / 2) - Vec2(s.x, s.y)), 3 * r.w) << text;
+        }
+        const bool drawn = std::any_of(items.begin(), items.end(), [&](const UiDrawItem& it) {
+            return it.kind == UiDrawItem::Kind::Text && it.text == text && it.fontPx >= 12;
+        });
+        EXPECT_TRUE(drawn) << text;
+    }
+
+    // The pair splits: its badge goes.
+    testing::placePiece(*engine, 1, 2, testing::scoreForCell(1, shared) + 1);
+    d.AdjustPieces();
+    frames(1);
+    shown = badges().shown();
+    EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](const auto& s) { return s.second == 1; }));
+}
+
+TEST_F(Stacks, NoBadgesWhileTheOverviewIsNotInPlace) {
+    DiceController& d = start({H, H, N, N});
+    for (int k = 1; k <= 2; ++k) testing::placePiece(*engine, 1, k, 10);
+    d.AdjustPieces();
+    frames(1);  // the opening: the camera circles
+    EXPECT_TRUE(badges().shown().empty());
+    settle();
+    EXPECT_EQ(badges().shown().size(), 1u);
+}
+
+}  // namespace
+}  // namespace ludo
