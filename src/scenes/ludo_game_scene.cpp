@@ -14,6 +14,7 @@
 #include "presentation/animator_looks.hpp"
 #include "presentation/board_layout.hpp"
 #include "presentation/follow_camera.hpp"
+#include "presentation/scoreboard_looks.hpp"
 #include "presentation/turn_looks.hpp"
 #include "presentation/music.hpp"
 #include "presentation/scene_behaviours.hpp"
@@ -175,10 +176,11 @@ SceneObject& modalPanel(UiBuilder& ui, SceneObject& canvas, const std::string& n
     return shadeObj;
 }
 
-SceneObject& scoreBoard(UiBuilder& ui, SceneObject& canvas, GameController& gc, int players) {
+SceneObject& scoreBoard(UiBuilder& ui, SceneObject& canvas, GameController& gc, DiceController& dc, int players) {
     // The labels and buttons that the game looks up sit directly below the panel object, which
     // covers the screen; the visible box is its first child.
     constexpr Vec2 box{900, 1150};
+    constexpr Color dim{0.8f, 0.85f, 1, 1};
     auto inBox = [&](float ax, float ay, float x, float y, float w, float h) {
         return at(0.5f, 0.5f, x + (ax - 0.5f) * box.x, y + (ay - 0.5f) * box.y, w, h);
     };
@@ -186,11 +188,33 @@ SceneObject& scoreBoard(UiBuilder& ui, SceneObject& canvas, GameController& gc, 
     ui.image(&sb, "Box", at(0.5f, 0.5f, 0, 0, box.x, box.y), panel, "", 50);
     ui.label(&sb, "Title", inBox(0.5f, 1, 0, -80, 840, 110), "Scoreboard", 72, gold, TextAlign::Center, true);
     ui.image(&sb, "Trophy", inBox(0.5f, 1, 0, -230, 160, 160), white, "trophy");
+    // During the game the board says who is still racing and how many pieces each has home;
+    // a finisher's round is captioned.
+    auto& racers = sb.addComponent<ScoreboardRacers>();
+    racers.turnEngine = &dc;
+    for (int t = 1; t <= 4; ++t) racers.colours[static_cast<size_t>(t - 1)] = kTurnColours[t - 1];
+    // A racer's line: its colour, its name and its pieces home.
+    auto racerLine = [&](SceneObject& row, ScoreboardRacers::Line& line, float left) {
+        SceneObject& dot = ui.image(&row, "Dot", {{0, 0.5f}, {0, 0.5f}, {left, 0}, {44, 44}, {0.5f, 0.5f}}, white, "", 22);
+        line.dot = dot.getComponent<Image>();
+        line.racer = &ui.label(&row, "Text_Racer", {{0, 0}, {1, 1}, {-20, 0}, {-420, 0}, {0.5f, 0.5f}}, "", 48, white,
+                               TextAlign::Left, true);
+        line.racer->ellipsis = true;
+        line.home = &ui.label(&row, "Text_Home", {{1, 0}, {1, 1}, {-165, 0}, {300, 0}, {0.5f, 0.5f}}, "", 42, dim,
+                              TextAlign::Right);
+        dot.setActive(false);
+    };
     if (players <= 2) {
-        ui.label(&sb, "Caption", inBox(0.5f, 1, 0, -380, 800, 70), "Winner", 52, {0.8f, 0.85f, 1, 1});
-        ui.label(&sb, "Text_Name", inBox(0.5f, 1, 0, -470, 800, 100), "", 70, white, TextAlign::Center, true).ellipsis =
-            true;
-        ui.label(&sb, "Text_Rounds", inBox(0.5f, 1, 0, -570, 800, 80), "", 52, gold);
+        // With two the board opens only once there is a winner (no scorecard button in play).
+        ui.label(&sb, "Caption", inBox(0.5f, 1, 0, -380, 800, 70), "Winner", 52, dim);
+        ScoreboardRacers::Line winner;
+        winner.finisher = &ui.label(&sb, "Text_Name", inBox(0.5f, 1, 0, -470, 800, 100), "", 70, white,
+                                    TextAlign::Center, true);
+        winner.finisher->ellipsis = true;
+        winner.roundCaption =
+            &ui.label(&sb, "RoundCaption", inBox(0.5f, 1, 0, -545, 800, 56), "finished in round", 42, dim).object();
+        winner.round = &ui.label(&sb, "Text_Rounds", inBox(0.5f, 1, 0, -610, 800, 80), "", 56, gold, TextAlign::Center, true);
+        racers.lines.push_back(winner);
     } else {
         SceneObject& all = ui.node(&sb, "Panel_allRanks", at(0.5f, 0.5f, 0, -60, box.x - 80, box.y - 520));
         for (int n = 1; n <= players; ++n) {
@@ -198,13 +222,20 @@ SceneObject& scoreBoard(UiBuilder& ui, SceneObject& canvas, GameController& gc, 
             SceneObject& row = ui.image(&all, fmt::format("Panel_single{}", n),
                                         {{0, 1}, {1, 1}, {0, y}, {0, 100}, {0.5f, 0.5f}},
                                         {1, 1, 1, 0.08f}, "", 30);
-            ui.label(&row, "Text_Place", {{0, 0}, {0, 1}, {70, 0}, {100, 0}, {0.5f, 0.5f}},
-                     fmt::format("{}.", n), 52, gold, TextAlign::Center, true);
-            ui.label(&row, "Text_Name", {{0, 0}, {1, 1}, {40, 0}, {-300, 0}, {0.5f, 0.5f}}, "", 52, white,
-                     TextAlign::Left, true)
-                .ellipsis = true;
-            ui.label(&row, "Text_Rounds", {{1, 0}, {1, 1}, {-100, 0}, {180, 0}, {0.5f, 0.5f}}, "", 44,
-                     {0.8f, 0.85f, 1, 1}, TextAlign::Right);
+            ScoreboardRacers::Line line;
+            line.place = &ui.label(&row, "Text_Place", {{0, 0}, {0, 1}, {70, 0}, {100, 0}, {0.5f, 0.5f}},
+                                   fmt::format("{}.", n), 52, gold, TextAlign::Center, true)
+                              .object();
+            line.finisher = &ui.label(&row, "Text_Name", {{0, 0}, {1, 1}, {40, 0}, {-300, 0}, {0.5f, 0.5f}}, "", 52, white,
+                                      TextAlign::Left, true);
+            line.finisher->ellipsis = true;
+            line.roundCaption = &ui.label(&row, "RoundCaption", {{1, 0}, {1, 1}, {-250, 0}, {150, 0}, {0.5f, 0.5f}},
+                                          "round", 40, dim, TextAlign::Right)
+                                     .object();
+            line.round = &ui.label(&row, "Text_Rounds", {{1, 0}, {1, 1}, {-100, 0}, {180, 0}, {0.5f, 0.5f}}, "", 48,
+                                   gold, TextAlign::Right, true);
+            racerLine(row, line, 70);
+            racers.lines.push_back(line);
         }
         SceneObject& cont = ui.button(&sb, "ButtonContinue", inBox(0.5f, 0, 0, 300, 520, 120), "Continue",
                                       [&gc] { gc.HideScoreBoard(); }, colors::green);
@@ -421,9 +452,9 @@ void buildLudoGame(Engine& e) {
     tagsInPlace.camera = &camObj;
     tagsInPlace.tags = hud.tags;
 
-    gc.ScoreBoardP2 = &scoreBoard(ui, canvas, gc, 2);
-    gc.ScoreBoardP3 = &scoreBoard(ui, canvas, gc, 3);
-    gc.ScoreBoardP4 = &scoreBoard(ui, canvas, gc, 4);
+    gc.ScoreBoardP2 = &scoreBoard(ui, canvas, gc, dc, 2);
+    gc.ScoreBoardP3 = &scoreBoard(ui, canvas, gc, dc, 3);
+    gc.ScoreBoardP4 = &scoreBoard(ui, canvas, gc, dc, 4);
     gc.ScoreBoardPanel = gc.ScoreBoardP2;
 
     // Instructions, shown when the game opens.

@@ -465,3 +465,66 @@ TEST_F(Stacks, NoBadgesWhileTheOverviewIsNotInPlace) {
 
 }  // namespace
 }  // namespace ludo
+
+namespace ludo {
+namespace {
+
+// The scoreboard during the game -------------------------------------------------------------
+
+class Board : public testing::RulesFixture {
+protected:
+    SceneObject& sb() { return *dc().ScoreBoardPanel; }
+    // What a line shows: "1. name round 12" for a finisher, "name: 2 of 4 home" for a racer.
+    std::string line(const std::string& row) {
+        SceneObject* r = sb().findChild(row);
+        auto text = [&](const char* name) {
+            SceneObject* o = r->findChild(name);
+            return o && o->activeInHierarchy() ? o->getComponent<Label>()->text : std::string();
+        };
+        if (!text("Text_Racer").empty()) return text("Text_Racer") + ": " + text("Text_Home");
+        if (text("Text_Name").empty()) return "";
+        return text("Text_Place") + " " + text("Text_Name") + " " + text("RoundCaption") + " " + text("Text_Rounds");
+    }
+    void finish(int turn) {
+        DiceController& d = dc();
+        for (int k = 1; k <= 3; ++k) testing::placePiece(*engine, turn, k, 57);
+        testing::placePiece(*engine, turn, 4, 54);
+        d.whosturn = turn;
+        testing::simulateThrow(*engine, d, 3);
+        finishMove();
+    }
+};
+
+TEST_F(Board, ShowsWhoIsRacingAndTheirPiecesHomeThenTheFinishersWithTheirRound) {
+    DiceController& d = start({H, C, C, H});
+    testing::placePiece(*engine, 1, 1, 57);
+    testing::placePiece(*engine, 1, 2, 57);
+    component<GameController>("GameController").ShowScoreBoard();
+    frames(1);
+    EXPECT_EQ(line("Panel_allRanks/Panel_single1"), "Player 1: 2 of 4 home");
+    EXPECT_EQ(line("Panel_allRanks/Panel_single2"), "CPU1: 0 of 4 home");
+    EXPECT_EQ(line("Panel_allRanks/Panel_single3"), "CPU2: 0 of 4 home");
+    EXPECT_EQ(line("Panel_allRanks/Panel_single4"), "Player 4: 0 of 4 home");
+    component<GameController>("GameController").HideScoreBoard();
+
+    d.NoOfTurnsVal_int = 12;
+    finish(3);  // CPU2 finishes first; the scoreboard opens by itself
+    frames(1);
+    EXPECT_EQ(line("Panel_allRanks/Panel_single1"), "1. CPU2 round 12");
+    EXPECT_EQ(line("Panel_allRanks/Panel_single2"), "Player 1: 2 of 4 home");
+    EXPECT_EQ(line("Panel_allRanks/Panel_single3"), "CPU1: 0 of 4 home");
+    EXPECT_EQ(line("Panel_allRanks/Panel_single4"), "Player 4: 0 of 4 home");
+}
+
+TEST_F(Board, WithTwoTheWinnersRoundIsCaptioned) {
+    DiceController& d = start({H, N, C, N});
+    d.NoOfTurnsVal_int = 9;
+    finish(3);
+    frames(1);
+    EXPECT_EQ(sb().findChild("Text_Name")->getComponent<Label>()->text, "CPU1");
+    EXPECT_EQ(sb().findChild("Text_Rounds")->getComponent<Label>()->text, "9");
+    EXPECT_TRUE(sb().findChild("RoundCaption")->activeSelf());
+}
+
+}  // namespace
+}  // namespace ludo
