@@ -327,6 +327,12 @@ void Engine::runBegins() {
 
 // The frame -------------------------------------------------------------------------------
 
+void Engine::beginLoadedScene() {
+    if (!sceneToBegin_ || paused()) return;
+    sceneToBegin_ = false;
+    runBegins();
+}
+
 void Engine::processInput() {
     input_.pressed_ = false;
     input_.pressedRaw_ = false;
@@ -334,6 +340,12 @@ void Engine::processInput() {
     if (input_.queue_.empty()) return;
     ui_.layout();
     while (!input_.queue_.empty()) {
+        // A scene loaded behind a modal overlay begins once the overlay has gone: one event
+        // can close it and the next reach the scene in the same frame.
+        if (sceneToBegin_ && !paused()) {
+            beginLoadedScene();
+            ui_.layout();
+        }
         InputEvent e = std::move(input_.queue_.front());
         input_.queue_.pop_front();
         if (input_.observer) input_.observer(e);
@@ -434,10 +446,7 @@ void Engine::step() {
     // 2. Input: overlays, then widgets, then 3D colliders through the main camera. A scene
     // loaded since the last frame begins before it, so that a tap in its first frame cannot
     // reach one of its controllers before that controller has started.
-    if (sceneToBegin_ && !paused()) {
-        sceneToBegin_ = false;
-        runBegins();
-    }
+    beginLoadedScene();
     processInput();
     // 3 to 6, unless a modal overlay pauses the scene.
     if (!paused()) sceneFrame(dt);

@@ -179,6 +179,8 @@ public:
 
 private:
     void processInput();
+    // The onBegin of a scene loaded since the last frame, unless a modal overlay pauses it.
+    void beginLoadedScene();
     void runCreates();
     void create(Component& c);
     void runBegins();

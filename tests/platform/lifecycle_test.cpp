@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine.hpp"
+#include "platform/overlay.hpp"
 #include "support/game_fixture.hpp"
 
 namespace ludo {
@@ -179,6 +180,47 @@ TEST(Lifecycle, ALoadedSceneBeginsBeforeItsFirstFramesInput) {
     e.input().queueTap({540, 960});
     e.step();
     EXPECT_EQ(ev, (Events{"controller.begin", "click, begun yes", "controller.frame3"}));
+}
+
+// The same when the scene was loaded behind a modal overlay (a full-screen advert): a press
+// that closes the overlay and a tap after it in the same frame find the scene begun.
+TEST(Lifecycle, ASceneLoadedBehindAModalOverlayBeginsBeforeTheTapAfterItCloses) {
+    struct Modal : ScreenOverlay {
+        UiSystem* ui = nullptr;
+        bool modal() const override { return true; }
+        bool press(Vec2) override {
+            ui->removeOverlay(*this);
+            return true;
+        }
+        void draw(Screen, std::vector<UiDrawItem>&) const override {}
+    } modal;
+    Engine e(testing::headlessOptions());
+    modal.ui = &e.ui();
+    Events ev;
+    Recorder* controller = nullptr;
+    e.registerScene("S", [&](Engine& en) {
+        SceneObject& c = en.createObject("controller");
+        controller = &addRecorder(c, ev, "controller");
+        SceneObject& canvas = en.createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        SceneObject& b = en.createObject("button", &canvas);
+        auto& rt = b.addComponent<RectTransform>();
+        rt.anchorMin = {0, 0};
+        rt.anchorMax = {1, 1};
+        b.addComponent<Button>().onClick.push_back(
+            [&] { ev.push_back(std::string("click, begun ") + (controller->begun() ? "yes" : "no")); });
+    });
+    e.loadSceneNow("S");
+    e.step();
+    e.ui().addOverlay(modal);
+    e.loadScene("S");
+    e.step();  // the load, at the end of this frame, behind the overlay
+    e.step();
+    ev.clear();
+    e.input().queueTap({540, 960});  // closes the overlay
+    e.input().queueTap({540, 960});  // on the button
+    e.step();
+    EXPECT_EQ(ev, (Events{"controller.begin", "click, begun yes", "controller.frame4"}));
 }
 
 TEST(Lifecycle, CloneCopiesTreeAndComponentsAtPositionAndRotation) {
