@@ -378,7 +378,7 @@ std::shared_ptr<Mesh> makePiece(int turn, float detail = 1) {
     const Color body = toVertexColor(team);
     // The foot is nearly black, a trace of the colour left in it: seen from above it outlines
     // the piece on any colour of the board, its own included.
-    const Color base = toVertexColor(darker(team, 0.82f));
+    const Color base = toVertexColor(darker(team, 0.66f));
     const Color collar = toVertexColor(rgb(0xf4f2ec));
     MeshBuilder mb;
     const ProfilePoint baseProfile[] = {

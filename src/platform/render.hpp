@@ -71,6 +71,8 @@ public:
     Color color{1, 1, 1, 1};
     float intensity = 1;
     bool castShadows = true;
+    // How much of this light a shadow takes away: 1 all of it, 0.5 half.
+    float shadowStrength = 1;
 };
 
 // Boolean parameters of an animation; the look of each is the renderer's or a behaviour's.

@@ -266,4 +266,40 @@ std::vector<std::pair<std::string, int>> StackBadges::shown() const {
     return out;
 }
 
+float FireworkShow::draw() {
+    seed_ ^= seed_ << 13;
+    seed_ ^= seed_ >> 17;
+    seed_ ^= seed_ << 5;
+    return static_cast<float>(seed_ & 0xffffff) / static_cast<float>(0x1000000);
+}
+
+void FireworkShow::onFrame() {
+    auto* ps = fountain ? fountain->getComponent<ParticleSystem>() : nullptr;
+    Engine& e = engine();
+    const float now = e.now();
+    if (!ps || !ps->isPlaying() || colours.empty()) {
+        next_ = now;
+        return;
+    }
+    if (now < next_) return;
+    next_ = now + every;
+    SceneObject& burst = e.createObject("FireworkBurst");
+    const float x = (draw() * 2 - 1) * spread, z = (draw() * 2 - 1) * spread, y = 3 + 3 * draw();
+    burst.transform().setPosition(centre + Vec3(x, y, z));
+    auto& sparks = burst.addComponent<ParticleSystem>();
+    const Color c = colours[static_cast<size_t>(draw() * static_cast<float>(colours.size())) % colours.size()];
+    sparks.palette = {c, c, {1, 1, 1, 1}};
+    sparks.rate = 2600;  // some forty sparks in the one frame it emits
+    sparks.speed = 7;
+    sparks.lifetime = 1.3f;
+    sparks.gravity = 3;
+    sparks.size = 0.5f;
+    sparks.play();
+    // One frame of sparks, then they fly and fade; the object goes when the last has faded.
+    e.tweens().value(&burst, &sparks, 0, 1, 0.02f, [](float) {}).onComplete([&sparks] { sparks.stop(); });
+    e.tweens().value(&burst, &burst, 0, 1, sparks.lifetime + 0.1f, [](float) {}).onComplete([&e, &burst] {
+        e.destroy(burst);
+    });
+}
+
 }  // namespace ludo

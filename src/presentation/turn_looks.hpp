@@ -77,6 +77,25 @@ private:
     uint64_t key_ = 0;
 };
 
+// Fireworks a player notices: while the goal's fountain plays (the turn engine starts and stops
+// it), bursts of sparks open above the board one after another, each in one bright colour.
+// Their places come from a generator of their own: the game's draws stay the game's.
+class FireworkShow : public ComponentOf<FireworkShow> {
+public:
+    SceneObject* fountain = nullptr;   // the turn engine's fireworks
+    Vec3 centre{0, 0, 0};              // above the board's middle
+    float spread = 6;                  // how far from the middle a burst may open
+    float every = 0.3f;                // seconds between bursts
+    std::vector<Color> colours;
+
+    void onFrame() override;
+
+private:
+    float next_ = 0;
+    uint32_t seed_ = 0x9e3779b9u;
+    float draw();  // 0 to 1
+};
+
 // A capture that nobody can miss, on the rules' own timing: the moment pieces are beaten, a ring
 // bursts from the cell and the beaten pieces flash; on their way home each homeward step is a
 // hop along an arc, leaving a trail of fading dots in their colour, and the final glide onto the

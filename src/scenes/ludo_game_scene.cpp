@@ -323,7 +323,10 @@ void buildLudoGame(Engine& e) {
 
     SceneObject& sun = e.createObject("Directional Light");
     sun.transform().setEulerAngles({55, -30, 0});
-    sun.addComponent<Light>().intensity = 1.0f;
+    auto& sunLight = sun.addComponent<Light>();
+    sunLight.intensity = 1.0f;
+    // Soft shadows: a piece's shadow darkens what it falls on without blotting it out.
+    sunLight.shadowStrength = 0.55f;
     SceneObject& ambient = e.createObject("Ambient Light");
     auto& amb = ambient.addComponent<Light>();
     amb.kind = Light::Kind::Ambient;
@@ -331,7 +334,12 @@ void buildLudoGame(Engine& e) {
 
     SceneObject& fireworks = e.createObject("fireworks2");
     fireworks.transform().setPosition({kBoardX, kBoardY + 2, kBoardZ});
-    fireworks.addComponent<ParticleSystem>();
+    auto& fountain = fireworks.addComponent<ParticleSystem>();
+    // A fountain that reads from the overview: bigger, faster, brighter sparks.
+    fountain.rate = 170;
+    fountain.speed = 9;
+    fountain.size = 0.45f;
+    fountain.lifetime = 1.8f;
     fireworks.addComponent<particlesystem>();
 
     // The piece templates, one per colour in turn order.
@@ -423,6 +431,11 @@ void buildLudoGame(Engine& e) {
     spotlight.noMoveText = hud.noMoveText;
 
     looks.addComponent<CaptureLook>().turnEngine = &dc;
+    auto& show = looks.addComponent<FireworkShow>();
+    show.fountain = &fireworks;
+    show.centre = {kBoardX, kBoardY, kBoardZ};
+    show.colours = {{1, 0.35f, 0.3f, 1}, {1, 0.85f, 0.25f, 1}, {0.35f, 0.75f, 1, 1}, {0.45f, 1, 0.5f, 1},
+                    {1, 0.5f, 0.95f, 1}};
 
     // A count by every stack of one colour, under the panels.
     auto& stacks = looks.addComponent<StackBadges>();

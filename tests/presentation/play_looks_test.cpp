@@ -528,3 +528,26 @@ TEST_F(Board, WithTwoTheWinnersRoundIsCaptioned) {
 
 }  // namespace
 }  // namespace ludo
+
+namespace ludo {
+namespace {
+
+TEST_F(Board, AGoalSetsOffBurstsOfFireworksThatEndWithTheFountain) {
+    DiceController& d = start({H, N, C, N});
+    testing::placePiece(*engine, 1, 1, 55);
+    testing::simulateThrow(*engine, d, 2);
+    int bursts = 0, alive = 0;
+    ASSERT_TRUE(testing::stepUntil(*engine, [&] {
+        int now = 0;
+        for (SceneObject* o : engine->roots()) now += o->name() == "FireworkBurst";
+        bursts += std::max(0, now - alive);  // the new ones (one opens at a time)
+        alive = now;
+        return !d.fireworks2->getComponent<ParticleSystem>()->isPlaying() && !eventsNamed("goal").empty();
+    }, 800));
+    EXPECT_GE(bursts, 8) << "a burst every few tenths of a second for the fountain's five";
+    frames(120);
+    EXPECT_EQ(engine->find("FireworkBurst"), nullptr) << "the last has faded and gone";
+}
+
+}  // namespace
+}  // namespace ludo

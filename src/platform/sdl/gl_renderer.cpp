@@ -66,6 +66,7 @@ uniform vec3 uLight0Dir;   // direction the light travels, unit length
 uniform vec3 uLight0Color;
 uniform vec3 uLight1Dir;
 uniform vec3 uLight1Color;
+uniform float uShadowStrength;  // the share of light 0 that its shadow takes away
 // Four interpolated values a vertex (a software driver sets up every one of them for every
 // triangle): the colour is folded into the two lights, and the shadow-map position needs no w
 // (the light's projection is orthographic).
@@ -94,8 +95,10 @@ void main() {
         if (uLightCount > 1) fill += uLight1Color * max(dot(n, -uLight1Dir), 0.0);
     }
     vUvBias = vec4(aUv, bias, 0.0);
-    vFill = vec4(color.rgb * fill, color.a);
-    vKey = color.rgb * key;
+    // What no shadow can take away goes with the fill light, so the fragment stage stays as it
+    // is: fill + key * lit.
+    vFill = vec4(color.rgb * (fill + key * (1.0 - uShadowStrength)), color.a);
+    vKey = color.rgb * key * uShadowStrength;
     gl_Position = uViewProj * p;
 }
 )";
@@ -302,6 +305,7 @@ struct LightState {
     Vec3 color;  // times the intensity
     Vec3 direction;
     bool castShadows;
+    float shadowStrength;
 };
 
 struct DrawRecord {
@@ -509,7 +513,7 @@ struct GlRenderer::Impl {
     struct MeshProgram {
         Program p;
         GLint model, normalMat, viewProj, shadowMat, color, ambient, lightCount, light0Dir,
-            light0Color, light1Dir, light1Color, lit, shadowed, movingBox;
+            light0Color, light1Dir, light1Color, lit, shadowed, movingBox, shadowStrength;
         bool tried = false, ready = false;
     };
     MeshProgram meshProgs[2];  // [alphaTest]
@@ -730,6 +734,7 @@ bool GlRenderer::Impl::buildMeshProgram(int i, std::string& error) {
     mp.lightCount = mp.p.loc("uLightCount");
     mp.light0Dir = mp.p.loc("uLight0Dir");
     mp.light0Color = mp.p.loc("uLight0Color");
+    mp.shadowStrength = mp.p.loc("uShadowStrength");
     mp.light1Dir = mp.p.loc("uLight1Dir");
     mp.light1Color = mp.p.loc("uLight1Color");
     mp.lit = mp.p.loc("uLit");
@@ -1199,6 +1204,7 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const CameraState& cam,
         gl::Uniform3fv(mp.light0Color, 1, glm::value_ptr(lightColor[0]));
         gl::Uniform3fv(mp.light1Dir, 1, glm::value_ptr(lightDir[1]));
         gl::Uniform3fv(mp.light1Color, 1, glm::value_ptr(lightColor[1]));
+        gl::Uniform1f(mp.shadowStrength, dirs.empty() ? 1.0f : dirs[0]->shadowStrength);
         gl::Uniform4fv(mp.movingBox, 1, glm::value_ptr(movingBox));
     }
     gl::ActiveTexture(GL_TEXTURE1);
@@ -1499,6 +1505,7 @@ void GlRenderer::Impl::present(const FrameData& f) {
         key.add(l.color);
         key.add(l.direction);
         key.add(l.castShadows);
+        key.add(l.shadowStrength);
     }
     key.add(shadowValid);
     key.add(staticHash);
@@ -1688,8 +1695,10 @@ void GlRenderer::render(Engine& engine) {
     bool shadowLight = false;
     for (Light* l : engine.findComponents<Light>()) {
         const LightState ls{l->kind, Vec3(l->color.r, l->color.g, l->color.b) * l->intensity,
-                            glm::normalize(l->transform().forward()), l->castShadows};
+                            glm::normalize(l->transform().forward()), l->castShadows,
+                            std::clamp(l->shadowStrength, 0.0f, 1.0f)};
         h.add(ls.kind);
+        h.add(ls.shadowStrength);
         h.add(ls.color);
         h.add(ls.direction);
         h.add(ls.castShadows);
