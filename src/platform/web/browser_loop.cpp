@@ -7,6 +7,7 @@
 #include <utility>
 
 // In library_ludo.js.
+extern "C" void ludoFramesDone(double count);
 extern "C" void ludoNotifyEnd(int status);
 
 namespace ludo::web {
@@ -18,6 +19,7 @@ struct Loop {
     std::function<bool()> step;
     std::function<void()> end;
     bool over = false;
+    double frames = 0;
 };
 
 Loop& loop() {
@@ -31,12 +33,16 @@ void tick(void*) {
     bool more = true;
     if (l.pace == Pace::AnimationFrames) {
         more = l.step();
+        ++l.frames;
     } else {
         // A slice short enough that the page still answers its events and timers between two.
         const double until = emscripten_get_now() + 20.0;
-        do more = l.step();
-        while (more && emscripten_get_now() < until);
+        do {
+            more = l.step();
+            ++l.frames;
+        } while (more && emscripten_get_now() < until);
     }
+    ludoFramesDone(l.frames);
     if (more) return;
     l.over = true;
     emscripten_cancel_main_loop();
@@ -53,6 +59,7 @@ void runLoop(Pace pace, std::function<bool()> step, std::function<void()> end) {
     l.step = std::move(step);
     l.end = std::move(end);
     l.over = false;
+    l.frames = 0;
     emscripten_set_main_loop_arg(&tick, nullptr, 0, 0);
     // setImmediate-like (through postMessage): unlike timeouts, not held to 4 ms or more.
     if (pace == Pace::AsFastAsPossible) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);

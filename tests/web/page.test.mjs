@@ -1,0 +1,137 @@
+// The game's page in headless Chromium at a phone's viewport, by touch: it loads with no
+// error, its first frame shows the board, a tap throws the die and a tap is taken once.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { startServer, launchBrowser, openGame, setBase, waitFor, traceEvents, phone } from "./browser.mjs";
+
+let server, browser;
+before(async () => {
+  server = await startServer();
+  setBase(server.url);
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+const game = { scene: "LudoGame", seed: "3", "skip-instructions": "", trace: "" };
+
+// Where the saturated reds, yellows, greens and blues of a screenshot lie: each colour's share
+// of the picture and its centroid in fractions of the picture's width and height.
+async function colours(page) {
+  const png = await page.screenshot({ encoding: "base64" });
+  return page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = "data:image/png;base64," + data;
+    await image.decode();
+    const c = document.createElement("canvas");
+    c.width = image.width;
+    c.height = image.height;
+    const g = c.getContext("2d");
+    g.drawImage(image, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const sums = { red: [0, 0, 0], yellow: [0, 0, 0], green: [0, 0, 0], blue: [0, 0, 0] };
+    for (let y = 0; y < c.height; y += 2)
+      for (let x = 0; x < c.width; x += 2) {
+        const i = (y * c.width + x) * 4;
+        const r = px[i] / 255, gr = px[i + 1] / 255, b = px[i + 2] / 255;
+        const max = Math.max(r, gr, b), min = Math.min(r, gr, b);
+        if (max < 0.5 || max - min < 0.45 * max) continue;
+        let h;
+        if (max === r) h = ((gr - b) / (max - min) + 6) % 6;
+        else if (max === gr) h = (b - r) / (max - min) + 2;
+        else h = (r - gr) / (max - min) + 4;
+        h *= 60;
+        const name = h >= 345 || h < 12 ? "red" : h >= 48 && h < 70 ? "yellow" :
+          h >= 100 && h < 160 ? "green" : h >= 200 && h < 235 ? "blue" : null;
+        if (!name) continue;
+        sums[name][0] += x;
+        sums[name][1] += y;
+        sums[name][2] += 1;
+      }
+    const n = Math.ceil(c.height / 2) * Math.ceil(c.width / 2);
+    const out = {};
+    for (const [name, [sx, sy, count]] of Object.entries(sums))
+      out[name] = { share: count / n, x: count ? sx / count / c.width : 0, y: count ? sy / count / c.height : 0 };
+    return out;
+  }, png);
+}
+
+test("the page loads and draws its first frame at the phone's pixel ratio, with no error", async () => {
+  const { page, problems } = await openGame(browser, game);
+  await waitFor(page, () => ludo.frames() >= 1);
+  const canvas = await page.evaluate(() => ({ width: Module.canvas.width, height: Module.canvas.height }));
+  // The drawing buffer is the viewport in device pixels (SDL rounds down).
+  assert.ok(Math.abs(canvas.width - phone.width * phone.deviceScaleFactor) < 1.5, `canvas width ${canvas.width}`);
+  assert.ok(Math.abs(canvas.height - phone.height * phone.deviceScaleFactor) < 1.5, `canvas height ${canvas.height}`);
+  await waitFor(page, () => ludo.frames() >= 30);
+  assert.equal(await page.evaluate(() => ludo.ended), false, "the program ended");
+  assert.deepEqual(problems(), []);
+  await page.close();
+});
+
+test("the first frame shows the board in its four colours, each yard in its corner", async () => {
+  const { page, problems } = await openGame(browser, game);
+  await waitFor(page, () => ludo.frames() >= 1);
+  const c = await colours(page);
+  for (const name of ["red", "yellow", "green", "blue"])
+    assert.ok(c[name].share > 0.02, `${name} covers ${(100 * c[name].share).toFixed(2)} % of the picture`);
+  // Blue's arm at the bottom left, red's top left, yellow's top right, green's bottom right.
+  const cx = (c.red.x + c.yellow.x + c.green.x + c.blue.x) / 4;
+  const cy = (c.red.y + c.yellow.y + c.green.y + c.blue.y) / 4;
+  const at = (name) => `${c[name].x < cx ? "left" : "right"} ${c[name].y < cy ? "top" : "bottom"}`;
+  assert.deepEqual(
+    { red: at("red"), yellow: at("yellow"), green: at("green"), blue: at("blue") },
+    { red: "left top", yellow: "right top", green: "right bottom", blue: "left bottom" });
+  assert.deepEqual(problems(), []);
+  await page.close();
+});
+
+test("a touch on the board throws the die, once, and starts the held sound", async () => {
+  const { page, problems } = await openGame(browser, game);
+  await waitFor(page, () => ludo.frames() >= 30);
+  assert.deepEqual(traceEvents(await page.evaluate(() => ludo.trace())), [], "nothing happened before the tap");
+  // Headless Chromium lets sound start without a gesture, which a phone does not: the sound is
+  // held as a phone holds it, and the tap must start it.
+  await page.evaluate(() => Module.SDL2.audioContext.suspend());
+  const board = await page.evaluate(() => ludo.inspect("BoardCentre"));
+  await page.touchscreen.tap(board.center[0], board.center[1]);
+  await waitFor(page, () => ludo.trace().includes('"rest"'), null, 30000);
+  const events = traceEvents(await page.evaluate(() => ludo.trace()));
+  assert.deepEqual(events[0], { ...events[0], event: "throw", turn: 1 });
+  // Blue is the one person at the table: only a tap throws for blue (the computer's yellow
+  // throws by itself once blue's throw is over).
+  assert.equal(events.filter((e) => e.event === "throw" && e.turn === 1).length, 1, "blue's throws");
+  await waitFor(page, () => Module.SDL2.audioContext.state === "running", null, 5000);
+  assert.deepEqual(problems(), []);
+  await page.close();
+});
+
+test("a tap on a toggle switches it once (the touch is not taken again as a mouse press)", async () => {
+  const { page, problems } = await openGame(browser, game);
+  await waitFor(page, () => ludo.frames() >= 30);
+  const inspect = (p) => page.evaluate((p) => ludo.inspect(p), p);
+  const tap = async (p) => {
+    const o = await inspect(p);
+    assert.ok(o && o.active, `${p} is on the screen`);
+    await page.touchscreen.tap(o.center[0], o.center[1]);
+  };
+  let presses = 0;
+  await page.exposeFunction("countMouse", () => ++presses);
+  await page.evaluate(() => document.addEventListener("mousedown", () => countMouse(), true));
+
+  await tap("Canvas/TopBar/SettingsButtonGame");
+  await waitFor(page, () => ludo.inspect("Canvas/SettingsPanel").active, null, 5000);
+  const off = "Canvas/SettingsPanel/Box/MusicRow/ToggleMusic/MImage_off";
+  assert.equal((await inspect(off)).active, false, "music starts on");
+  await tap("Canvas/SettingsPanel/Box/MusicRow/ToggleMusic");
+  await waitFor(page, (p) => ludo.inspect(p).active, off, 5000);
+  // Time for a second press to arrive, had the tap made one.
+  const frames = await page.evaluate(() => ludo.frames());
+  await waitFor(page, (n) => ludo.frames() >= n + 20, frames);
+  assert.equal((await inspect(off)).active, true, "music is off after one tap");
+  assert.equal(presses, 0, "the browser made mouse presses of the taps");
+  assert.deepEqual(problems(), []);
+  await page.close();
+});
