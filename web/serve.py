@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Serves the browser build: the page, ludo.js, ludo.wasm and ludo.data, with the headers the
-game needs (WebAssembly's type, cross-origin isolation for WebAssembly threads, no caching of
-a build that changes) and the gzip copies build-web writes when the browser takes gzip."""
+game needs (WebAssembly's type, no caching of a build that changes; it uses no WebAssembly
+threads, so no cross-origin isolation) and the gzip copies build-web writes when the browser
+takes gzip."""
 import argparse
 import http.server
 import os
@@ -13,8 +14,6 @@ TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/h
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 

@@ -92,12 +92,16 @@ double processCpuSeconds() {
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 // A page without WebAssembly threads makes the content on its one thread, one piece after
-// another, and opens the sound device at once (a browser answers at once; its sound starts
-// with the first touch on the page).
+// another.
 constexpr std::launch kContentLaunch = std::launch::deferred;
-constexpr SdlAudioOutput::Opening kAudioOpening = SdlAudioOutput::Opening::Now;
 #else
 constexpr std::launch kContentLaunch = std::launch::async;
+#endif
+#ifdef __EMSCRIPTEN__
+// SDL's Web Audio device opens only on the page's own thread, and at once (the browser starts
+// its sound with the first touch on the page).
+constexpr SdlAudioOutput::Opening kAudioOpening = SdlAudioOutput::Opening::Now;
+#else
 constexpr SdlAudioOutput::Opening kAudioOpening = SdlAudioOutput::Opening::InBackground;
 #endif
 
