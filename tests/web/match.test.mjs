@@ -12,7 +12,8 @@ import { startServer, launchBrowser, openGame, setBase, waitFor, traceEvents } f
 const native = process.env.LUDO_NATIVE;
 const muslMath = process.env.LUDO_MUSL_MATH;
 const seed = "11";
-const options = { scene: "LudoGame", players: "cpu,cpu,cpu,cpu", seed, "until-game-over": "", autoplay: "", "skip-instructions": "" };
+const options = { scene: "LudoGame", players: "cpu,cpu,cpu,cpu", seed, step: "0.025", "until-game-over": "", autoplay: "",
+  "skip-instructions": "" };
 
 let server, browser, scratch;
 before(async () => {

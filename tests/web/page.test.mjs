@@ -135,3 +135,18 @@ test("a tap on a toggle switches it once (the touch is not taken again as a mous
   assert.deepEqual(problems(), []);
   await page.close();
 });
+
+test("a bad address parameter stops the game with the reason on the page, never taken as another option", async () => {
+  for (const [parameters, reason] of [
+    [{ scene: "Nowhere" }, /--scene takes .*'Nowhere'/],
+    // Were the value a separate argument, it would be read as the --headless option.
+    [{ scene: "LudoGame", seed: "--headless" }, /--seed takes a whole number/],
+  ]) {
+    const { page } = await openGame(browser, parameters);
+    await waitFor(page, () => ludo.ended, null, 30000);
+    const shown = await page.evaluate(() => ({ status: ludo.status, text: document.getElementById("status").textContent }));
+    assert.equal(shown.status, 2, JSON.stringify(parameters));
+    assert.match(shown.text, reason);
+    await page.close();
+  }
+});
