@@ -10,6 +10,16 @@
 
 namespace ludo {
 
+namespace {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// A page without WebAssembly threads has no second thread to load on: an advert is made when
+// it is requested, and shows after the same delay.
+constexpr bool kLoadingThread = false;
+#else
+constexpr bool kLoadingThread = true;
+#endif
+}  // namespace
+
 struct HouseAds::Load {
     AdFormat format = AdFormat::Banner;
     int serial = 0;
@@ -48,7 +58,7 @@ private:
 HouseAds::HouseAds(Engine& engine, HouseAdsOptions options)
     : engine_(engine), options_(std::move(options)), random_(options_.seed ^ 0xAD5EEDull) {
     options_.fill = std::clamp(options_.fill, 0.0f, 1.0f);
-    thread_ = std::thread([this] { loadingThread(); });
+    if (kLoadingThread) thread_ = std::thread([this] { loadingThread(); });
     engine_.ui().addOverlay(*this);
 }
 
@@ -60,7 +70,7 @@ HouseAds::~HouseAds() {
         jobs_.clear();
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void HouseAds::loadingThread() {
@@ -101,6 +111,11 @@ std::shared_ptr<HouseAds::Load> HouseAds::request(AdFormat format) {
     const bool fills = random_.value01() < options_.fill;
     if (!fills) return load;
     pending_.push_back(load);
+    if (!kLoadingThread) {
+        if (options_.make) load->ad = options_.make(format, load->serial);
+        load->made.store(true, std::memory_order_release);
+        return load;
+    }
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(load);

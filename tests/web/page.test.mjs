@@ -91,7 +91,8 @@ test("the first frame shows the board in its four colours, each yard in its corn
 test("a touch on the board throws the die, once, and starts the held sound", async () => {
   const { page, problems } = await openGame(browser, game);
   await waitFor(page, () => ludo.frames() >= 30);
-  assert.deepEqual(traceEvents(await page.evaluate(() => ludo.trace())), [], "nothing happened before the tap");
+  const throws = (events) => events.filter((e) => e.event === "throw");
+  assert.deepEqual(throws(traceEvents(await page.evaluate(() => ludo.trace()))), [], "no throw before the tap");
   // Headless Chromium lets sound start without a gesture, which a phone does not: the sound is
   // held as a phone holds it, and the tap must start it.
   await page.evaluate(() => Module.SDL2.audioContext.suspend());
@@ -99,10 +100,10 @@ test("a touch on the board throws the die, once, and starts the held sound", asy
   await page.touchscreen.tap(board.center[0], board.center[1]);
   await waitFor(page, () => ludo.trace().includes('"rest"'), null, 30000);
   const events = traceEvents(await page.evaluate(() => ludo.trace()));
-  assert.deepEqual(events[0], { ...events[0], event: "throw", turn: 1 });
   // Blue is the one person at the table: only a tap throws for blue (the computer's yellow
   // throws by itself once blue's throw is over).
-  assert.equal(events.filter((e) => e.event === "throw" && e.turn === 1).length, 1, "blue's throws");
+  assert.equal(throws(events)[0].turn, 1, "the first throw is blue's");
+  assert.equal(throws(events).filter((e) => e.turn === 1).length, 1, "blue's throws");
   await waitFor(page, () => Module.SDL2.audioContext.state === "running", null, 5000);
   assert.deepEqual(problems(), []);
   await page.close();
