@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <thread>
 
 #include "app/autoplay.hpp"
@@ -214,6 +217,13 @@ Program::~Program() = default;
 Engine& Program::engine() { return *s_->engine; }
 
 int Program::start() {
+#ifdef __GLIBC__
+    // Large blocks (pictures, meshes, a scene's worth of objects) are mapped and unmapped on
+    // their own. By default glibc raises that threshold as such blocks are freed, after which
+    // they come from the heap and leave it fragmented: every restart of a game then left peak
+    // memory a little higher (some 2 MB over a hundred restarts, 0.1 MB with a fixed threshold).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     State& s = *s_;
     const Options& o = s.o;
     EngineOptions& eo = s.eo;

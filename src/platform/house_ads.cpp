@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/engine.hpp"
+#include "platform/render.hpp"
 #include "platform/sprites.hpp"
 #include "platform/ui.hpp"
 
@@ -151,7 +152,7 @@ void HouseAds::update(Engine& engine) {
         // A banner that a newer request has replaced never shows.
         if (l->format == AdFormat::Banner && l == newestBanner_.lock()) {
             shownBanner_ = l->ad;
-            if (l->ad.picture) engine.service<SpriteRegistry>().add(kBannerSprite, l->ad.picture);
+            present(kBannerSprite, bannerPicture_, l->ad.picture.get());
             report(AdEvent::Kind::Shown, AdFormat::Banner);
         }
     }
@@ -163,7 +164,7 @@ void HouseAds::open(const std::shared_ptr<Load>& load) {
     open_ = load;
     openedAt_ = engine_.clock().nowPrecise();
     closePressed_ = false;
-    if (load->ad.picture) engine_.service<SpriteRegistry>().add(kInterstitialSprite, load->ad.picture);
+    present(kInterstitialSprite, interstitialPicture_, load->ad.picture.get());
     report(AdEvent::Kind::Shown, AdFormat::Interstitial);
 }
 
@@ -173,6 +174,23 @@ Rect HouseAds::bannerRect(Screen s) {
     const float w = std::round(static_cast<float>(size.width) * k);
     const float h = std::round(static_cast<float>(size.height) * k);
     return {std::round((static_cast<float>(s.width) - w) / 2), 0, w, h};
+}
+
+void HouseAds::present(const char* sprite, std::shared_ptr<Texture>& slot, Texture* picture) {
+    if (!picture) return;
+    if (!slot) {
+        slot = std::make_shared<Texture>();
+        engine_.service<SpriteRegistry>().add(sprite, slot);
+    }
+    slot->name = picture->name;
+    slot->width = picture->width;
+    slot->height = picture->height;
+    // An advert is shown once: its picture is not needed after this.
+    slot->pixels = std::move(picture->pixels);
+    slot->mipmaps = picture->mipmaps;
+    slot->mipLevels = std::move(picture->mipLevels);
+    slot->translucent = picture->translucent;
+    slot->revision = ++revisions_;
 }
 
 float HouseAds::reservedBottom(Screen s) const { return bannerPlaced_ ? bannerRect(s).h : 0; }

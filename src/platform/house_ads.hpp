@@ -30,7 +30,8 @@ struct Texture;
 
 // What one advert shows. Texts hold their own line breaks.
 struct HouseAd {
-    std::shared_ptr<const Texture> picture;  // row 0 at the top; may be empty
+    // Row 0 at the top; may be empty. Its pixels move to the screen's picture when it is shown.
+    std::shared_ptr<Texture> picture;
     std::string headline;
     std::string body;
     Color background{0.09f, 0.11f, 0.2f, 1};
@@ -85,6 +86,7 @@ private:
     void open(const std::shared_ptr<Load>& load);
     bool closeVisible() const;
     void loadingThread();
+    void present(const char* sprite, std::shared_ptr<Texture>& slot, Texture* picture);
 
     Engine& engine_;
     HouseAdsOptions options_;
@@ -98,6 +100,11 @@ private:
     bool bannerPlaced_ = false;
     std::optional<HouseAd> shownBanner_;
     std::shared_ptr<Load> open_;  // the interstitial on screen
+    // The pictures on screen: one texture each for the banner and the interstitial, whose
+    // pixels each advert shown takes over, so that a renderer keeps one picture of each, however
+    // many adverts come and go.
+    std::shared_ptr<Texture> bannerPicture_, interstitialPicture_;
+    uint64_t revisions_ = 0;
     double openedAt_ = 0;
     bool closePressed_ = false;
 
