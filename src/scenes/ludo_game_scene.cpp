@@ -26,6 +26,7 @@
 #include "scenes/capture_object.hpp"
 #include "scenes/die_template.hpp"
 #include "scenes/promo_objects.hpp"
+#include "scenes/music_object.hpp"
 #include "scenes/scenes.hpp"
 #include "scenes/ui_builder.hpp"
 #include "ui/game_controller.hpp"
@@ -310,14 +311,7 @@ void buildLudoGame(Engine& e) {
     orbit.target = &boardCentre;
     addScreenCapture(ui, camObj);
 
-    // The music plays on across loads; a reloaded scene's copy removes itself.
-    SceneObject& music = e.createObject("Music");
-    music.addComponent<DontDestroymusic>();
-    auto& musicSource = music.addComponent<AudioSource>();
-    musicSource.clip = content::musicLoop();
-    musicSource.loop = true;
-    musicSource.playOnAwake = true;
-    musicSource.setVolume(0.5f);
+    addMusic(e);
     // The ad component comes before the panel controller, whose onBegin requests adverts.
     addAdManager(e);
 

@@ -27,6 +27,7 @@
 #include "scenes/capture_object.hpp"
 #include "scenes/promo_objects.hpp"
 #include "scenes/scene_settings.hpp"
+#include "scenes/music_object.hpp"
 #include "scenes/scenes.hpp"
 #include "scenes/ui_builder.hpp"
 #include "ui/menu_controller.hpp"
@@ -358,14 +359,7 @@ void buildMenu(Engine& e) {
     buildBackdrop(e, cam);
     addScreenCapture(ui, *cam);
 
-    // The music plays on across loads; a copy brought by a reload removes itself.
-    SceneObject& music = e.createObject("Music");
-    music.addComponent<DontDestroymusic>();
-    auto& musicSource = music.addComponent<AudioSource>();
-    musicSource.clip = content::musicLoop();
-    musicSource.loop = true;
-    musicSource.playOnAwake = true;
-    musicSource.setVolume(0.5f);
+    addMusic(e);
 
     // The ad component of the whole run, unless a game scene brought it first; the menu's
     // onFrame asks it for interstitials.

@@ -153,16 +153,11 @@ TEST(Lifecycle, LoadKeepsSurvivorsAndRebuildsTheRest) {
     EXPECT_EQ(std::count(ev.begin(), ev.end(), "music.begin"), 1) << "a survivor does not begin again";
 }
 
-// A scene loaded at the end of a frame has begun before the next frame takes its input in: a
-// tap on one of its buttons in its first frame reaches a controller that has begun (and is not
-// undone by that controller's start).
-TEST(Lifecycle, ALoadedSceneBeginsBeforeItsFirstFramesInput) {
-    Engine e(testing::headlessOptions());
-    Events ev;
-    Recorder* controller = nullptr;
-    e.registerScene("S", [&](Engine& en) {
-        SceneObject& c = en.createObject("controller");
-        controller = &addRecorder(c, ev, "controller");
+// A scene of a recording controller and a button over the whole screen whose click notes
+// whether the controller has begun.
+Engine::SceneBuilder controllerAndButton(Events& ev, Recorder*& controller) {
+    return [&ev, &controller](Engine& en) {
+        controller = &addRecorder(en.createObject("controller"), ev, "controller");
         SceneObject& canvas = en.createObject("Canvas");
         canvas.addComponent<Canvas>();
         SceneObject& b = en.createObject("button", &canvas);
@@ -171,7 +166,17 @@ TEST(Lifecycle, ALoadedSceneBeginsBeforeItsFirstFramesInput) {
         rt.anchorMax = {1, 1};
         b.addComponent<Button>().onClick.push_back(
             [&] { ev.push_back(std::string("click, begun ") + (controller->begun() ? "yes" : "no")); });
-    });
+    };
+}
+
+// A scene loaded at the end of a frame has begun before the next frame takes its input in: a
+// tap on one of its buttons in its first frame reaches a controller that has begun (and is not
+// undone by that controller's start).
+TEST(Lifecycle, ALoadedSceneBeginsBeforeItsFirstFramesInput) {
+    Engine e(testing::headlessOptions());
+    Events ev;
+    Recorder* controller = nullptr;
+    e.registerScene("S", controllerAndButton(ev, controller));
     e.loadSceneNow("S");
     e.step();
     e.loadScene("S");
@@ -198,18 +203,7 @@ TEST(Lifecycle, ASceneLoadedBehindAModalOverlayBeginsBeforeTheTapAfterItCloses) 
     modal.ui = &e.ui();
     Events ev;
     Recorder* controller = nullptr;
-    e.registerScene("S", [&](Engine& en) {
-        SceneObject& c = en.createObject("controller");
-        controller = &addRecorder(c, ev, "controller");
-        SceneObject& canvas = en.createObject("Canvas");
-        canvas.addComponent<Canvas>();
-        SceneObject& b = en.createObject("button", &canvas);
-        auto& rt = b.addComponent<RectTransform>();
-        rt.anchorMin = {0, 0};
-        rt.anchorMax = {1, 1};
-        b.addComponent<Button>().onClick.push_back(
-            [&] { ev.push_back(std::string("click, begun ") + (controller->begun() ? "yes" : "no")); });
-    });
+    e.registerScene("S", controllerAndButton(ev, controller));
     e.loadSceneNow("S");
     e.step();
     e.ui().addOverlay(modal);
