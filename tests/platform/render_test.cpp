@@ -1091,3 +1091,53 @@ TEST(FontCacheTest, GlyphsAreRasterisedCloseToTheSizeShown) {
 
 }  // namespace
 }  // namespace ludo
+
+namespace ludo {
+namespace {
+
+// Smooth edges: with several samples a slanted edge's pixels blend the two sides, in the frame
+// that is presented and in a capture; with one sample every pixel is one side or the other.
+TEST(RenderMultisampleTest, SlantedEdgesBlendWithSamplesAndNotWithout) {
+    for (int samples : {0, 4}) {
+        SCOPED_TRACE(samples);
+        RendererOptions ro;
+        ro.samples = samples;
+        OwnRenderer own(ro);
+        if (!own.renderer) GTEST_SKIP() << own.error;
+        Engine& e = *own.engine;
+        own.renderer->keepPresentedFrames(true);
+        Camera& cam = own.overheadCamera();
+        cam.clearColor = {0, 0, 0, 1};
+        SceneObject& q = e.createObject("Quad");
+        q.transform().setPosition(kCentre);
+        q.transform().setEulerAngles({0, 27, 0});
+        auto& r = q.addComponent<MeshRenderer>();
+        r.mesh = quadMesh(6);
+        r.unlit = true;
+        own.renderer->forceRedraw();
+        for (int i = 0; i < 12; ++i) e.step();  // also once the still picture is kept
+        EXPECT_EQ(own.renderer->samples(), samples);
+        auto blended = [](const std::vector<uint8_t>& px) {
+            int n = 0;
+            for (size_t i = 0; i < px.size(); i += 4) n += px[i] > 20 && px[i] < 235;
+            return n;
+        };
+        std::vector<uint8_t> captured, presented;
+        int w = 0, h = 0;
+        ASSERT_TRUE(own.renderer->readFrame(captured, w, h));
+        ASSERT_TRUE(own.renderer->presentedFrame(presented, w, h));
+        if (samples == 0) {
+            EXPECT_EQ(blended(captured), 0);
+            EXPECT_EQ(blended(presented), 0);
+        } else {
+            // Some hundreds of edge pixels round a quad this size.
+            EXPECT_GT(blended(captured), 200);
+            EXPECT_GT(blended(presented), 200);
+        }
+        e.setRenderer(nullptr);
+        e.setWindow(nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace ludo

@@ -73,6 +73,7 @@
     X(PFNGLREADBUFFERPROC, ReadBuffer)                           \
     X(PFNGLREADPIXELSPROC, ReadPixels)                           \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)         \
+    X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, RenderbufferStorageMultisample) \
     X(PFNGLSCISSORPROC, Scissor)                                 \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                       \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                           \

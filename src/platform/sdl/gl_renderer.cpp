@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -505,6 +507,46 @@ struct OffscreenTarget {
     }
 };
 
+// A target drawn with several samples per pixel, resolved into a single-sampled one (or the
+// window) by a blit: smooth edges wherever geometry ends.
+struct MultisampleTarget {
+    GLuint fbo = 0, colour = 0, depth = 0;
+    int w = 0, h = 0, samples = 0;
+    void ensure(int width, int height, int n) {
+        if (fbo && width == w && height == h && n == samples) return;
+        if (!fbo) {
+            gl::GenFramebuffers(1, &fbo);
+            gl::GenRenderbuffers(1, &colour);
+            gl::GenRenderbuffers(1, &depth);
+        }
+        gl::BindRenderbuffer(GL_RENDERBUFFER, colour);
+        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, width, height);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, depth);
+        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH24_STENCIL8, width, height);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        w = width;
+        h = height;
+        samples = n;
+    }
+    // Averages the samples into `target` (0: the window), the whole picture.
+    void resolveInto(GLuint target) const {
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, target);
+    }
+    void release() {
+        gl::DeleteFramebuffers(1, &fbo);
+        gl::DeleteRenderbuffers(1, &colour);
+        gl::DeleteRenderbuffers(1, &depth);
+        fbo = colour = depth = 0;
+        w = h = samples = 0;
+    }
+};
+
 struct GlRenderer::Impl {
     SdlWindow& window;
     RendererOptions options;
@@ -584,6 +626,11 @@ struct GlRenderer::Impl {
     // is made again when the still set, a camera, a light, the still shadow or the size
     // changes.
     OffscreenTarget stillTarget;
+    // With multisampling, frames and the still picture are drawn into these first.
+    int msaa = 0;
+    bool msaaChecked = false;
+    MultisampleTarget msFrame, msStill, msCapture;
+    void resolveFrame();  // the multisampled frame into the window
     uint64_t stillKey = 0;
     bool stillValid = false;
     uint64_t lastKey = 0;       // the still picture's key in the last drawn frame
@@ -669,6 +716,9 @@ GlRenderer::Impl::~Impl() {
     gl::DeleteFramebuffers(1, &staticFbo);
     stillTarget.release();
     frame.release();
+    msFrame.release();
+    msStill.release();
+    msCapture.release();
     gl::DeleteVertexArrays(1, &uiVao);
     gl::DeleteBuffers(1, &uiVbo);
     gl::DeleteVertexArrays(1, &particleVao);
@@ -783,6 +833,28 @@ bool GlRenderer::Impl::init(std::string& error) {
 
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+
+    // Smooth edges where the driver affords them: a software rasteriser pays for every sample.
+    {
+        int want = options.samples;
+        if (want < 0)
+            if (const char* env = std::getenv("LUDO_SAMPLES")) want = std::atoi(env);
+        if (want < 0) {
+            std::string name;
+            if (const auto* r = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER))) name = r;
+            for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            const bool software = name.find("llvmpipe") != std::string::npos ||
+                                  name.find("softpipe") != std::string::npos ||
+                                  name.find("swrast") != std::string::npos ||
+                                  name.find("software") != std::string::npos ||
+                                  name.find("swiftshader") != std::string::npos;
+            want = software ? 0 : 4;
+        }
+        GLint most = 0;
+        gl::GetIntegerv(GL_MAX_SAMPLES, &most);
+        msaa = want > 1 ? std::min(want, static_cast<int>(most)) : 0;
+        if (msaa < 2) msaa = 0;
+    }
 
     const uint8_t white[4] = {255, 255, 255, 255};
     gl::GenTextures(1, &whiteTex);
@@ -1482,6 +1554,12 @@ void GlRenderer::Impl::draw(const FrameData& f, GLuint target) {
 void GlRenderer::Impl::present(const FrameData& f) {
     const int w = f.screen.width, h = f.screen.height;
     if (stillTarget.ensure(w, h)) stillValid = false;
+    // Where the frame is drawn: the window, or with multisampling a target resolved into it.
+    GLuint out = 0;
+    if (msaa) {
+        msFrame.ensure(w, h, msaa);
+        out = msFrame.fbo;
+    }
 
     // What changed lately, and the key of the still picture.
     const size_t n = f.records.size();
@@ -1555,13 +1633,15 @@ void GlRenderer::Impl::present(const FrameData& f) {
     if (nothingStill || (remake && keyMoved && keyMovedLast) ||
         !lateReady(copyProg, kCopyVs, kCopyFs, "frames are drawn whole")) {
         stillValid = false;
-        draw(f, 0);
+        draw(f, out);
+        if (msaa) resolveFrame();
         ++stats.wholeFrames;
         return;
     }
     keyMovedLast = keyMoved;
     if (remake) {
-        gl::BindFramebuffer(GL_FRAMEBUFFER, stillTarget.fbo);
+        if (msaa) msStill.ensure(w, h, msaa);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, msaa ? msStill.fbo : stillTarget.fbo);
         gl::Viewport(0, 0, w, h);
         gl::Disable(GL_SCISSOR_TEST);
         gl::DepthMask(GL_TRUE);
@@ -1569,11 +1649,12 @@ void GlRenderer::Impl::present(const FrameData& f) {
         gl::ClearColor(0, 0, 0, 1);
         gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (const CameraState& cam : f.cameras) drawCamera(f, cam, &still, 1, nullptr, false);
+        if (msaa) msStill.resolveInto(stillTarget.fbo);
         stillKey = key.h;
         stillValid = true;
         ++stats.stillPictures;
     }
-    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, out);
     gl::Viewport(0, 0, w, h);
     gl::Disable(GL_SCISSOR_TEST);
     gl::Disable(GL_DEPTH_TEST);
@@ -1636,6 +1717,25 @@ void GlRenderer::Impl::present(const FrameData& f) {
     }
     drawUi(f);
     gl::Disable(GL_SCISSOR_TEST);
+    if (msaa) resolveFrame();
+}
+
+void GlRenderer::Impl::resolveFrame() {
+    if (!msaaChecked)
+        for (int i = 0; i < 8 && gl::GetError() != GL_NO_ERROR; ++i) {
+        }  // what came before is not the resolve's
+    msFrame.resolveInto(0);
+    if (msaaChecked) return;
+    // A driver may refuse to resolve into the window (OpenGL ES wants the same format on both
+    // sides): then frames are drawn with one sample from the next one on, and that is logged.
+    msaaChecked = true;
+    if (gl::GetError() == GL_NO_ERROR) return;
+    lateErrors.push_back("smooth edges are off: the driver cannot resolve samples into the window");
+    msaa = 0;
+    msFrame.release();
+    msStill.release();
+    stillValid = false;
+    force = true;
 }
 
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -1828,6 +1928,8 @@ bool GlRenderer::presentedFrame(std::vector<uint8_t>& rgba, int& width, int& hei
     return true;
 }
 
+int GlRenderer::samples() const { return impl_->msaa; }
+
 bool GlRenderer::lastFrameDrawn() const {
     return impl_->lastDrawn;
 }
@@ -1882,14 +1984,23 @@ bool GlRenderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height, 
     width = f->screen.width;
     height = f->screen.height;
     m.frame.ensure(width, height);
-    m.draw(*f, m.frame.fbo);
+    if (m.msaa) {
+        m.msCapture.ensure(width, height, m.msaa);
+        m.draw(*f, m.msCapture.fbo);
+        m.msCapture.resolveInto(m.frame.fbo);
+    } else {
+        m.draw(*f, m.frame.fbo);
+    }
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
     gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     // A larger picture's target is not kept for the next capture: it is many times the
     // window's memory.
-    if (k > 1) m.frame.release();
+    if (k > 1) {
+        m.frame.release();
+        m.msCapture.release();
+    }
     m.stats = kept;
     return gl::GetError() == GL_NO_ERROR;
 }

@@ -27,6 +27,10 @@ struct RendererOptions {
     // pictures nothing else reads and that has this one renderer: a second one could not
     // upload them again.
     bool releaseUploadedPixels = false;
+    // Samples per pixel for smooth edges (multisampling): -1 lets the renderer decide, 4 on a
+    // graphics processor and none on a software rasteriser, whose every extra sample costs the
+    // processor (LUDO_SAMPLES in the environment decides instead); 0 or 1 is none.
+    int samples = -1;
 };
 
 class GlRenderer : public RenderBackend {
@@ -38,6 +42,9 @@ public:
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Samples per pixel that frames are drawn with (0: one, no multisampling).
+    int samples() const;
 
     // For every enabled camera, in increasing depth: its viewport cleared, the meshes lit and
     // shadowed, then the particles; over all of them the interface. Skips drawing and
