@@ -77,6 +77,20 @@ private:
     uint64_t key_ = 0;
 };
 
+// The marker over a movable piece points at it from above on the screen (from the board's far
+// side); on the rows along the board's top edge it would reach off the board, over the tags,
+// so there it points from below instead. Each marker's look (its child "Look") is turned to
+// the piece's other side; the marker itself, which the turn engine shows and bobs, stays as it is.
+class MarkerSides : public ComponentOf<MarkerSides> {
+public:
+    DiceController* turnEngine = nullptr;
+    float reach = 3.0f;  // scene units from the piece's middle to the far end of its marker
+    void onFrame() override;
+
+private:
+    std::array<std::array<int, 4>, 4> side_{};  // by piece: 0 unknown, 1 above, 2 below
+};
+
 // Fireworks a player notices: while the goal's fountain plays (the turn engine starts and stops
 // it), bursts of sparks open above the board one after another, each in one bright colour.
 // Their places come from a generator of their own: the game's draws stay the game's.

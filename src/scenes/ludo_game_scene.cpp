@@ -62,7 +62,10 @@ SceneObject& makePieceTemplate(Engine& e, int turn) {
     SceneObject& cursor = e.createObject("hand cursor", &root);
     cursor.transform().setLocalPosition({0, content::kPieceMeshHeight + 0.06f, -0.14f});
     cursor.transform().setLocalEulerAngles({270, 0, 0});
-    auto& cursorMesh = cursor.addComponent<MeshRenderer>();
+    // What is drawn of the marker hangs below it, so that it can stand on the piece's other
+    // side where this one would leave the board (MarkerSides).
+    SceneObject& cursorLook = e.createObject("Look", &cursor);
+    auto& cursorMesh = cursorLook.addComponent<MeshRenderer>();
     cursorMesh.mesh = content::handCursorMesh();
     cursorMesh.castShadows = false;
 
@@ -425,6 +428,8 @@ void buildLudoGame(Engine& e) {
     spotlight.noMoveText = hud.noMoveText;
 
     looks.addComponent<CaptureLook>().turnEngine = &dc;
+    auto& sides = looks.addComponent<MarkerSides>();
+    sides.turnEngine = &dc;
     auto& show = looks.addComponent<FireworkShow>();
     show.fountain = &fireworks;
     show.centre = {kBoardX, kBoardY, kBoardZ};

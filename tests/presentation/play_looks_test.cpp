@@ -551,3 +551,42 @@ TEST_F(Board, AGoalSetsOffBurstsOfFireworksThatEndWithTheFountain) {
 
 }  // namespace
 }  // namespace ludo
+
+namespace ludo {
+namespace {
+
+TEST_F(Stacks, AMarkerNearTheBoardsTopEdgePointsFromBelowAndStaysOnTheBoard) {
+    DiceController& d = start({N, N, H, N});
+    settle();
+    // Yellow pieces on the two rows of cells along the board's top edge, and one in the middle
+    // of the board; a throw of 1 marks them all.
+    std::vector<int> topRows;
+    for (int s = 1; s <= board::kLastTrackScore && topRows.size() < 3; ++s) {
+        const float z = piece(3, 1).Position[static_cast<size_t>(s)].z;
+        if (z == board::kLatticeZ[0] || z == board::kLatticeZ[1]) topRows.push_back(s);
+    }
+    ASSERT_EQ(topRows.size(), 3u);
+    for (int k = 1; k <= 3; ++k) testing::placePiece(*engine, 3, k, topRows[static_cast<size_t>(k - 1)]);
+    testing::placePiece(*engine, 3, 4, 20);
+    testing::simulateThrow(*engine, d, 1);
+    frames(2);
+    const content::BoardArea a = content::boardArea();
+    for (int k = 1; k <= 4; ++k) {
+        SceneObject& piece = pieceObject(3, k);
+        ASSERT_TRUE(piece.findChild("hand cursor")->activeSelf()) << k;
+        SceneObject& look = *piece.findChild("hand cursor/Look");
+        const Vec3 at = piece.transform().position();
+        for (int f = 0; f < 20; ++f) {  // over a whole bob
+            const Vec3 tip = look.transform().position();
+            const Vec3 tail(look.transform().localToWorld() * Vec4(0, 0.17f, 0, 1));  // the arrow's far end
+            EXPECT_GT(std::min(tip.z, tail.z), a.z0) << "piece " << k << "'s marker leaves the board";
+            EXPECT_LT(glm::length(Vec2(tip.x, tip.z) - Vec2(at.x, at.z)), 2.5f) << "by its piece";
+            engine->step();
+        }
+        const bool below = look.transform().position().z > at.z;
+        EXPECT_EQ(below, k <= 3) << "piece " << k << ": below on the top rows, above elsewhere";
+    }
+}
+
+}  // namespace
+}  // namespace ludo
