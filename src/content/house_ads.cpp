@@ -96,38 +96,67 @@ void paintFollow(Raster& r) {
             [&](Vec2 p) { return sdCircle(p, eye, s * 0.04f); }, kYellow);
 }
 
+// The banners' icons, drawn from shapes (fractions of a square, 0,0 bottom left).
+std::vector<IconShape> teamsIcon() {
+    std::vector<IconShape> out{{{0, 0, 1, 1}, toColor(kTrackWhite), 0.18f}};
+    const Vec2 at[4] = {{0.1f, 0.1f}, {0.1f, 0.54f}, {0.54f, 0.54f}, {0.54f, 0.1f}};  // blue, red, yellow, green
+    for (int t = 0; t < 4; ++t) out.push_back({{at[t].x, at[t].y, 0.36f, 0.36f}, toColor(kTeam[t]), 0.18f});
+    return out;
+}
+
+std::vector<IconShape> followIcon() {
+    std::vector<IconShape> out{{{0, 0, 1, 1}, toColor(darker(kInk, 0.2f)), 0.18f}};
+    for (int i = 0; i < 3; ++i)
+        out.push_back({{0.06f + 0.31f * static_cast<float>(i), 0.12f, 0.26f, 0.26f},
+                       toColor(i == 2 ? kBlue : kTrackWhite), 0.04f});
+    out.push_back({{0.7f, 0.42f, 0.2f, 0.3f}, toColor(kBlue), 0.06f});               // the piece
+    out.push_back({{0.69f, 0.66f, 0.22f, 0.22f}, toColor(lighter(kBlue, 0.2f)), 0.11f});  // its head
+    out.push_back({{0.1f, 0.66f, 0.3f, 0.2f}, toColor(kYellow), 0.05f});                // the camera
+    return out;
+}
+
+std::vector<IconShape> sixIcon() {
+    std::vector<IconShape> out{{{0.04f, 0.04f, 0.92f, 0.92f}, toColor(kWhite), 0.2f}};
+    for (float x : {0.24f, 0.6f})
+        for (float y : {0.2f, 0.42f, 0.64f}) out.push_back({{x, y, 0.16f, 0.16f}, toColor(kRed), 0.08f});
+    return out;
+}
+
 struct Creative {
     const char* headline;
     const char* body;
     const char* banner;
     void (*paint)(Raster&);
+    std::vector<IconShape> (*icon)();
     Color background;
 };
 
 constexpr Creative kCreatives[kHouseAdCount] = {
     {"Four at one table", "Up to four players share one phone:\npeople and the computer, in any mix.",
-     "Four players, one phone", paintTable, {0.09f, 0.12f, 0.26f, 1}},
+     "Four players, one phone", paintTable, teamsIcon, {0.09f, 0.12f, 0.26f, 1}},
     {"Ride along with every move", "Settings, Camera, Follow:\nthe camera walks with each piece.",
-     "Ride along with each piece", paintFollow, {0.07f, 0.18f, 0.2f, 1}},
+     "Ride along with each piece", paintFollow, followIcon, {0.07f, 0.18f, 0.2f, 1}},
     {"Throw a six!", "A six brings a piece out of its yard\nand earns you another throw.",
-     "A six earns another throw!", paintSix, {0.22f, 0.08f, 0.12f, 1}},
+     "A six earns another throw!", paintSix, sixIcon, {0.22f, 0.08f, 0.12f, 1}},
 };
 
 }  // namespace
 
 HouseAd houseAd(AdFormat format, int serial) {
     const Creative& c = kCreatives[static_cast<size_t>(((serial % kHouseAdCount) + kHouseAdCount) % kHouseAdCount)];
-    const bool banner = format == AdFormat::Banner;
-    const int size = banner ? kHouseBannerPictureSize : kHouseAdPictureSize;
-    Raster r(size, size);
-    c.paint(r);
-    auto picture = std::move(r).toTexture(banner ? "house banner" : "house interstitial");
-    prepareForUpload(*picture);
     HouseAd ad;
-    ad.picture = std::move(picture);
-    ad.headline = banner ? c.banner : c.headline;
-    ad.body = banner ? "" : c.body;
     ad.background = c.background;
+    if (format == AdFormat::Banner) {
+        ad.icon = c.icon();
+        ad.headline = c.banner;
+        return ad;
+    }
+    Raster r(kHouseAdPictureSize, kHouseAdPictureSize);
+    c.paint(r);
+    ad.picture = std::move(r).toTexture("house interstitial");
+    prepareForUpload(*ad.picture);
+    ad.headline = c.headline;
+    ad.body = c.body;
     return ad;
 }
 

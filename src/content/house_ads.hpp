@@ -8,10 +8,10 @@
 namespace ludo::content {
 
 inline constexpr int kHouseAdPictureSize = 512;
-inline constexpr int kHouseBannerPictureSize = 96;
 inline constexpr int kHouseAdCount = 3;
 
-// The advert for a request: the adverts take turns, by the request's serial.
+// The advert for a request: the adverts take turns, by the request's serial. An interstitial
+// has a picture, a banner an icon of shapes.
 HouseAd houseAd(AdFormat format, int serial);
 
 }  // namespace ludo::content

@@ -266,17 +266,26 @@ void HouseAds::draw(Screen s, std::vector<UiDrawItem>& out) const {
         out.push_back(rectItem({0, 0, w, b.h}, {0.04f, 0.05f, 0.09f, 1}));
         if (shownBanner_) {
             const HouseAd& ad = *shownBanner_;
+            // Shapes first, then the texts, at one size: a renderer's glyphs come from one
+            // picture per font size, and a banner on every frame should not add two.
             out.push_back(rectItem(b, ad.background, 6 * k));
+            const Rect iconBox{b.x + 5 * k, b.y + 5 * k, 40 * k, 40 * k};
+            const Rect badge{b.x + b.w - 30 * k, b.y + b.h - 19 * k, 26 * k, 15 * k};
+            out.push_back(rectItem(badge, kBadge, 3 * k));
             float textX = b.x + 8 * k;
             if (ad.picture) {
-                out.push_back(spriteItem({b.x + 5 * k, b.y + 5 * k, 40 * k, 40 * k}, kBannerSprite));
+                out.push_back(spriteItem(iconBox, kBannerSprite));
+                textX = b.x + 52 * k;
+            } else if (!ad.icon.empty()) {
+                for (const IconShape& sh : ad.icon)
+                    out.push_back(rectItem({iconBox.x + sh.rect.x * iconBox.w, iconBox.y + sh.rect.y * iconBox.h,
+                                            sh.rect.w * iconBox.w, sh.rect.h * iconBox.h},
+                                           sh.color, sh.corner * iconBox.w));
                 textX = b.x + 52 * k;
             }
-            out.push_back(textItem({textX, b.y, b.x + b.w - 26 * k - textX, b.h}, ad.headline, 13 * k, kWhite,
+            out.push_back(textItem({textX, b.y, b.x + b.w - 34 * k - textX, b.h}, ad.headline, 13 * k, kWhite,
                                    TextAlign::Left, true));
-            out.push_back(rectItem({b.x + b.w - 22 * k, b.y + b.h - 14 * k, 18 * k, 11 * k}, kBadge, 3 * k));
-            out.push_back(textItem({b.x + b.w - 22 * k, b.y + b.h - 14 * k, 18 * k, 11 * k}, "Ad", 8 * k,
-                                   {0.1f, 0.1f, 0.15f, 1}, TextAlign::Center, true));
+            out.push_back(textItem(badge, "Ad", 13 * k, {0.1f, 0.1f, 0.15f, 1}, TextAlign::Center, true));
         }
     }
     if (!open_) return;

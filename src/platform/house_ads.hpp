@@ -29,9 +29,19 @@ namespace ludo {
 struct Texture;
 
 // What one advert shows. Texts hold their own line breaks.
+// A rounded rectangle of an advert's icon, in fractions of the icon's square (0,0 bottom left).
+struct IconShape {
+    Rect rect;
+    Color color;
+    float corner = 0;  // fraction of the square's side
+};
+
 struct HouseAd {
     // Row 0 at the top; may be empty. Its pixels move to the screen's picture when it is shown.
     std::shared_ptr<Texture> picture;
+    // A banner's icon drawn from shapes, in place of a picture: it needs no texture of its own,
+    // which a software renderer would have to switch to and back on every frame.
+    std::vector<IconShape> icon;
     std::string headline;
     std::string body;
     Color background{0.09f, 0.11f, 0.2f, 1};
