@@ -212,10 +212,11 @@ void StackBadges::onFrame() {
     mixIn(view ? 1 : 2);
     const Rect r = camera->pixelRect();
     for (float v : {r.x, r.y, r.w, r.h}) mixIn(static_cast<uint64_t>(std::lround(v * 4)));
-    for (const auto& row : dc->clones)
-        for (SceneObject* o : row)
-            if (const PlayerPiece* pp = o ? o->getComponent<PlayerPiece>() : nullptr)
-                mixIn(static_cast<uint64_t>(pp->positionOnBoard + 1));
+    if (pieces_.empty())
+        for (const auto& row : dc->clones)
+            for (SceneObject* o : row)
+                if (const PlayerPiece* pp = o ? o->getComponent<PlayerPiece>() : nullptr) pieces_.push_back(pp);
+    for (const PlayerPiece* pp : pieces_) mixIn(static_cast<uint64_t>(pp->positionOnBoard + 1));
     if (key == key_) return;
     key_ = key;
 
@@ -305,29 +306,34 @@ void FireworkShow::onFrame() {
 void MarkerSides::onFrame() {
     DiceController* dc = turnEngine;
     if (!dc) return;
-    const float top = content::boardArea().z0;  // the board's edge at the top of the screen
-    for (size_t t = 0; t < 4; ++t)
-        for (size_t k = 0; k < 4; ++k) {
-            SceneObject* piece = dc->clones[t][k];
-            SceneObject* cursor = piece ? piece->findChild("hand cursor") : nullptr;
-            SceneObject* look = cursor ? cursor->findChild("Look") : nullptr;
-            if (!look || !cursor->activeSelf()) continue;
-            const int side = piece->transform().position().z - reach < top ? 2 : 1;
-            if (side == side_[t][k]) continue;
-            side_[t][k] = side;
-            if (side == 1) {
-                look->transform().setLocalPosition(Vec3(0));
-                look->transform().setLocalRotation(identityQuat());
-                continue;
+    if (!found_) {
+        found_ = true;
+        for (const auto& row : dc->clones)
+            for (SceneObject* piece : row) {
+                SceneObject* cursor = piece ? piece->findChild("hand cursor") : nullptr;
+                SceneObject* look = cursor ? cursor->findChild("Look") : nullptr;
+                if (look) markers_.push_back({piece, cursor, look, 0});
             }
-            // The same marker turned half round the piece's axis, and moved so that it bobs
-            // over the same distances from the piece: the cursor's own place and turn are R and
-            // z in the piece's space, the look's are R^-1 T(0, 0, 0.46) rotY(180) R after it.
-            const Quat r = cursor->transform().localRotation();
-            const Quat half = eulerToQuat({0, 180, 0});
-            look->transform().setLocalPosition(glm::inverse(r) * Vec3(0, 0, 0.46f));
-            look->transform().setLocalRotation(glm::inverse(r) * half * r);
+    }
+    const float top = content::boardArea().z0;  // the board's edge at the top of the screen
+    for (Marker& m : markers_) {
+        if (!m.cursor->activeSelf()) continue;
+        const int side = m.piece->transform().position().z - reach < top ? 2 : 1;
+        if (side == m.side) continue;
+        m.side = side;
+        if (side == 1) {
+            m.look->transform().setLocalPosition(Vec3(0));
+            m.look->transform().setLocalRotation(identityQuat());
+            continue;
         }
+        // The same marker turned half round the piece's axis, and moved so that it bobs over
+        // the same distances from the piece: the cursor's own place and turn are R and z in the
+        // piece's space, the look's are R^-1 T(0, 0, 0.46) rotY(180) R after it.
+        const Quat r = m.cursor->transform().localRotation();
+        const Quat half = eulerToQuat({0, 180, 0});
+        m.look->transform().setLocalPosition(glm::inverse(r) * Vec3(0, 0, 0.46f));
+        m.look->transform().setLocalRotation(glm::inverse(r) * half * r);
+    }
 }
 
 }  // namespace ludo

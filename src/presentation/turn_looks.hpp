@@ -13,6 +13,7 @@ namespace ludo {
 
 class Camera;
 class DiceController;
+class PlayerPiece;
 class Image;
 class Label;
 class MeshRenderer;
@@ -75,6 +76,7 @@ public:
 
 private:
     uint64_t key_ = 0;
+    std::vector<const PlayerPiece*> pieces_;  // every piece, found on the first frame
 };
 
 // The marker over a movable piece points at it from above on the screen (from the board's far
@@ -88,7 +90,14 @@ public:
     void onFrame() override;
 
 private:
-    std::array<std::array<int, 4>, 4> side_{};  // by piece: 0 unknown, 1 above, 2 below
+    struct Marker {
+        SceneObject* piece = nullptr;
+        SceneObject* cursor = nullptr;
+        SceneObject* look = nullptr;
+        int side = 0;  // 0 unknown, 1 above, 2 below
+    };
+    std::vector<Marker> markers_;  // found on the first frame
+    bool found_ = false;
 };
 
 // Fireworks a player notices: while the goal's fountain plays (the turn engine starts and stops
