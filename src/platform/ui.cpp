@@ -77,8 +77,11 @@ void UiSystem::visit(SceneObject& o, const Rect& parent, float scale, int depth)
         const Vec3 ls = o.transform().localScale();
         const float w = ((ax1 - ax0) + rt->sizeDelta.x * scale);
         const float h = ((ay1 - ay0) + rt->sizeDelta.y * scale);
-        const float px = ax0 + (ax1 - ax0) * rt->pivot.x + rt->anchoredPosition.x * scale;
-        const float py = ay0 + (ay1 - ay0) * rt->pivot.y + rt->anchoredPosition.y * scale;
+        // The transform's own local position moves the rectangle too (a tween may slide it), in
+        // whole pixels: a slow slide then changes the picture only when it has moved a pixel.
+        const Vec3 lp = o.transform().localPosition();
+        const float px = ax0 + (ax1 - ax0) * rt->pivot.x + rt->anchoredPosition.x * scale + std::round(lp.x * scale);
+        const float py = ay0 + (ay1 - ay0) * rt->pivot.y + rt->anchoredPosition.y * scale + std::round(lp.y * scale);
         // Local scale shrinks or grows the rectangle about its pivot, children included.
         r = {px - w * ls.x * rt->pivot.x, py - h * ls.y * rt->pivot.y, w * ls.x, h * ls.y};
         rt->screenRect_ = r;

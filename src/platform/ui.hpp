@@ -18,7 +18,9 @@ class Label;
 
 // Placement inside the parent rectangle: anchors are fractions of the parent (0,0 bottom left),
 // the pivot a fraction of this rectangle, anchoredPosition the pivot's offset from the anchor
-// point and sizeDelta what is added to the anchors' span.
+// point and sizeDelta what is added to the anchors' span. The object's transform moves it
+// further by its local position (canvas units, rounded to whole pixels) and scales it about the
+// pivot by its local scale.
 class RectTransform : public ComponentOf<RectTransform> {
 public:
     Vec2 anchorMin{0.5f, 0.5f};

@@ -283,3 +283,34 @@ TEST_F(MenuTest, MutingInTheMenuKeepsTheMusicMutedInTheGame) {
 
 }  // namespace
 }  // namespace ludo
+
+namespace ludo {
+namespace {
+
+// The more-games entry slides 10 canvas units to the right and back, over and over, in whole
+// pixels: on the 1080-wide test screen a canvas unit is a pixel.
+TEST_F(MenuTest, TheMoreGamesEntrySlidesToAndFro) {
+    SceneObject* entry = menu().panel_moreGames;
+    ASSERT_TRUE(entry && entry->activeInHierarchy());
+    auto x = [&] {
+        engine->ui().layout();
+        return entry->getComponent<RectTransform>()->screenRect().x;
+    };
+    const float rest = x();
+    float most = rest, least = rest;
+    bool back = false;
+    for (int i = 0; i < 6 * 60; ++i) {
+        frames(1);
+        const float now = x();
+        EXPECT_EQ(now, std::round(now)) << "whole pixels";
+        most = std::max(most, now);
+        least = std::min(least, now);
+        back = back || (most >= rest + 9 && now <= rest + 1);
+    }
+    EXPECT_NEAR(most - rest, 10, 1);
+    EXPECT_GE(least, rest - 1);
+    EXPECT_TRUE(back) << "it comes back";
+}
+
+}  // namespace
+}  // namespace ludo
