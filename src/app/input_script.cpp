@@ -1,4 +1,7 @@
 #include "app/input_script.hpp"
+#include "app/output_file.hpp"
+
+#include <fmt/format.h>
 
 #include <cerrno>
 #include <charconv>
@@ -202,25 +205,21 @@ bool InputScript::beforeFrame(Engine& engine, std::string& error) {
 
 // Recording -------------------------------------------------------------------------------
 
-InputRecorder::~InputRecorder() {
-    if (file_) std::fclose(file_);
-}
+InputRecorder::InputRecorder() : file_("the input record") {}
 
 bool InputRecorder::open(const std::string& path, const std::string& header, std::string& error) {
-    path_ = path;
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
-        error = "cannot write the input record '" + printable(path) + "': " + std::strerror(errno);
+    if (!file_.open(path)) {
+        error = file_.error();
         return false;
     }
-    std::fprintf(file_, "# %s\n", sanitizedLine(header).c_str());
+    file_.line("# " + sanitizedLine(header), false);
     return true;
 }
 
 void InputRecorder::attach(Engine& engine) {
     Engine* e = &engine;
     engine.input().observer = [this, e](const InputEvent& ev) {
-        if (!file_) return;
+        if (!file_.isOpen()) return;
         const long long frame = static_cast<long long>(e->frameCount());
         const float h = static_cast<float>(e->screen().height);
         switch (ev.kind) {
@@ -230,15 +229,15 @@ void InputRecorder::attach(Engine& engine) {
                 const char* verb = ev.kind == InputEvent::Kind::PointerDown ? "down"
                                    : ev.kind == InputEvent::Kind::PointerMove ? "move"
                                                                               : "up";
-                std::fprintf(file_, "%lld %s %.9g %.9g\n", frame, verb, ev.position.x, h - ev.position.y);
+                file_.line(fmt::format("{} {} {:.9g} {:.9g}", frame, verb, ev.position.x, h - ev.position.y), false);
                 break;
             }
             case InputEvent::Kind::Key:
-                if (const char* n = keyName(ev.key)) std::fprintf(file_, "%lld key %s\n", frame, n);
+                if (const char* n = keyName(ev.key)) file_.line(fmt::format("{} key {}", frame, n), false);
                 break;
             case InputEvent::Kind::Text: {
                 const std::string t = sanitizedLine(ev.text);
-                if (!t.empty()) std::fprintf(file_, "%lld type %s\n", frame, t.c_str());
+                if (!t.empty()) file_.line(fmt::format("{} type {}", frame, t), false);
                 break;
             }
         }
@@ -246,7 +245,7 @@ void InputRecorder::attach(Engine& engine) {
 }
 
 void InputRecorder::afterFrame(Engine& engine) {
-    if (!file_) return;
+    if (!file_.isOpen()) return;
     const long long frame = static_cast<long long>(engine.frameCount());
     // The exact difference of two clock readings: added back up in a replay it gives the same
     // readings bit for bit.
@@ -254,26 +253,21 @@ void InputRecorder::afterFrame(Engine& engine) {
     const double step = now - lastNow_;
     lastNow_ = now;
     if (step != lastStep_) {
-        std::fprintf(file_, "%lld step %.17g\n", frame, step);
+        file_.line(fmt::format("{} step {:.17g}", frame, step), false);
         lastStep_ = step;
     }
     const Screen s = engine.screen();
     if (s.width != lastScreen_.width || s.height != lastScreen_.height) {
-        std::fprintf(file_, "%lld size %d %d\n", frame, s.width, s.height);
+        file_.line(fmt::format("{} size {} {}", frame, s.width, s.height), false);
         lastScreen_ = s;
     }
 }
 
 bool InputRecorder::close(std::string& error) {
-    if (!file_) return true;
-    const bool failed = std::ferror(file_) != 0;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (failed || !closed) {
-        error = "could not write the input record '" + printable(path_) + "': " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    if (!file_.isOpen()) return true;
+    if (file_.close()) return true;
+    error = file_.error();
+    return false;
 }
 
 }  // namespace ludo::app

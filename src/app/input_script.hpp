@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/output_file.hpp"
 #include "platform/math.hpp"
 #include "platform/services.hpp"
 
@@ -66,7 +67,7 @@ private:
 // the script format above, so that a headless run with the same seed plays the same game.
 class InputRecorder {
 public:
-    ~InputRecorder();
+    InputRecorder();
     bool open(const std::string& path, const std::string& header, std::string& error);
     // Watches the engine's input; call once, before the first frame.
     void attach(Engine& engine);
@@ -76,8 +77,7 @@ public:
     bool close(std::string& error);
 
 private:
-    std::FILE* file_ = nullptr;
-    std::string path_;
+    OutputFile file_;
     double lastNow_ = 0;
     double lastStep_ = -1;
     Screen lastScreen_{0, 0};
