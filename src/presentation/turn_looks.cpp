@@ -28,10 +28,10 @@ Color mix(Color a, Color b, float k) {
 
 void TurnSpotlight::light(int turn) {
     lit_ = turn;
-    Tweens& tw = engine().tweens();
     for (size_t i = 0; i < 4; ++i) {
         const bool on = static_cast<int>(i) + 1 == turn;
-        if (MeshRenderer* glow = yardGlows[i]) glow->object().setActive(on);
+        // Switched by their renderers, not their objects: what shows changes, nothing else.
+        if (MeshRenderer* glow = yardGlows[i]) glow->setEnabled(on);
         SceneObject* tag = tags[i];
         Image* plate = plates[i];
         if (!tag || !plate || !plate->enabled()) continue;  // a colour that takes no part
@@ -41,16 +41,18 @@ void TurnSpotlight::light(int turn) {
         if (Image* rim = tag->getComponent<Image>()) rim->color = on ? Color{1, 0.93f, 0.6f, 1} : Color{0, 0, 0, 0};
         if (Label* text = tag->getComponentInChildren<Label>(true))
             text->color = on ? Color{1, 1, 1, 1} : Color{0.82f, 0.84f, 0.88f, 1};
-        Transform& t = tag->transform();
-        tw.killAll(&t);
-        if (on) {
-            t.setLocalScale(Vec3(0.94f, 0.94f, 1));
-            tw.scale(t, Vec3(1.04f, 1.04f, 1), 0.3f).setEase(Ease::OutBack);
-        } else {
-            tw.scale(t, Vec3(0.94f, 0.94f, 1), 0.2f);
-        }
+        // A step in size, not a tween: text drawn at a size that changes every frame would be
+        // rasterised anew at each, while a die rolls.
+        tag->transform().setLocalScale(on ? Vec3(1.04f, 1.04f, 1) : Vec3(0.94f, 0.94f, 1));
     }
 }
+
+void TurnSpotlight::showSign(bool on) {
+    if (auto* back = noMove->getComponent<Image>()) back->setEnabled(on);
+    noMoveText->setEnabled(on);
+}
+
+bool TurnSpotlight::signShown() const { return noMoveText && noMoveText->enabled(); }
 
 void TurnSpotlight::onFrame() {
     DiceController* dc = turnEngine;
@@ -70,7 +72,7 @@ void TurnSpotlight::onFrame() {
         const int thrower = picture ? faceThrower_ : 0;
         if (thrower != framedTurn_) {
             framedTurn_ = thrower;
-            dieFrame->object().setActive(thrower >= 1 && thrower <= 4);
+            dieFrame->setEnabled(thrower >= 1 && thrower <= 4);
             if (thrower >= 1 && thrower <= 4) dieFrame->color = colours[static_cast<size_t>(thrower - 1)];
         }
     }
@@ -90,14 +92,12 @@ void TurnSpotlight::onFrame() {
             const Color c = colours[static_cast<size_t>(faceThrower_ - 1)];
             noMoveText->text = "No move";
             noMoveText->color = mix(c, Color{1, 1, 1, 1}, 0.3f);
-            noMove->setActive(true);
-            noMove->transform().setLocalScale(Vec3(0.7f, 0.7f, 1));
-            engine().tweens().scale(noMove->transform(), Vec3(1, 1, 1), 0.25f).setEase(Ease::OutBack);
+            showSign(true);
             noMoveUntil_ = now + noMoveSeconds;
             noMoveThrowAt_ = stoppedThrowAt_;
         } else if (noMoveUntil_ >= 0 && (now >= noMoveUntil_ || stoppedThrowAt_ != noMoveThrowAt_)) {
             // Shown for its time, or until the next die comes to rest.
-            noMove->setActive(false);
+            showSign(false);
             noMoveUntil_ = -1;
         }
     }

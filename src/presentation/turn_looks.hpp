@@ -23,7 +23,7 @@ class SceneObject;
 // rim, a little larger, the others dimmed; their yard framed by a glowing border on the board.
 // The die's picture is framed in the colour of whoever threw it, and a throw with no piece to
 // move says "No move" beside it, in that colour, for a moment. The looks change only when the
-// state does (a short pop when the turn changes), so a game waiting for a tap draws nothing.
+// state does, so a game waiting for a tap draws nothing.
 class TurnSpotlight : public ComponentOf<TurnSpotlight> {
 public:
     DiceController* turnEngine = nullptr;
@@ -40,11 +40,13 @@ public:
 
     void onFrame() override;
 
-    // Who is lit now (0 for nobody, after the game), for tests.
+    // Who is lit now (0 for nobody, after the game), and whether "No move" shows, for tests.
     int litTurn() const { return lit_; }
+    bool signShown() const;
 
 private:
     void light(int turn);
+    void showSign(bool on);
     int lit_ = -1;
     int framedTurn_ = -1;
     float throwAt_ = -1;  // the throw being followed (its start time)

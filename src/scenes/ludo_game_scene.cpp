@@ -157,12 +157,14 @@ Hud buildHud(UiBuilder& ui, SceneObject& canvas, const MatchConfig& cfg) {
     SceneObject& noMove = ui.image(&tray, "NoMove", at(0.5f, 0.5f, 0, 0, 340, 96), {0.06f, 0.07f, 0.12f, 0.86f}, "", 48);
     h.noMoveText = &ui.label(&noMove, "Text", fill(8), "No move", 50, white, TextAlign::Center, true);
     h.noMove = &noMove;
-    noMove.setActive(false);
+    // The looks switch the sign, the frame and the yards' borders by their graphics.
+    noMove.getComponent<Image>()->setEnabled(false);
+    h.noMoveText->setEnabled(false);
     SceneObject& die = ui.node(&tray, "Die", at(0.5f, 0.5f, 0, 0, 150, 150));
     h.trayDie = &die;
     SceneObject& frame = ui.image(&die, "DieFrame", fill(), white, "", 34);
     h.dieFrame = frame.getComponent<Image>();
-    frame.setActive(false);
+    h.dieFrame->setEnabled(false);
     for (int v = 1; v <= 6; ++v) {
         SceneObject& img = ui.image(&die, fmt::format("img_DiceNum{}", v), fill(15), white, fmt::format("dice{}", v));
         img.setActive(false);
@@ -417,7 +419,7 @@ void buildLudoGame(Engine& e) {
         glowMesh.unlit = true;
         glowMesh.castShadows = false;
         glowMesh.receiveShadows = false;
-        glow.setActive(false);
+        glowMesh.setEnabled(false);
         spotlight.yardGlows[n] = &glowMesh;
         spotlight.colours[n] = c;
         spotlight.tags[n] = hud.tags[n];

@@ -149,7 +149,9 @@ TEST_P(SmallScreenText, IsAtLeastTwelvePixels) {
     expectReadable("opening");
     play();
     SceneObject* canvas = engine->find("Canvas");
-    for (const char* path : {"DiceTray/NoMove", "DiceTray/BonusTurn/Banner"}) canvas->findChild(path)->setActive(true);
+    canvas->findChild("DiceTray/BonusTurn/Banner")->setActive(true);
+    canvas->findChild("DiceTray/NoMove")->getComponent<Image>()->setEnabled(true);
+    canvas->findChild("DiceTray/NoMove/Text")->getComponent<Label>()->setEnabled(true);
     expectReadable("play");
     gc.ShowScoreBoard();
     expectReadable("scoreboard");
@@ -167,13 +169,16 @@ INSTANTIATE_TEST_SUITE_P(Smallest, SmallScreenText, ::testing::Values(Size{360, 
 class Spotlight : public testing::RulesFixture {
 protected:
     TurnSpotlight& looks() { return component<TurnSpotlight>("GameLooks"); }
-    bool glowing(int turn) { return engine->find("YardGlow" + std::to_string(turn)) != nullptr; }
+    bool glowing(int turn) {
+        return engine->find("YardGlow" + std::to_string(turn))->getComponent<MeshRenderer>()->enabled();
+    }
     Image& plate(int turn) {
         return *engine->find("Canvas")->findChild("PanelPlayersName/Name" + std::to_string(turn) + "/Plate")->getComponent<Image>();
     }
     Image& rim(int turn) {
         return *engine->find("Canvas")->findChild("PanelPlayersName/Name" + std::to_string(turn))->getComponent<Image>();
     }
+    bool signShown() { return looks().signShown(); }
     SceneObject& sign() { return *engine->find("Canvas")->findChild("DiceTray/NoMove"); }
 };
 
@@ -209,7 +214,7 @@ TEST_F(Spotlight, ANoMoveThrowSaysSoInTheThrowersColourWithoutHoldingUpTheTurn) 
     // The rules went on in that same frame: the turn is red's already.
     ASSERT_EQ(eventsNamed("no_move").size(), 1u);
     EXPECT_EQ(d.whosturn, 2);
-    EXPECT_TRUE(sign().activeSelf());
+    EXPECT_TRUE(signShown());
     Label& text = *sign().findChild("Text")->getComponent<Label>();
     EXPECT_EQ(text.text, "No move");
     const Color blue = looks().colours[0];
@@ -217,12 +222,12 @@ TEST_F(Spotlight, ANoMoveThrowSaysSoInTheThrowersColourWithoutHoldingUpTheTurn) 
     EXPECT_GT(blue.b, blue.r);
     // The die's picture is framed in blue, the thrower's colour, not red's, whose turn it is.
     Image& frame = *engine->find("Canvas")->findChild("DiceTray/Die/DieFrame")->getComponent<Image>();
-    EXPECT_TRUE(frame.object().activeSelf());
+    EXPECT_TRUE(frame.enabled());
     EXPECT_EQ(frame.color.b, blue.b);
     EXPECT_EQ(frame.color.r, blue.r);
     // It goes after a moment.
-    testing::stepUntil(*engine, [&] { return !sign().activeSelf(); }, 200);
-    EXPECT_FALSE(sign().activeSelf());
+    testing::stepUntil(*engine, [&] { return !signShown(); }, 200);
+    EXPECT_FALSE(signShown());
     EXPECT_GT(engine->now() - eventsNamed("no_move")[0]["time"].get<float>(), 1.0f);
 }
 
@@ -234,7 +239,7 @@ TEST_F(Spotlight, AThrowThatMovesAPieceSaysNothing) {
     d.UpdateDiceNumber();
     finishMove();
     EXPECT_EQ(eventsNamed("no_move").size(), 0u);
-    EXPECT_FALSE(sign().activeSelf());
+    EXPECT_FALSE(signShown());
 }
 
 }  // namespace
