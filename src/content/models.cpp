@@ -660,26 +660,6 @@ std::shared_ptr<const Mesh> stageMesh() {
 }
 
 namespace {
-std::shared_ptr<Mesh> makeSquareFrame(float half, float width) {
-    MeshBuilder b;
-    const float o = half, i = half - width;
-    auto up = [&](float x0, float z0, float x1, float z1) {
-        b.flatQuad({x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, {0, 0}, {0, 1}, {1, 1}, {1, 0});
-    };
-    up(-o, -o, o, -i);  // the four sides, the corners in the two along x
-    up(-o, i, o, o);
-    up(-o, -i, -i, i);
-    up(i, -i, o, i);
-    return b.build("square frame");
-}
-}  // namespace
-
-std::shared_ptr<const Mesh> yardFrameMesh() {
-    static const std::shared_ptr<const Mesh> m = makeSquareFrame(kYardFrameHalf, 0.32f);
-    return m;
-}
-
-namespace {
 // A flat ring (an annulus from `inner` to 1) or, with inner 0, a disc, in the x-z plane, facing up.
 std::shared_ptr<Mesh> makeFlatRing(float inner, int segments, const char* name) {
     MeshBuilder b;

@@ -80,12 +80,6 @@ int dieTopValue(Quat rotation);
 // as a child of a piece at a local height a little above kPieceMeshHeight. Vertex-coloured.
 std::shared_ptr<const Mesh> handCursorMesh();
 
-// A flat square border lying in the x-z plane around the local origin, facing up, the size of
-// a yard (6 x 6 cells) less a little: drawn unlit over the board around the yard whose turn it
-// is. White; its colour comes from the renderer.
-inline constexpr float kYardFrameHalf = 3.7f;
-std::shared_ptr<const Mesh> yardFrameMesh();
-
 // Flat shapes in the x-z plane around the local origin, facing up, radius 1, white: a ring
 // (from 0.72 out) that marks a capture, and a disc for the trail a beaten piece leaves.
 std::shared_ptr<const Mesh> burstRingMesh();

@@ -34,6 +34,10 @@ Vec2 canvasPointOf(const Engine& engine, Vec2 screenPx) {
 
 namespace {
 
+// Half the side of a yard's square round its home slots' middle, in scene units (a little
+// inside its six cells).
+constexpr float kYardHalf = 3.7f;
+
 RectTransform* rectOf(SceneObject* o) { return o ? o->getComponent<RectTransform>() : nullptr; }
 
 // Puts the middle of an object anchored at its parent's middle at a screen point, the parent
@@ -117,6 +121,26 @@ void BoardLayout::place() {
         tagsBottom = std::min(tagsBottom, y - half);
     }
 
+    // The yards' borders: over each yard's square as the camera shows it.
+    for (int turn = 1; turn <= 4; ++turn) {
+        SceneObject* frame = yardFrames[static_cast<size_t>(turn - 1)];
+        RectTransform* rt = rectOf(frame);
+        if (!rt) continue;
+        Vec3 mid(0);
+        for (int n = 1; n <= 4; ++n) mid += *board::homeSlot(turn, n) / 4.0f;
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (float dx : {-kYardHalf, kYardHalf})
+            for (float dz : {-kYardHalf, kYardHalf}) {
+                const Vec3 sp = projectFromPose(*camera, playPosition, q, {mid.x + dx, content::kBoardSurfaceY, mid.z + dz});
+                x0 = std::min(x0, sp.x);
+                y0 = std::min(y0, sp.y);
+                x1 = std::max(x1, sp.x);
+                y1 = std::max(y1, sp.y);
+            }
+        centreAt(frame, {(x0 + x1) / 2, (y0 + y1) / 2}, middle, px, k);
+        rt->sizeDelta = Vec2(x1 - x0, y1 - y0) / (px * k);
+    }
+
     if (message) {
         const float top = area.y + area.h - topBarUnits * px;
         centreAt(message, {middle.x, (top + tagsTop) / 2}, middle, px);
@@ -163,6 +187,8 @@ void TagsOnceCameraInPlace::onFrame() {
     shown_ = show;
     for (SceneObject* tag : tags)
         if (tag) tag->setActive(show == 1);
+    for (SceneObject* o : others)
+        if (o) o->setActive(show == 1);
 }
 
 }  // namespace ludo

@@ -38,6 +38,7 @@ public:
     Vec3 playEuler{90, 0, 180};
     SceneObject* namesPanel = nullptr;       // holds the tags; it may be scaled as a whole
     std::array<SceneObject*, 4> tags{};      // by turn number - 1: blue, red, yellow, green
+    std::array<SceneObject*, 4> yardFrames{};  // in the names panel, sized to cover each yard
     SceneObject* tray = nullptr;             // the die's picture with what is said beside it
     SceneObject* trayNoMove = nullptr;       // children of the tray, arranged by the layout
     SceneObject* trayBonus = nullptr;
@@ -57,14 +58,15 @@ private:
     float keyFov_ = -1;
 };
 
-// Keeps the name tags hidden until the camera stands where it plays: during the opening circle
-// the tags, fixed on the screen, would not be by their yards.
+// Keeps the name tags (and the yards' borders) hidden until the camera stands where it plays:
+// during the opening circle they, fixed on the screen, would not be by their yards.
 class TagsOnceCameraInPlace : public ComponentOf<TagsOnceCameraInPlace> {
 public:
     SceneObject* camera = nullptr;
     Vec3 playPosition{103, 172.65f, 209};
     Vec3 playEuler{90, 0, 180};
     std::array<SceneObject*, 4> tags{};
+    std::array<SceneObject*, 4> others{};  // what else of the names panel waits with them
     void onFrame() override;
     bool inPlace() const;
 

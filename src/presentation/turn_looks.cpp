@@ -30,8 +30,10 @@ void TurnSpotlight::light(int turn) {
     lit_ = turn;
     for (size_t i = 0; i < 4; ++i) {
         const bool on = static_cast<int>(i) + 1 == turn;
-        // Switched by their renderers, not their objects: what shows changes, nothing else.
-        if (MeshRenderer* glow = yardGlows[i]) glow->setEnabled(on);
+        // Switched by their graphics, not their objects: what shows changes, nothing else.
+        if (SceneObject* frame = yardFrames[i])
+            for (const Transform* side : frame->transform().children())
+                if (auto* img = side->object().getComponent<Image>()) img->setEnabled(on);
         SceneObject* tag = tags[i];
         Image* plate = plates[i];
         if (!tag || !plate || !plate->enabled()) continue;  // a colour that takes no part

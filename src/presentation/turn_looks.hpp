@@ -31,7 +31,7 @@ public:
     // the name; a colour that takes no part has its plate switched off.
     std::array<SceneObject*, 4> tags{};
     std::array<Image*, 4> plates{};
-    std::array<MeshRenderer*, 4> yardGlows{};    // a border around each yard on the board
+    std::array<SceneObject*, 4> yardFrames{};    // a border round each yard: its sides' images
     std::array<Color, 4> colours{};              // the participants' colours
     Image* dieFrame = nullptr;                   // behind the die's picture
     SceneObject* noMove = nullptr;               // the sign, with its text below it

@@ -87,6 +87,7 @@ struct Hud {
     SceneObject* canvas = nullptr;
     SceneObject* namesPanel = nullptr;
     std::array<SceneObject*, 4> tags{};
+    std::array<SceneObject*, 4> yardFrames{};
     std::array<Image*, 4> plates{};
     std::array<Label*, 4> names{};
     SceneObject* messageBack = nullptr;
@@ -131,6 +132,20 @@ Hud buildHud(UiBuilder& ui, SceneObject& canvas, const MatchConfig& cfg) {
     // rim, lit while it is that colour's turn, around the coloured plate with the name.
     SceneObject& names = ui.node(&canvas, "PanelPlayersName", fill());
     h.namesPanel = &names;
+    // A border round each yard, drawn over the board by the interface (placed by the layout,
+    // lit by the looks): a change of turn redraws no part of the scene.
+    for (int i = 0; i < 4; ++i) {
+        SceneObject& frame = ui.node(&names, fmt::format("YardFrame{}", i + 1), at(0.5f, 0.5f, 0, 0, 100, 100));
+        constexpr float kEdge = 16;
+        const Place sides[4] = {{{0, 1}, {1, 1}, {0, 0}, {0, kEdge}, {0.5f, 1}},
+                                {{0, 0}, {1, 0}, {0, 0}, {0, kEdge}, {0.5f, 0}},
+                                {{0, 0}, {0, 1}, {0, 0}, {kEdge, -2 * kEdge}, {0, 0.5f}},
+                                {{1, 0}, {1, 1}, {0, 0}, {kEdge, -2 * kEdge}, {1, 0.5f}}};
+        const char* names4[4] = {"Top", "Bottom", "Left", "Right"};
+        for (int k = 0; k < 4; ++k)
+            ui.image(&frame, names4[k], sides[k], {1, 0.95f, 0.75f, 1}).getComponent<Image>()->setEnabled(false);
+        h.yardFrames[static_cast<size_t>(i)] = &frame;
+    }
     for (int i = 0; i < 4; ++i) {
         const auto n = static_cast<size_t>(i);
         SceneObject& tag = ui.image(&names, fmt::format("Name{}", i + 1), at(0.5f, 0.5f, 0, 0, 440, 100),
@@ -402,28 +417,16 @@ void buildLudoGame(Engine& e) {
     bonusLook.animator = dc.bonusTurn;
     bonusLook.target = &banner;
 
-    // Who holds the turn, at a glance: a glowing border around their yard, their tag lit.
+    // Who holds the turn, at a glance: a bright border round their yard, their tag lit.
     SceneObject& looks = e.createObject("GameLooks");
     auto& spotlight = looks.addComponent<TurnSpotlight>();
     spotlight.turnEngine = &dc;
     for (int t = 1; t <= 4; ++t) {
         const auto n = static_cast<size_t>(t - 1);
-        Vec3 yard(0);
-        for (int k = 1; k <= 4; ++k) yard += *board::homeSlot(t, k) / 4.0f;
-        SceneObject& glow = e.createObject(fmt::format("YardGlow{}", t));
-        glow.transform().setPosition({yard.x, content::kBoardSurfaceY + 0.006f, yard.z});
-        auto& glowMesh = glow.addComponent<MeshRenderer>();
-        glowMesh.mesh = content::yardFrameMesh();
-        const Color c = kTurnColours[n];
-        glowMesh.color = {0.85f + 0.15f * c.r, 0.82f + 0.15f * c.g, 0.62f + 0.15f * c.b, 1};
-        glowMesh.unlit = true;
-        glowMesh.castShadows = false;
-        glowMesh.receiveShadows = false;
-        glowMesh.setEnabled(false);
-        spotlight.yardGlows[n] = &glowMesh;
-        spotlight.colours[n] = c;
+        spotlight.colours[n] = kTurnColours[n];
         spotlight.tags[n] = hud.tags[n];
         spotlight.plates[n] = hud.plates[n];
+        spotlight.yardFrames[n] = hud.yardFrames[n];
     }
     spotlight.dieFrame = hud.dieFrame;
     spotlight.noMove = hud.noMove;
@@ -457,6 +460,7 @@ void buildLudoGame(Engine& e) {
     layout.camera = &cam;
     layout.namesPanel = hud.namesPanel;
     layout.tags = hud.tags;
+    layout.yardFrames = hud.yardFrames;
     layout.message = hud.messageBack;
     layout.tray = hud.tray;
     layout.trayDie = hud.trayDie;
@@ -465,6 +469,7 @@ void buildLudoGame(Engine& e) {
     auto& tagsInPlace = looks.addComponent<TagsOnceCameraInPlace>();
     tagsInPlace.camera = &camObj;
     tagsInPlace.tags = hud.tags;
+    tagsInPlace.others = hud.yardFrames;
 
     gc.ScoreBoardP2 = &scoreBoard(ui, canvas, gc, dc, 2);
     gc.ScoreBoardP3 = &scoreBoard(ui, canvas, gc, dc, 3);

@@ -243,7 +243,6 @@ INSTANTIATE_TEST_SUITE_P(
                       MeshCase{"table", [] { return tableMesh(); },
                                (kTableHalfSize - kTableViewHalfSize) / (2 * kTableHalfSize),
                                (kTableHalfSize + kTableViewHalfSize) / (2 * kTableHalfSize)},
-                      MeshCase{"yard_frame", [] { return yardFrameMesh(); }},
                       MeshCase{"burst_ring", [] { return burstRingMesh(); }},
                       MeshCase{"trail_dot", [] { return trailDotMesh(); }},
                       MeshCase{"die", [] { return dieMesh(); }},

@@ -120,6 +120,14 @@ TEST_P(Layout, NothingOverlapsTheBoardTheBannerStripOrEachOther) {
                              {"bonus", rectOf("DiceTray/BonusTurn/Banner")}};
     for (int i = 1; i <= 4; ++i) items.push_back({"tag " + std::to_string(i), rectOf("PanelPlayersName/Name" + std::to_string(i))});
     expectApart(items);
+    // The yards' borders lie on the board, each in its own quarter.
+    for (int i = 1; i <= 4; ++i) {
+        const Rect f = rectOf("PanelPlayersName/YardFrame" + std::to_string(i));
+        EXPECT_TRUE(f.x >= board.x && f.y >= board.y && f.x + f.w <= board.x + board.w && f.y + f.h <= board.y + board.h)
+            << "yard " << i << " " << describe(f);
+        EXPECT_GT(f.w, board.w * 0.3f);
+        EXPECT_LT(f.w, board.w * 0.5f);
+    }
 }
 
 TEST_P(Layout, TheOpeningSheetLeavesTheBannerStripFree) {
@@ -170,7 +178,8 @@ class Spotlight : public testing::RulesFixture {
 protected:
     TurnSpotlight& looks() { return component<TurnSpotlight>("GameLooks"); }
     bool glowing(int turn) {
-        return engine->find("YardGlow" + std::to_string(turn))->getComponent<MeshRenderer>()->enabled();
+        SceneObject* side = engine->find("Canvas")->findChild("PanelPlayersName/YardFrame" + std::to_string(turn) + "/Top");
+        return side->getComponent<Image>()->enabled();
     }
     Image& plate(int turn) {
         return *engine->find("Canvas")->findChild("PanelPlayersName/Name" + std::to_string(turn) + "/Plate")->getComponent<Image>();
