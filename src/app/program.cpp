@@ -34,6 +34,9 @@
 #include "ui/game_controller.hpp"
 #include "platform/engine.hpp"
 #include "platform/sdl/sdl_window.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_services.hpp"
+#endif
 #include "scenes/scene_settings.hpp"
 #include "scenes/scenes.hpp"
 
@@ -168,6 +171,9 @@ struct Program::State {
     int undrawn = 0;  // frames in a row with nothing new to show
     std::chrono::steady_clock::time_point frameStart;
     std::unique_ptr<DesktopShare> share;  // goes before the engine it shows its message in
+#ifdef __EMSCRIPTEN__
+    std::unique_ptr<web::WebServices> web;  // as the share sheet
+#endif
 };
 
 namespace {
@@ -204,9 +210,16 @@ void Program::startAdvertsAndLinks(State& s, Engine& engine) {
     }
     // Headless, links and shared texts are written to the log.
     if (s.window) {
+#ifdef __EMSCRIPTEN__
+        s.web = std::make_unique<web::WebServices>(engine);
+        engine.service<Links>().opener = [w = s.web.get()](const std::string& url) { return w->openLink(url); };
+        engine.service<ShareSheet>().share = [w = s.web.get()](const SharedText& t) { w->share(t); };
+        if (s.audio && !s.audio->isOpen()) s.web->sayNoSound();
+#else
         engine.service<Links>().opener = openLinkWithSdl;
         s.share = std::make_unique<DesktopShare>(engine);
         engine.service<ShareSheet>().share = [d = s.share.get()](const SharedText& t) { d->share(t); };
+#endif
     }
 }
 
@@ -321,6 +334,9 @@ int Program::start() {
         s.audio = std::make_unique<SdlAudioOutput>(engine, kAudioOpening);
         RendererOptions ro;
         ro.releaseUploadedPixels = true;  // one renderer; the pictures are only drawn
+#ifdef __EMSCRIPTEN__
+        ro.save = web::download;  // a page's screenshots are downloads
+#endif
         s.renderer = GlRenderer::create(*s.window, error, ro);
         if (!s.renderer) {
             std::fprintf(stderr, "ludo: cannot draw in the window: %s (try --headless)\n", error.c_str());
@@ -404,7 +420,13 @@ bool Program::frame() {
         s.failed = kExitFailed;
         return false;
     }
-    if (engine.input().keyPressed(Key::Escape)) engine.requestQuit();
+    if (engine.input().keyPressed(Key::Escape)) {
+#ifdef __EMSCRIPTEN__
+        if (s.web) s.web->sayCannotQuit();
+#else
+        engine.requestQuit();
+#endif
+    }
     if (o.untilGameOver && gameOverShown(engine)) {
         s.over = true;
         return false;

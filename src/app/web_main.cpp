@@ -11,12 +11,16 @@
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
 #include "platform/web/browser_loop.hpp"
+#include "platform/web/web_services.hpp"
 
 namespace {
 
 ludo::app::Options options;
 ludo::app::Program* program = nullptr;
 bool started = false;
+ludo::web::ScreenKeyboard keyboard;
+
+nlohmann::json rectJson(const ludo::Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
 ludo::SceneObject* findPath(ludo::Engine& engine, const std::string& path) {
     const size_t slash = path.find('/');
@@ -44,10 +48,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ludo_inspect(const char* path) {
     if (!o) return answer.c_str();
     nlohmann::json j{{"active", o->activeInHierarchy()}};
     if (auto* label = o->getComponent<ludo::Label>()) j["text"] = label->text;
+    if (auto* field = o->getComponent<ludo::InputField>()) {
+        j["text"] = field->text;
+        j["focused"] = field->isFocused();
+    }
+    if (auto* camera = o->getComponent<ludo::Camera>()) j["fieldOfView"] = camera->fieldOfView;
+    if (auto* bar = o->getComponent<ludo::Scrollbar>()) j["value"] = bar->value();
+    if (auto* slider = o->getComponent<ludo::Slider>()) j["value"] = slider->value();
     if (auto* rt = o->getComponent<ludo::RectTransform>()) {
         engine.ui().layout();
         const ludo::Rect r = rt->screenRect();
-        j["rect"] = {r.x, r.y, r.w, r.h};
+        j["rect"] = rectJson(r);
     } else if (ludo::Camera* camera = engine.mainCamera()) {
         const ludo::Vec3 p = camera->worldToScreenPoint(o->transform().position());
         j["point"] = {p.x, p.y};
@@ -55,6 +66,51 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ludo_inspect(const char* path) {
     j["screen"] = {engine.screen().width, engine.screen().height};
     answer = j.dump();
     return answer.c_str();
+}
+
+// Every control a finger can use now (active, interactable buttons, fields, scrollbars and
+// sliders), as JSON: its path, its drawn rectangle and the area it takes presses in, in
+// drawable pixels with the origin at the bottom left, and the screen's size and safe area.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ludo_controls() {
+    static std::string answer;
+    answer = "null";
+    if (!started) return answer.c_str();
+    ludo::Engine& engine = program->engine();
+    engine.ui().layout();
+    nlohmann::json list = nlohmann::json::array();
+    for (ludo::Selectable* c : engine.findComponents<ludo::Selectable>()) {
+        ludo::SceneObject& o = c->object();
+        auto* rt = o.getComponent<ludo::RectTransform>();
+        if (!c->interactable || !o.activeInHierarchy() || !rt) continue;
+        list.push_back({{"path", o.path()}, {"rect", rectJson(rt->screenRect())},
+                        {"touch", rectJson(engine.ui().touchArea(o))}});
+    }
+    answer = nlohmann::json{{"controls", list},
+                            {"screen", {engine.screen().width, engine.screen().height}},
+                            {"safe", rectJson(engine.safeArea())},
+                            {"pixelsPerDp", engine.pixelsPerDp()}}
+                 .dump();
+    return answer.c_str();
+}
+
+// The short message on screen (what the browser did with a link, a share; what it cannot do),
+// empty while there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ludo_message() {
+    const ludo::web::WebServices* w = ludo::web::WebServices::current();
+    return w && w->toast().showing() ? w->toast().text().c_str() : "";
+}
+
+// The page's text box for the screen keyboard (ScreenKeyboard): a tap's position in fractions
+// of the canvas, whether it lands on a text field; the box's whole text after a change; Return
+// or the box closed.
+extern "C" EMSCRIPTEN_KEEPALIVE int ludo_keyboard_tap(float x, float y) {
+    return started && keyboard.tapAt(program->engine(), x, y) ? 1 : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void ludo_keyboard_changed(const char* text) {
+    if (started && text) keyboard.changed(program->engine(), text);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void ludo_keyboard_submit() {
+    if (started) keyboard.submit(program->engine());
 }
 
 int main(int argc, char** argv) {
@@ -70,7 +126,11 @@ int main(int argc, char** argv) {
     started = true;
     // main returns now; the browser calls the frames.
     ludo::web::runLoop(options.headless ? ludo::web::Pace::AsFastAsPossible : ludo::web::Pace::AnimationFrames,
-                       [] { return program->frame(); },
+                       [] {
+                           const bool more = program->frame();
+                           keyboard.afterFrame(program->engine());
+                           return more;
+                       },
                        [] { ludo::web::reportEnd(program->finish()); });
     return 0;
 }

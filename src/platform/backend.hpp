@@ -14,6 +14,11 @@ public:
     // Moves the window system's events into the input queue; returns false when asked to quit.
     virtual bool pumpEvents(Input& input) = 0;
     virtual Screen size() const = 0;
+    // Pixels per device-independent pixel (a CSS pixel in a browser, a point on a desktop's
+    // high-density screen); 0 when the window cannot tell.
+    virtual float pixelsPerDp() const { return 0; }
+    // What of the screen a notch, rounded corners or a browser's bars cover, in pixels.
+    virtual Insets safeInsets() const { return {}; }
     // Typed text is wanted (an input field has the focus): a phone shows its keyboard.
     virtual void setTextInput(bool /*wanted*/) {}
 };

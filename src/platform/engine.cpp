@@ -236,11 +236,27 @@ std::vector<SceneObject*> Engine::roots() const {
     return out;
 }
 
-Rect Engine::sceneArea() const {
+Rect Engine::safeArea() const {
     const float w = static_cast<float>(screen_.width), h = static_cast<float>(screen_.height);
-    const float bottom = ui_.reservedBottom(screen_);
-    return {0, bottom, w, h - bottom};
+    // Each pair of opposite insets is cut down in proportion to leave half of the screen.
+    auto fit = [](float a, float b, float side) {
+        a = std::max(a, 0.0f);
+        b = std::max(b, 0.0f);
+        const float k = a + b > side / 2 ? side / 2 / (a + b) : 1.0f;
+        return std::pair{a * k, b * k};
+    };
+    const auto [left, right] = fit(insets_.left, insets_.right, w);
+    const auto [bottom, top] = fit(insets_.bottom, insets_.top, h);
+    return {left, bottom, w - left - right, h - bottom - top};
 }
+
+Rect Engine::sceneArea() const {
+    const Rect safe = safeArea();
+    const float bottom = std::min(ui_.reservedBottom(screen_), safe.h / 2);
+    return {safe.x, safe.y + bottom, safe.w, safe.h - bottom};
+}
+
+float Engine::pixelsPerDp() const { return pixelsPerDp_ > 0 ? pixelsPerDp_ : pointScale(screen_); }
 
 Camera* Engine::mainCamera() const {
     for (auto* c : components_) {
@@ -441,6 +457,8 @@ void Engine::step() {
     if (window_) {
         if (!window_->pumpEvents(input_)) quit_ = true;
         screen_ = window_->size();
+        insets_ = window_->safeInsets();
+        if (const float k = window_->pixelsPerDp(); k > 0) pixelsPerDp_ = k;
     }
     for (ScreenOverlay* o : std::vector<ScreenOverlay*>(ui_.overlays())) o->update(*this);
     // 2. Input: overlays, then widgets, then 3D colliders through the main camera. A scene

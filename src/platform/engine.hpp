@@ -141,9 +141,19 @@ public:
     UiSystem& ui() { return ui_; }
     Screen screen() const { return screen_; }
     void setScreen(Screen s) { screen_ = s; }
-    // The part of the screen that cameras and canvases are laid out in: all of it but the strip
-    // that overlays keep at the bottom (a banner advert's), in pixels.
+    // The part of the screen that cameras and canvases are laid out in: the safe area (below)
+    // but the strip that overlays keep at its bottom (a banner advert's), in pixels.
     Rect sceneArea() const;
+    // What a notch, rounded corners or a browser's bars cover at the screen's edges: the window
+    // says so every frame (tests set it). The safe area is the screen without them, at least
+    // half of it each way whatever they say; overlays and the scene's layout stay inside it.
+    Insets safeInsets() const { return insets_; }
+    void setSafeInsets(Insets i) { insets_ = i; }
+    Rect safeArea() const;
+    // Pixels per device-independent pixel: the window's where it tells (a browser's pixel
+    // ratio), else a point of a portrait phone's screen (pointScale).
+    float pixelsPerDp() const;
+    void setPixelsPerDp(float k) { pixelsPerDp_ = k; }
     // While a modal overlay is up (a full-screen advert) frames run no scene code: nothing
     // begins, no physics, no onFrame, no timed sequence and no tween. The clock goes on.
     bool paused() const { return ui_.modalOverlay(); }
@@ -203,6 +213,8 @@ private:
     UiSystem ui_;
     std::unique_ptr<PhysicsWorld> physics_;
     Screen screen_;
+    Insets insets_;
+    float pixelsPerDp_ = 0;
     WindowBackend* window_ = nullptr;
     RenderBackend* renderer_ = nullptr;
     double startReal_ = 0;

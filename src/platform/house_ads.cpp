@@ -193,6 +193,14 @@ void HouseAds::present(const char* sprite, std::shared_ptr<Texture>& slot, Textu
     slot->revision = ++revisions_;
 }
 
+Rect HouseAds::placedBanner(Screen s) const {
+    const Rect safe = engine_.safeArea();
+    Rect b = bannerRect(s);
+    b.x = std::round(safe.x + (safe.w - b.w) / 2);
+    b.y = safe.y;
+    return b;
+}
+
 float HouseAds::reservedBottom(Screen s) const { return bannerPlaced_ ? bannerRect(s).h : 0; }
 
 bool HouseAds::closeVisible() const {
@@ -203,23 +211,24 @@ std::optional<Rect> HouseAds::closeButton(Screen s) const {
     if (!closeVisible()) return std::nullopt;
     const float k = pointScale(s);
     const float side = 40 * k;
-    return Rect{static_cast<float>(s.width) - side - 12 * k, static_cast<float>(s.height) - side - 12 * k, side,
-                side};
+    const Rect safe = engine_.safeArea();
+    return Rect{safe.x + safe.w - side - 12 * k, safe.y + safe.h - side - 12 * k, side, side};
 }
 
 bool HouseAds::press(Vec2 p) {
     const Screen s = engine_.screen();
     if (open_) {
-        if (auto close = closeButton(s); close && close->contains(p)) closePressed_ = true;
+        if (auto close = closeButton(s); close && engine_.ui().touchArea(*close).contains(p)) closePressed_ = true;
         return true;
     }
     // The strip is the banner's own; a tap on it reaches nothing behind.
-    return bannerPlaced_ && p.y >= 0 && p.y <= reservedBottom(s);
+    return bannerPlaced_ && p.y >= 0 && p.y <= placedBanner(s).y + reservedBottom(s);
 }
 
 void HouseAds::release(Vec2 p) {
     if (!std::exchange(closePressed_, false)) return;
-    if (auto close = closeButton(engine_.screen()); close && close->contains(p)) open_.reset();
+    if (auto close = closeButton(engine_.screen()); close && engine_.ui().touchArea(*close).contains(p))
+        open_.reset();
 }
 
 namespace {
@@ -262,8 +271,9 @@ void HouseAds::draw(Screen s, std::vector<UiDrawItem>& out) const {
     const float k = pointScale(s);
     const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
     if (bannerPlaced_) {
-        const Rect b = bannerRect(s);
-        out.push_back(rectItem({0, 0, w, b.h}, {0.04f, 0.05f, 0.09f, 1}));
+        const Rect b = placedBanner(s);
+        // The strip reaches down under any inset at the bottom of the screen.
+        out.push_back(rectItem({0, 0, w, b.y + b.h}, {0.04f, 0.05f, 0.09f, 1}));
         if (shownBanner_) {
             const HouseAd& ad = *shownBanner_;
             // Shapes first, then the texts, at one size: a renderer's glyphs come from one
@@ -291,9 +301,10 @@ void HouseAds::draw(Screen s, std::vector<UiDrawItem>& out) const {
     if (!open_) return;
     const HouseAd& ad = open_->ad;
     out.push_back(rectItem({0, 0, w, h}, ad.background));
-    out.push_back(rectItem({12 * k, h - 32 * k, 28 * k, 18 * k}, kBadge, 4 * k));
-    out.push_back(textItem({12 * k, h - 32 * k, 28 * k, 18 * k}, "Ad", 11 * k, {0.1f, 0.1f, 0.15f, 1},
-                           TextAlign::Center, true));
+    const Rect safe = engine_.safeArea();
+    const Rect badge{safe.x + 12 * k, safe.y + safe.h - 32 * k, 28 * k, 18 * k};
+    out.push_back(rectItem(badge, kBadge, 4 * k));
+    out.push_back(textItem(badge, "Ad", 11 * k, {0.1f, 0.1f, 0.15f, 1}, TextAlign::Center, true));
     const float side = std::min(w * 0.8f, h * 0.45f);
     const Rect pic{(w - side) / 2, h * 0.52f - side / 2, side, side};
     if (ad.picture) out.push_back(spriteItem(pic, kInterstitialSprite));

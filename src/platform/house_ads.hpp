@@ -79,10 +79,13 @@ public:
     bool initialized() const { return initialized_; }
     bool bannerShowing() const { return shownBanner_.has_value(); }
     bool interstitialShowing() const { return open_ != nullptr; }
-    // Where the open interstitial's close button is, once it has appeared.
+    // Where the open interstitial's close button is, once it has appeared: the top right
+    // corner of the safe area (a tap within the close button's touch area closes it).
     std::optional<Rect> closeButton(Screen s) const;
-    // The banner's rectangle (the standard size, centred at the bottom), in pixels.
+    // The banner's rectangle (the standard size, centred at the bottom), in pixels, on a screen
+    // without insets; placedBanner() is where it is drawn, at the bottom of the safe area.
     static Rect bannerRect(Screen s);
+    Rect placedBanner(Screen s) const;
 
     // The sprite names the pictures are drawn under.
     static constexpr const char* kBannerSprite = "house-ad:banner";

@@ -133,4 +133,10 @@ struct Screen {
     int height = 1920;
 };
 
+// Pixels at each edge of the screen that the layout leaves free.
+struct Insets {
+    float top = 0, right = 0, bottom = 0, left = 0;
+    friend bool operator==(const Insets&, const Insets&) = default;
+};
+
 }  // namespace ludo

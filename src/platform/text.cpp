@@ -87,4 +87,12 @@ std::size_t lastCodePointBytes(std::string_view utf8) {
     return utf8.size() - cut;
 }
 
+TextEdit editBetween(std::string_view from, std::string_view to) {
+    std::size_t same = 0;
+    while (same < from.size() && same < to.size() && from[same] == to[same]) ++same;
+    // The texts part within a code point: it is deleted whole.
+    while (same > 0 && same < from.size() && (static_cast<unsigned char>(from[same]) & 0xC0) == 0x80) --same;
+    return {codePointCount(from.substr(same)), std::string(to.substr(same))};
+}
+
 }  // namespace ludo

@@ -22,4 +22,14 @@ std::string_view trimmed(std::string_view s);
 // The byte length of the last code point of well-formed UTF-8 (0 for an empty text).
 std::size_t lastCodePointBytes(std::string_view utf8);
 
+// What turns one text into another as a keyboard would: so many code points deleted at the
+// end, then `typed` typed. A system's text box says only what its whole text is after each
+// change (a key, a word put right, a paste); the game's fields take keys and typing.
+struct TextEdit {
+    int deletions = 0;
+    std::string typed;
+    friend bool operator==(const TextEdit&, const TextEdit&) = default;
+};
+TextEdit editBetween(std::string_view from, std::string_view to);
+
 }  // namespace ludo

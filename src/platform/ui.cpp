@@ -140,22 +140,66 @@ float UiSystem::reservedBottom(Screen s) const {
 
 // Input -----------------------------------------------------------------------------------
 
+SceneObject* UiSystem::controlOf(SceneObject* o) {
+    for (SceneObject* up = o; up; up = up->transform().parent() ? &up->transform().parent()->object() : nullptr) {
+        auto* s = up->getComponent<Selectable>();
+        if (s && s->isActiveAndEnabled()) return s->interactable ? up : nullptr;
+        if (up->getComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+float UiSystem::leastTouchSize() const { return 48.0f * engine_.pixelsPerDp(); }
+
+Rect UiSystem::touchArea(const Rect& r) const {
+    const float least = leastTouchSize();
+    const float w = std::max(r.w, least), h = std::max(r.h, least);
+    return {r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h};
+}
+
+Rect UiSystem::touchArea(const SceneObject& o) const {
+    auto* rt = o.getComponent<RectTransform>();
+    return touchArea(rt ? rt->screenRect() : Rect{0, 0, 0, 0});
+}
+
+namespace {
+float distanceTo(const Rect& r, Vec2 p) {
+    const float dx = std::max({r.x - p.x, 0.0f, p.x - (r.x + r.w)});
+    const float dy = std::max({r.y - p.y, 0.0f, p.y - (r.y + r.h)});
+    return std::hypot(dx, dy);
+}
+}  // namespace
+
 SceneObject* UiSystem::widgetAt(Vec2 p) {
-    for (auto it = hitOrder_.rbegin(); it != hitOrder_.rend(); ++it) {
-        SceneObject* o = it->first;
-        if (!it->second.contains(p) || !o->activeInHierarchy()) continue;
+    // What is drawn at the point, topmost first: a control, or a graphic that takes the press
+    // (a panel's background) for no one.
+    size_t top = 0;
+    for (size_t i = hitOrder_.size(); i-- > 0;) {
+        SceneObject* o = hitOrder_[i].first;
+        if (!hitOrder_[i].second.contains(p) || !o->activeInHierarchy()) continue;
         auto* sel = o->getComponent<Selectable>();
         auto* g = o->getComponent<Graphic>();
         if (!sel && !(g && g->raycastTarget && g->enabled())) continue;
-        // The press belongs to the nearest selectable at or above the topmost hit.
-        for (SceneObject* up = o; up; up = up->transform().parent() ? &up->transform().parent()->object() : nullptr) {
-            auto* s = up->getComponent<Selectable>();
-            if (s && s->isActiveAndEnabled()) return s->interactable ? up : nullptr;
-            if (up->getComponent<Canvas>()) break;
-        }
-        return nullptr;
+        if (SceneObject* c = controlOf(o)) return c;
+        top = i + 1;
+        break;
     }
-    return nullptr;
+    // A finger that lands beside a small control means it: the nearest control drawn above
+    // whatever is under the finger, whose touch area holds the point.
+    SceneObject* nearest = nullptr;
+    float best = 0;
+    for (size_t i = hitOrder_.size(); i-- > top;) {
+        auto [o, r] = hitOrder_[i];
+        auto* sel = o->getComponent<Selectable>();
+        if (!sel || !sel->interactable || !sel->isActiveAndEnabled() || !o->activeInHierarchy()) continue;
+        if (!touchArea(r).contains(p)) continue;
+        const float d = distanceTo(r, p);
+        if (!nearest || d < best) {
+            nearest = o;
+            best = d;
+        }
+    }
+    return nearest;
 }
 
 namespace {
@@ -210,8 +254,7 @@ void UiSystem::pointerUp(Vec2 p) {
     if (!b) return;
     b->pressed_ = false;
     // A click is a press and a release on the same button.
-    auto* rt = o->getComponent<RectTransform>();
-    if (rt && rt->screenRect().contains(p) && widgetAt(p) == o) b->click();
+    if (o->getComponent<RectTransform>() && touchArea(*o).contains(p) && widgetAt(p) == o) b->click();
 }
 
 void UiSystem::textInput(const std::string& utf8) {

@@ -183,8 +183,17 @@ public:
     void submit();
     // Draw data for the current frame, canvases in sort order.
     std::vector<UiDrawItem> drawList();
-    // Topmost interactable widget object at a point, if any.
+    // The interactable widget object a press at this point belongs to, if any: the topmost one
+    // drawn there, else, where what is drawn there takes no press of its own, the nearest
+    // control drawn above it whose touch area holds the point.
     SceneObject* widgetAt(Vec2 p);
+    // A finger needs some 48 device-independent pixels (Engine::pixelsPerDp) each way: the
+    // least width and height, in pixels, of the area a control takes presses in.
+    float leastTouchSize() const;
+    // The rectangle grown about its centre to at least leastTouchSize() each way.
+    Rect touchArea(const Rect& drawn) const;
+    // The area a control takes presses in, as the last layout left it.
+    Rect touchArea(const SceneObject& o) const;
     // The active controls (buttons, fields, scrollbars, sliders) called `name`, or whose path
     // ends with "/" + name, in creation order.
     std::vector<SceneObject*> controlsNamed(const std::string& name) const;
@@ -204,6 +213,9 @@ public:
 
 private:
     void visit(SceneObject& o, const Rect& parent, float scale, int depth);
+    // The control a press on this object belongs to: the nearest selectable at or above it, or
+    // null when that one takes no presses (disabled) or there is none below its canvas.
+    static SceneObject* controlOf(SceneObject* o);
     Engine& engine_;
     Selectable* pressed_ = nullptr;
     SceneObject* pressedObject_ = nullptr;

@@ -195,5 +195,45 @@ TEST_F(HouseAdsFixture, ABannerKeepsItsStripFreeAndANewOneTakesTheOldOnesPlace) 
     }
 }
 
+
+// On a phone whose notch and bottom bar cover part of the screen, the banner sits on the bar and
+// the scene above the banner; the interstitial's close button is below the notch and takes a
+// finger's tap that lands just beside it.
+TEST_F(HouseAdsFixture, TheBannerAndTheCloseButtonStayInTheSafeArea) {
+    auto net = network();
+    e.setScreen({1080, 2400});
+    e.setPixelsPerDp(3.5f);  // a finger's 48 dp are 168 pixels, the close button's 40 points 120
+    e.setSafeInsets({130, 0, 90, 0});
+    auto banner = net->createBanner("b", AdSize::banner(), AdPosition::Bottom);
+    banner->loadAd({});
+    runUntil(1.5);
+    const Rect b = net->placedBanner(e.screen());
+    EXPECT_EQ(b, (Rect{60, 90, 960, 150}));
+    EXPECT_EQ(e.sceneArea(), (Rect{0, 240, 1080, 2400 - 130 - 240}));
+    bool drawn = false;
+    for (const UiDrawItem& it : e.ui().drawList())
+        if (it.text == "banner 0") {
+            drawn = true;
+            EXPECT_GE(it.rect.y, 90) << "the headline clear of the bottom bar";
+        }
+    EXPECT_TRUE(drawn);
+
+    auto inter = net->createInterstitial("i");
+    inter->loadAd({});
+    runUntil(e.clock().nowPrecise() + 1.5);
+    inter->show();
+    runUntil(e.clock().nowPrecise() + 2.1);
+    const auto close = net->closeButton(e.screen());
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->w, 120);
+    EXPECT_FLOAT_EQ(close->y + close->h, 2400 - 130 - 36) << "12 points below the notch";
+    e.input().queueTap({close->x - 30, close->y + close->h / 2});
+    e.step();
+    EXPECT_TRUE(net->interstitialShowing()) << "beyond the touch area";
+    e.input().queueTap({close->x - 15, close->y + close->h / 2});
+    e.step();
+    EXPECT_FALSE(net->interstitialShowing()) << "within 48 dp of its centre";
+}
+
 }  // namespace
 }  // namespace ludo

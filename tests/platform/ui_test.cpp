@@ -170,5 +170,95 @@ TEST_F(UiFixture, DrawListShowsWhatIsActiveWithTheButtonsLook) {
     EXPECT_TRUE(e.ui().drawList().empty());
 }
 
+
+// A finger takes some 48 device-independent pixels: a control drawn smaller takes the presses
+// that land that close to it, the nearest one winning, but never through something drawn
+// above it, and never instead of a control drawn where the finger lands.
+TEST_F(UiFixture, SmallControlsTakeTheTapsThatLandBesideThem) {
+    e.setPixelsPerDp(2.625f);  // a phone of 412 x 915 CSS pixels, 1081 x 2401 pixels
+    EXPECT_FLOAT_EQ(e.ui().leastTouchSize(), 126);
+    int left = 0, right = 0, wide = 0;
+    // 80 x 80 units are 40 x 40 pixels here; the two stand 30 pixels apart.
+    SceneObject& a = ui.button(&canvas, "A", at(0.5f, 0.5f, -110, 0, 80, 80), "", [&] { ++left; });
+    SceneObject& b = ui.button(&canvas, "B", at(0.5f, 0.5f, 30, 0, 80, 80), "", [&] { ++right; });
+    SceneObject& c = ui.button(&canvas, "C", at(0.5f, 0.2f, 0, 0, 600, 80), "", [&] { ++wide; });
+    e.ui().layout();
+    const Rect ra = a.getComponent<RectTransform>()->screenRect();
+    const Rect rb = b.getComponent<RectTransform>()->screenRect();
+    const Rect rc = c.getComponent<RectTransform>()->screenRect();
+    ASSERT_EQ(ra.w, 40);
+    EXPECT_EQ(e.ui().touchArea(a), (Rect{ra.x - 43, ra.y - 43, 126, 126}));
+    EXPECT_EQ(e.ui().touchArea(c).w, 300) << "a side longer than the least size stays";
+
+    const float y = ra.y + ra.h / 2;
+    tap({ra.x - 40, y});  // left of A, within its area
+    tap({ra.x + ra.w + 10, y});  // between the two, nearer A
+    tap({rb.x - 5, y});  // between the two, nearer B
+    tap({rb.x + rb.w / 2, rb.y + rb.h + 40});  // above B
+    EXPECT_EQ(left, 2);
+    EXPECT_EQ(right, 2);
+    EXPECT_EQ(probe.presses, 0);
+    tap({ra.x - 50, y});  // beyond A's area: the scene's press
+    EXPECT_EQ(probe.presses, 1);
+    tap({rc.x + 10, rc.y - 30});  // below the wide one's left end
+    EXPECT_EQ(wide, 1);
+
+    // B drawn over the area around A: a tap on B is B's, however near A.
+    SceneObject& over = ui.button(&canvas, "Over", at(0.5f, 0.5f, -190, 0, 60, 300), "", [&] { ++right; });
+    tap(centreOf(over));
+    EXPECT_EQ(right, 3);
+    EXPECT_EQ(left, 2);
+    over.setActive(false);
+
+    // A press and a release beside it click it; a release beyond its area does not.
+    e.input().queue({InputEvent::Kind::PointerDown, {ra.x - 20, y}});
+    e.input().queue({InputEvent::Kind::PointerUp, {ra.x - 30, y}});
+    e.step();
+    EXPECT_EQ(left, 3);
+    e.input().queue({InputEvent::Kind::PointerDown, {ra.x - 20, y}});
+    e.input().queue({InputEvent::Kind::PointerUp, {ra.x - 60, y}});
+    e.step();
+    EXPECT_EQ(left, 3);
+
+    // Unavailable, it takes nothing beside it either.
+    a.getComponent<Button>()->interactable = false;
+    tap({ra.x - 20, y});
+    EXPECT_EQ(left, 3);
+    EXPECT_EQ(probe.presses, 2);
+    a.getComponent<Button>()->interactable = true;
+
+    // Under a panel's background, nothing is reached through it, however near.
+    SceneObject& panel = ui.image(&canvas, "Panel", at(0.5f, 0.5f, -300, 0, 300, 300), {0, 0, 0, 1});
+    tap({ra.x - 20, y});
+    EXPECT_EQ(left, 3) << "the panel takes the press for no control";
+    // The panel's own small button still takes the taps around it on the panel.
+    ui.button(&panel, "Close", at(1, 1, -30, -30, 40, 40), "", [&] { ++wide; });
+    e.ui().layout();
+    const Rect rp = panel.getComponent<RectTransform>()->screenRect();
+    tap({rp.x + rp.w - 40, rp.y + rp.h - 40});
+    EXPECT_EQ(wide, 2);
+}
+
+// The safe area: what a notch or a browser's bars cover is left out of the layout of the
+// canvases, the cameras and the overlays' strip.
+TEST_F(UiFixture, TheLayoutLeavesTheSafeInsetsFree) {
+    SceneObject& top = ui.image(&canvas, "Top", {{0, 1}, {1, 1}, {0, -50}, {0, 100}, {0.5f, 0.5f}}, {});
+    SceneObject& bottom = ui.image(&canvas, "Bottom", {{0, 0}, {1, 0}, {0, 50}, {0, 100}, {0.5f, 0.5f}}, {});
+    e.setSafeInsets({40, 10, 20, 0});
+    EXPECT_EQ(e.safeArea(), (Rect{0, 20, 530, 900}));
+    EXPECT_EQ(e.sceneArea(), e.safeArea()) << "no overlay keeps a strip";
+    e.ui().layout();
+    const Rect rt = top.getComponent<RectTransform>()->screenRect();
+    const Rect rb = bottom.getComponent<RectTransform>()->screenRect();
+    EXPECT_FLOAT_EQ(rt.y + rt.h, 920) << "below the top inset";
+    EXPECT_FLOAT_EQ(rb.y, 20) << "above the bottom inset";
+    EXPECT_FLOAT_EQ(rt.w, 530) << "clear of the right inset";
+    // Insets that would leave less than half of the screen are cut down in proportion.
+    e.setSafeInsets({720, 0, 240, 540});
+    EXPECT_EQ(e.safeArea(), (Rect{270, 120, 270, 480}));
+    e.setSafeInsets({-5, 0, 0, 0});
+    EXPECT_EQ(e.safeArea(), (Rect{0, 0, 540, 960})) << "nothing negative";
+}
+
 }  // namespace
 }  // namespace ludo

@@ -92,11 +92,14 @@ TEST_F(Promo, ThePanelFromTheSettingsHoldsTheThrowsAndEachButtonOpensItsPage) {
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_TRUE(config().PanelActive);
 
-    // A tap on the board behind it throws nothing.
+    // A tap on the board behind it throws nothing. It lands on the panel's box beside its
+    // buttons, out of their reach (between two of them it would be taken by the nearer).
     frames(90);  // the camera has come down over the board
     auto tapBoard = [&] {
         const Vec3 c = engine->mainCamera()->worldToScreenPoint({scenes::kBoardX, scenes::kBoardY, scenes::kBoardZ});
-        engine->input().queueTap({c.x, c.y});
+        engine->ui().layout();
+        const Rect box = panel->findChild("Box")->getComponent<RectTransform>()->screenRect();
+        engine->input().queueTap({box.x + box.w * 0.04f, c.y});
         frames(3);
     };
     tapBoard();

@@ -5,6 +5,7 @@ import { spawn, execFileSync } from "node:child_process";
 import { createInterface } from "node:readline";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { before, after } from "node:test";
 import puppeteer from "puppeteer-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -42,18 +43,22 @@ export async function launchBrowser() {
     // No traffic but to the test's own server.
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--no-first-run", "--disable-quic", "--no-default-browser-check",
+    // A link the game opens (a store's page) goes nowhere.
+    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
   ];
   // Chromium does not start as root with its sandbox; a user keeps it.
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args });
 }
 
-// Opens the page with these address parameters. `messages` collects the console's messages
+// Opens the page with these address parameters (in a browser or one of its contexts; setUp,
+// if given, prepares the page before it loads). `messages` collects the console's messages
 // and the page's uncaught errors; `problems()` is those that are faults (errors, warnings
 // other than Chromium's known notices).
-export async function openGame(browser, parameters, viewport = phone) {
+export async function openGame(browser, parameters, viewport = phone, setUp = null) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
+  if (setUp) await setUp(page);
   const messages = [];
   page.on("console", (m) => messages.push({ type: m.type(), text: m.text() }));
   page.on("pageerror", (e) => messages.push({ type: "pageerror", text: e.message }));
@@ -64,6 +69,21 @@ export async function openGame(browser, parameters, viewport = phone) {
     (m.type === "error" || m.type === "warn" || m.type === "warning" || m.type === "pageerror" ||
      m.type === "requestfailed") && !knownNotices.some((n) => n.test(m.text)));
   return { page, messages, problems, started };
+}
+
+// For a test file: the server and the browser, started before its tests and stopped after them.
+export function withBrowser() {
+  const env = { server: null, browser: null };
+  before(async () => {
+    env.server = await startServer();
+    setBase(env.server.url);
+    env.browser = await launchBrowser();
+  });
+  after(async () => {
+    await env.browser?.close();
+    env.server?.stop();
+  });
+  return env;
 }
 
 let base = null;
@@ -87,3 +107,26 @@ export async function waitFor(page, fn, arg, timeout = 60000) {
 export function traceEvents(text) {
   return (text || "").split("\n").filter((l) => l.trim()).map((l) => JSON.parse(l));
 }
+
+// Waits until the game has run n more frames.
+export async function afterFrames(page, n) {
+  const now = await page.evaluate(() => ludo.frames());
+  await waitFor(page, (until) => ludo.frames() >= until, now + n);
+}
+
+// A touch on the middle of a scene object (a control, or a 3D object as the main camera sees
+// it), found by its path; fails when it is not on the screen.
+export async function tapObject(page, path) {
+  const o = await page.evaluate((p) => ludo.inspect(p), path);
+  if (!o || !o.active || !o.center) throw new Error(`${path} is not on the screen: ${JSON.stringify(o)}`);
+  await page.touchscreen.tap(o.center[0], o.center[1]);
+}
+
+// Waits until the object at the path is active (or, with `active` false, gone or inactive).
+export async function waitActive(page, path, active = true, timeout = 20000) {
+  await waitFor(page, ([p, want]) => {
+    const o = ludo.inspect(p);
+    return !!(o && o.active) === want;
+  }, [path, active], timeout);
+}
+

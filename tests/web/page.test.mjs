@@ -1,19 +1,10 @@
 // The game's page in headless Chromium at a phone's viewport, by touch: it loads with no
 // error, its first frame shows the board, a tap throws the die and a tap is taken once.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { startServer, launchBrowser, openGame, setBase, waitFor, traceEvents, phone } from "./browser.mjs";
+import { withBrowser, openGame, waitFor, traceEvents, phone } from "./browser.mjs";
 
-let server, browser;
-before(async () => {
-  server = await startServer();
-  setBase(server.url);
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const env = withBrowser();
 
 const game = { scene: "LudoGame", seed: "3", "skip-instructions": "", trace: "" };
 
@@ -59,7 +50,7 @@ async function colours(page) {
 }
 
 test("the page loads and draws its first frame at the phone's pixel ratio, with no error", async () => {
-  const { page, problems } = await openGame(browser, game);
+  const { page, problems } = await openGame(env.browser, game);
   await waitFor(page, () => ludo.frames() >= 1);
   const canvas = await page.evaluate(() => ({ width: Module.canvas.width, height: Module.canvas.height }));
   // The drawing buffer is the viewport in device pixels (SDL rounds down).
@@ -72,7 +63,7 @@ test("the page loads and draws its first frame at the phone's pixel ratio, with 
 });
 
 test("the first frame shows the board in its four colours, each yard in its corner", async () => {
-  const { page, problems } = await openGame(browser, game);
+  const { page, problems } = await openGame(env.browser, game);
   await waitFor(page, () => ludo.frames() >= 1);
   const c = await colours(page);
   for (const name of ["red", "yellow", "green", "blue"])
@@ -89,7 +80,7 @@ test("the first frame shows the board in its four colours, each yard in its corn
 });
 
 test("a touch on the board throws the die, once, and starts the held sound", async () => {
-  const { page, problems } = await openGame(browser, game);
+  const { page, problems } = await openGame(env.browser, game);
   await waitFor(page, () => ludo.frames() >= 30);
   const throws = (events) => events.filter((e) => e.event === "throw");
   assert.deepEqual(throws(traceEvents(await page.evaluate(() => ludo.trace()))), [], "no throw before the tap");
@@ -110,7 +101,7 @@ test("a touch on the board throws the die, once, and starts the held sound", asy
 });
 
 test("a tap on a toggle switches it once (the touch is not taken again as a mouse press)", async () => {
-  const { page, problems } = await openGame(browser, game);
+  const { page, problems } = await openGame(env.browser, game);
   await waitFor(page, () => ludo.frames() >= 30);
   const inspect = (p) => page.evaluate((p) => ludo.inspect(p), p);
   const tap = async (p) => {
@@ -143,7 +134,7 @@ test("a bad address parameter stops the game with the reason on the page, never 
     // Were the value a separate argument, it would be read as the --headless option.
     [{ scene: "LudoGame", seed: "--headless" }, /--seed takes a whole number/],
   ]) {
-    const { page } = await openGame(browser, parameters);
+    const { page } = await openGame(env.browser, parameters);
     await waitFor(page, () => ludo.ended, null, 30000);
     const shown = await page.evaluate(() => ({ status: ludo.status, text: document.getElementById("status").textContent }));
     assert.equal(shown.status, 2, JSON.stringify(parameters));

@@ -2032,7 +2032,7 @@ bool GlRenderer::capture(const std::string& pngPath, int sizeFactor) {
         captureError_ = "the picture could not be encoded";
         return false;
     }
-    captureError_ = writeWholeFile(pngPath, png.data(), png.size());
+    captureError_ = impl_->options.save(pngPath, png.data(), png.size());
     return captureError_.empty();
 }
 

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_services.hpp"
+#endif
+
 namespace ludo {
 
 namespace {
@@ -133,6 +137,20 @@ Vec2 windowPointToPixels(int x, int y, int windowW, int windowH, Screen drawable
 Vec2 touchToPixels(float x, float y, Screen drawable) {
     return {x * static_cast<float>(drawable.width),
             (1.0f - y) * static_cast<float>(drawable.height)};
+}
+
+float SdlWindow::pixelsPerDp() const {
+    return windowW_ > 0 ? static_cast<float>(drawable_.width) / static_cast<float>(windowW_) : 0.0f;
+}
+
+Insets SdlWindow::safeInsets() const {
+#ifdef __EMSCRIPTEN__
+    const Insets css = web::safeAreaCss();
+    const float k = pixelsPerDp() > 0 ? pixelsPerDp() : 1.0f;
+    return {css.top * k, css.right * k, css.bottom * k, css.left * k};
+#else
+    return {};
+#endif
 }
 
 void SdlWindow::makeCurrent() {

@@ -51,6 +51,10 @@ public:
     bool textInput() const { return textInput_; }
     // The drawable size in pixels (larger than the window's size on high-density screens).
     Screen size() const override { return drawable_; }
+    // Drawable pixels per window point: a browser's device pixel ratio.
+    float pixelsPerDp() const override;
+    // In a browser, the page's safe-area insets; none on a desktop.
+    Insets safeInsets() const override;
 
     // Sleeps until an event arrives or the time is over; true when one is waiting. For a main
     // loop that has nothing to draw.
