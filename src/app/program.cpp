@@ -336,6 +336,7 @@ int Program::start() {
         ro.releaseUploadedPixels = true;  // one renderer; the pictures are only drawn
 #ifdef __EMSCRIPTEN__
         ro.save = web::download;  // a page's screenshots are downloads
+        ro.driverName = web::glDriver();
 #endif
         s.renderer = GlRenderer::create(*s.window, error, ro);
         if (!s.renderer) {

@@ -79,6 +79,25 @@ test("the first frame shows the board in its four colours, each yard in its corn
   await page.close();
 });
 
+test("a browser on a graphics processor draws with smooth edges, resolved into the canvas with no error", async () => {
+  // This Chromium draws in software, and says so (the renderer then takes one sample a pixel);
+  // a page that does not say which driver it has is taken for a phone's graphics processor.
+  const { page, problems } = await openGame(env.browser, game, undefined, (p) => p.evaluateOnNewDocument(() => {
+    const own = WebGL2RenderingContext.prototype.getExtension;
+    WebGL2RenderingContext.prototype.getExtension = function (name) {
+      return name === "WEBGL_debug_renderer_info" ? null : own.call(this, name);
+    };
+  }));
+  await waitFor(page, () => ludo.frames() >= 30);
+  const c = await colours(page);
+  for (const name of ["red", "yellow", "green", "blue"])
+    assert.ok(c[name].share > 0.02, `${name} covers ${(100 * c[name].share).toFixed(2)} % of the picture`);
+  assert.ok(!(await page.evaluate(() => ludo.log.some((l) => l.includes("smooth edges are off")))),
+    "the samples were resolved into the canvas");
+  assert.deepEqual(problems(), []);
+  await page.close();
+});
+
 test("a touch on the board throws the die, once, and starts the held sound", async () => {
   const { page, problems } = await openGame(env.browser, game);
   await waitFor(page, () => ludo.frames() >= 30);

@@ -512,6 +512,7 @@ struct OffscreenTarget {
 struct MultisampleTarget {
     GLuint fbo = 0, colour = 0, depth = 0;
     int w = 0, h = 0, samples = 0;
+    GLenum format = GL_RGBA8;  // that of what it is resolved into
     void ensure(int width, int height, int n) {
         if (fbo && width == w && height == h && n == samples) return;
         if (!fbo) {
@@ -520,7 +521,7 @@ struct MultisampleTarget {
             gl::GenRenderbuffers(1, &depth);
         }
         gl::BindRenderbuffer(GL_RENDERBUFFER, colour);
-        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, width, height);
+        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, n, format, width, height);
         gl::BindRenderbuffer(GL_RENDERBUFFER, depth);
         gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH24_STENCIL8, width, height);
         gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -840,8 +841,8 @@ bool GlRenderer::Impl::init(std::string& error) {
         if (want < 0)
             if (const char* env = std::getenv("LUDO_SAMPLES")) want = std::atoi(env);
         if (want < 0) {
-            std::string name;
-            if (const auto* r = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER))) name = r;
+            std::string name = options.driverName;
+            if (const auto* r = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)); r && name.empty()) name = r;
             for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             const bool software = name.find("llvmpipe") != std::string::npos ||
                                   name.find("softpipe") != std::string::npos ||
@@ -854,6 +855,16 @@ bool GlRenderer::Impl::init(std::string& error) {
         gl::GetIntegerv(GL_MAX_SAMPLES, &most);
         msaa = want > 1 ? std::min(want, static_cast<int>(most)) : 0;
         if (msaa < 2) msaa = 0;
+        // OpenGL ES resolves samples only into the same format, and a window may have no
+        // alpha (a browser's canvas has none): the frame's samples take the window's format.
+        if (msaa) {
+            constexpr GLenum kBackLeft = 0x0402;  // desktop OpenGL's name of the window's picture
+            GLint alpha = 8;
+            gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+            gl::GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, gles ? GL_BACK : kBackLeft,
+                                                    GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+            if (gl::GetError() == GL_NO_ERROR && alpha == 0) msFrame.format = GL_RGB8;
+        }
     }
 
     const uint8_t white[4] = {255, 255, 255, 255};

@@ -32,6 +32,9 @@ struct RendererOptions {
     // graphics processor and none on a software rasteriser, whose every extra sample costs the
     // processor (LUDO_SAMPLES in the environment decides instead); 0 or 1 is none.
     int samples = -1;
+    // What the driver calls itself, where GL_RENDERER does not say (a browser hides it): for
+    // the choice of samples.
+    std::string driverName;
     // Where a capture's PNG goes: the file at the path, or (in a browser) a download of that
     // name. Returns why it failed, or an empty string.
     std::function<std::string(const std::string& path, const void* data, std::size_t size)> save = writeWholeFile;

@@ -16,6 +16,16 @@ mergeInto(LibraryManager.library, {
     if (Module['onGameEnd']) Module['onGameEnd'](status);
   },
 
+  // What the WebGL driver calls itself (the browser hides it from GL_RENDERER), into the buffer.
+  ludoGlDriver: function(out, size) {
+    let name = '';
+    try {
+      const info = GLctx.getExtension('WEBGL_debug_renderer_info');
+      name = info ? GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL) : '';
+    } catch (e) {}
+    stringToUTF8(String(name || ''), out, size);
+  },
+
   // The page's safe-area insets in CSS pixels, top, right, bottom, left, into four floats.
   ludoSafeInsets: function(out) {
     const v = Module['safeInsets'] || [0, 0, 0, 0];

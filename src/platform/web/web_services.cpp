@@ -9,6 +9,7 @@
 
 // In library_ludo.js.
 extern "C" {
+void ludoGlDriver(char* out, int size);
 void ludoSafeInsets(float* topRightBottomLeft);
 int ludoOpenLink(const char* url);
 void ludoShare(const char* title, const char* text);
@@ -28,6 +29,12 @@ Insets safeAreaCss() {
     float v[4] = {0, 0, 0, 0};
     ludoSafeInsets(v);
     return {v[0], v[1], v[2], v[3]};
+}
+
+std::string glDriver() {
+    char name[256] = {};
+    ludoGlDriver(name, sizeof name);
+    return name;
 }
 
 std::string download(const std::string& path, const void* data, std::size_t size) {

@@ -21,6 +21,10 @@ namespace ludo::web {
 // them.
 Insets safeAreaCss();
 
+// What the current WebGL context's driver calls itself ("ANGLE (..., SwiftShader driver)"), or
+// an empty string where the browser does not say.
+std::string glDriver();
+
 // Offers the bytes as a download of the path's file name; returns why it could not, or an
 // empty string. Screenshots go this way: a page has no folder of its own to write them to.
 std::string download(const std::string& path, const void* data, std::size_t size);
