@@ -13,6 +13,9 @@
 #include <malloc.h>
 #endif
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "app/autoplay.hpp"
 #include "app/input_script.hpp"
@@ -76,9 +79,15 @@ struct Finisher {
 };
 
 double threadCpuSeconds() {
+#ifdef __EMSCRIPTEN__
+    // A page has no processor clock, and the program has the page's one thread to itself
+    // while a frame runs: the frame's time on it is the time it took.
+    return emscripten_get_now() * 1e-3;
+#else
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+#endif
 }
 
 // The wall clock, for telling from outside when a frame was shown.

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <string>
 
 #include "app/program.hpp"
@@ -114,6 +115,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ludo_keyboard_submit() {
 }
 
 int main(int argc, char** argv) {
+    // Written out after each frame (the loop flushes), at the end, and when the buffer is full.
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     if (int status = ludo::app::parseOptions(argc, argv, options); status >= 0) {
         ludo::web::reportEnd(status);
         return status;

@@ -18,8 +18,8 @@ export const phone = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobi
 // Chromium's own notices that are not the game's faults.
 const knownNotices = [/ScriptProcessorNode is deprecated/];
 
-export async function startServer() {
-  const server = spawn("python3", [path.join(root, "web/serve.py"), site, "--bind", "127.0.0.1", "--port", "0", "--quiet"],
+export async function startServer(folder = site) {
+  const server = spawn("python3", [path.join(root, "web/serve.py"), folder, "--bind", "127.0.0.1", "--port", "0", "--quiet"],
     { stdio: ["ignore", "pipe", "inherit"] });
   const lines = createInterface({ input: server.stdout });
   const port = await new Promise((resolve, reject) => {

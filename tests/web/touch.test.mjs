@@ -31,6 +31,8 @@ test("by touch from the menu to a game: a throw, a move, the settings and back t
   await waitFor(page, () => ludo.frames() >= 5);
   await tapObject(page, `${main}/Single_Player`);
   await waitActive(page, "Canvas/InstructionPanel");
+  // The scene is there; its first frame, which begins the game, may still be to come.
+  await waitFor(page, () => ludo.trace().includes('"start"'), null, 10000);
   const start = (await events(page)).find((e) => e.event === "start");
   assert.deepEqual(start.players, ["human", "none", "cpu", "none"], "Play vs Computer: you against the computer");
   await afterFrames(page, 10);  // the panel has settled

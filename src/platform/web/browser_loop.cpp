@@ -36,12 +36,18 @@ void tick(void*) {
         ++l.frames;
     } else {
         // A slice short enough that the page still answers its events and timers between two.
+        // The page's clock is dear to read (a call out of WebAssembly): it is read every few
+        // frames, which take microseconds each.
         const double until = emscripten_get_now() + 20.0;
+        int n = 0;
         do {
             more = l.step();
             ++l.frames;
-        } while (more && emscripten_get_now() < until);
+        } while (more && (++n % 16 != 0 || emscripten_get_now() < until));
     }
+    // The program's output reaches the page (its log) once a frame, or a slice, not a line at a
+    // time: each write out of WebAssembly costs more than the line.
+    std::fflush(stdout);
     ludoFramesDone(l.frames);
     if (more) return;
     l.over = true;

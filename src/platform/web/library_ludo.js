@@ -5,10 +5,16 @@ mergeInto(LibraryManager.library, {
   // SDL's Web Audio backend calls autoResumeAudioContext and dynCall from its own JavaScript,
   // which does not pull them into the build: this function, always linked, does.
   ludoNotifyEnd__deps: ['$autoResumeAudioContext', '$dynCall'],
-  // After the loop's frames: how many have run, and when the first one ended (the page's
-  // clock, milliseconds since navigation), for the page's tests and measurements.
+  // After the loop's frames: how many have run, when the first one ended and when the page
+  // next ran its animation frames, the first one's picture having been handed to the screen
+  // by then (the page's clock, milliseconds since navigation), for the page's tests and
+  // measurements. The clock is read there: the callback's own time is when the browser meant
+  // that frame to begin, which a long first frame has already passed.
   ludoFramesDone: function(count) {
-    if (!Module['firstFrameTime']) Module['firstFrameTime'] = performance.now();
+    if (!Module['firstFrameTime']) {
+      Module['firstFrameTime'] = performance.now();
+      requestAnimationFrame(() => { Module['firstPresentTime'] = performance.now(); });
+    }
     Module['frames'] = count;
   },
   // Tells the page that the program has ended, with its exit status.
