@@ -7,6 +7,7 @@
 namespace ludo {
 
 class Engine;
+struct FrameData;
 
 class WindowBackend {
 public:
@@ -26,8 +27,9 @@ public:
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
-    // Draws the current frame of the engine's scene and interface and presents it.
-    virtual void render(Engine& engine) = 0;
+    // Draws what the frame shows and presents it; what went wrong on the way (a missing font,
+    // a program the driver refused) goes to the log.
+    virtual void render(const FrameData& frame, Log& log) = 0;
     // Writes the last drawn frame to a PNG file, `sizeFactor` times the screen's size in each
     // direction (1 or more); false when it could not, with the reason in captureError().
     virtual bool capture(const std::string& pngPath, int sizeFactor) = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/camera.hpp"
+#include "platform/frame.hpp"
 
 namespace ludo {
 
@@ -512,7 +513,9 @@ void Engine::renderFrame() {
     // Layout is for drawing; presses lay the interface out themselves when they come.
     if (renderer_) {
         ui_.layout();
-        renderer_->render(*this);
+        if (!frame_) frame_ = std::make_unique<FrameData>();
+        gatherFrame(*this, *frame_);
+        renderer_->render(*frame_, log_);
     }
     if (!captures_.empty()) {
         auto caps = std::move(captures_);

@@ -217,6 +217,7 @@ private:
     float pixelsPerDp_ = 0;
     WindowBackend* window_ = nullptr;
     RenderBackend* renderer_ = nullptr;
+    std::unique_ptr<FrameData> frame_;  // what the renderer is given, its storage kept
     double startReal_ = 0;
 
     std::map<std::string, SceneBuilder> scenes_;

@@ -139,7 +139,7 @@ public:
     std::vector<std::string> captured;
     std::vector<int> factors;
     bool ok = true;
-    void render(Engine&) override {}
+    void render(const FrameData&, Log&) override {}
     bool capture(const std::string& p, int sizeFactor) override {
         captured.push_back(p);
         factors.push_back(sizeFactor);

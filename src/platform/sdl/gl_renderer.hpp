@@ -1,6 +1,7 @@
 #pragma once
-// The real renderer: OpenGL 3.3 core (or ES 3.0) drawing every camera's view of the scene,
-// the particles and the interface into the window. Only this renderer calls OpenGL.
+// The real renderer: OpenGL 3.3 core (or ES 3.0) drawing a frame's data (every camera's view
+// of the meshes, the particles and the interface) into the window. Only this renderer calls
+// OpenGL; it never looks at the scene itself.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,10 +54,10 @@ public:
     // Samples per pixel that frames are drawn with (0: one, no multisampling).
     int samples() const;
 
-    // For every enabled camera, in increasing depth: its viewport cleared, the meshes lit and
+    // For every camera of the frame, in order: its viewport cleared, the meshes lit and
     // shadowed, then the particles; over all of them the interface. Skips drawing and
     // presenting when nothing visible changed since the last presented frame.
-    void render(Engine& engine) override;
+    void render(const FrameData& frame, Log& log) override;
     // Writes the last presented frame (which a skipped frame still shows) as an opaque PNG,
     // drawn again at `sizeFactor` times the window's size (as far as the driver's largest
     // target allows): the scene at that resolution, the interface and its text scaled alike.
@@ -97,10 +98,6 @@ public:
     void finish();
     // "<GL_VERSION> | <GL_RENDERER>"
     std::string describe() const;
-
-    // Called at the start of every render(), before anything is compared or drawn: the place
-    // for looks driven by Animator parameters, which the renderer itself does not interpret.
-    std::function<void(Engine&)> beforeDraw;
 
 private:
     struct Impl;
