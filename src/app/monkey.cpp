@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "board/piece.hpp"
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
@@ -63,7 +64,7 @@ bool Monkey::onPiece(Engine& engine, Vec2& p) {
     const int pick = random_.rangeInclusive(0, 16);
     Vec3 world{scenes::kBoardX, scenes::kBoardY, scenes::kBoardZ};
     if (pick < 16) {
-        const std::string name = "Player" + std::to_string(pick / 4 + 1) + std::to_string(pick % 4 + 1);
+        const std::string name = board::pieceName(pick / 4 + 1, pick % 4 + 1);
         SceneObject* piece = engine.find(name);
         if (!piece) return false;
         world = piece->transform().position() + Vec3(0, 0.8f, 0);

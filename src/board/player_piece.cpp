@@ -3,18 +3,12 @@
 #include <optional>
 
 #include "board/board_geometry.hpp"
+#include "board/piece.hpp"
 #include "platform/engine.hpp"
 
 namespace ludo {
 
 namespace {
-
-// The decimal digit at index i of a name, as the piece names carry their turn and piece
-// numbers; nullopt when the name is too short or holds no digit there.
-std::optional<int> digitAt(const std::string& name, size_t i) {
-    if (i >= name.size() || name[i] < '0' || name[i] > '9') return std::nullopt;
-    return name[i] - '0';
-}
 
 // Scores 1..57 of a colour's path, taken from this piece's own board table: the track from the
 // colour's start cell once round, its home column, then its goal.
@@ -42,7 +36,7 @@ void PlayerPiece::onBegin() {
     const std::string& name = object().name();
     // A name without a turn digit builds nothing more; one without a piece digit gets its path
     // but no home slot.
-    const std::optional<int> turn = digitAt(name, 6);
+    const std::optional<int> turn = board::colourInPieceName(name);
     if (!turn) return;
     if (*turn < 1 || *turn > 4) return;
     engine().log().write("Parse player" + std::to_string(*turn));
@@ -60,7 +54,7 @@ void PlayerPiece::onBegin() {
             Position_P4();
             break;
     }
-    const std::optional<int> subNum = digitAt(name, 7);
+    const std::optional<int> subNum = board::indexInPieceName(name);
     if (!subNum) return;
     switch (*turn) {
         case 1:

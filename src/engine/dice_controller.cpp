@@ -5,6 +5,8 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "board/player_piece.hpp"
+#include "engine/turn_support.hpp"
 #include "match/game_trace.hpp"
 #include "platform/audio.hpp"
 #include "platform/engine.hpp"
@@ -136,7 +138,31 @@ void DiceController::onFrame() {
 }
 
 bool DiceController::earnsBonusThrow() const {
-    return (currentValue == 6 || isEnteringPlay) && !isPlayerOutofGame[static_cast<size_t>(whosturn - 1)];
+    return rules::earnsBonusThrow(currentValue, isEnteringPlay, isPlayerOutofGame[static_cast<size_t>(whosturn - 1)]);
+}
+
+rules::GameState DiceController::rulesState(PieceLookup lookup) const {
+    const MatchConfig& cfg = config();
+    rules::GameState s;
+    s.whosturn = whosturn;
+    s.round = NoOfTurnsVal_int;
+    s.out = isPlayerOutofGame;
+    s.finishers = finishers;
+    s.numPlayers = cfg.NumPlayers;
+    for (int p = 1; p <= 4; ++p) {
+        const size_t row = static_cast<size_t>(p - 1);
+        s.takesPart[row] = cfg.p_types[row] != MenuPlayerType::None;
+        for (int k = 1; k <= 4; ++k) {
+            const PlayerPiece* pp = nullptr;
+            if (lookup == PieceLookup::byName) {
+                pp = turn::findPiece(engine(), p, k);
+            } else if (const SceneObject* o = clones[row][static_cast<size_t>(k - 1)]) {
+                pp = o->getComponent<PlayerPiece>();
+            }
+            if (pp) s.at({p, k}) = rules::PieceState{pp->playerScore, pp->positionOnBoard};
+        }
+    }
+    return s;
 }
 
 void DiceController::DisplayMessages() {

@@ -1,8 +1,9 @@
 #pragma once
 // The turn engine: one per game scene, on the object "DiceHand". It holds the whole state of a
 // game in plain fields and drives it by polling: every frame runs nine steps in a fixed order,
-// each acting only once the fields say its moment has come. Its member functions are defined
-// beside the subsystems they belong to (engine/, board/, rules/).
+// each acting only once the fields say its moment has come. What the rules decide it asks the
+// rules core (rules/core.hpp) over a GameState taken from these fields and the pieces; what it
+// does itself is show it: labels, tweens, cameras, sounds, particles and the scene objects.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/audio.hpp"
 #include "platform/component.hpp"
 #include "platform/math.hpp"
+#include "rules/core.hpp"
 
 namespace ludo {
 
@@ -146,6 +148,15 @@ public:
     // When this game scene began: the elapsed-time label counts from here, so that a new game
     // opens at 00:00 (the engine clock itself runs on across loads).
     float sceneStartTime = 0;
+
+    // The participants who finished, in order, with their places and rounds.
+    std::vector<rules::Finisher> finishers;
+
+    // The game as the rules see it. The pieces are those on the board, found by their names
+    // (the counts on cells, the goal, the throw without a move), or the colours' pieces as they
+    // were created (the marking and the computer's choice look at those).
+    enum class PieceLookup { byName, created };
+    rules::GameState rulesState(PieceLookup lookup = PieceLookup::byName) const;
 
     // The configuration this game reads and writes.
     MatchConfig& config() const;

@@ -3,22 +3,13 @@
 
 #include "content/models.hpp"
 #include "engine/dice_controller.hpp"
-#include "match/game_trace.hpp"
+#include "engine/turn_support.hpp"
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
 #include "platform/physics.hpp"
 #include "platform/render.hpp"
 
 namespace ludo {
-
-namespace {
-
-void trace(DiceController& dc, const std::string& event, nlohmann::json fields) {
-    GameTrace& t = dc.engine().service<GameTrace>();
-    if (t.enabled()) t.emit(dc.engine(), event, std::move(fields));
-}
-
-}  // namespace
 
 void DiceController::RollDice() {
     MatchConfig& cfg = config();
@@ -58,7 +49,7 @@ void DiceController::RollDice() {
     if (bonusTurn) bonusTurn->setBool("isShowing", false);
     TurnComplete = false;
     throwerTurn = whosturn;
-    trace(*this, "throw", {{"turn", whosturn}, {"tap", e.input().pointerPressed()}});
+    turn::trace(*this, "throw", {{"turn", whosturn}, {"tap", e.input().pointerPressed()}});
 
     if (!Dice) return;
     SceneObject& die = e.instantiate(*Dice, transform().position(), transform().rotation());
@@ -101,10 +92,10 @@ void DiceController::SetdiceStopped() {
     if (currentValue != top) {
         e.log().write(fmt::format("The die shows {} on top but its sensors read {}: counting {}",
                                   top, currentValue, top));
-        trace(*this, "rest", {{"value", top}, {"top", top}, {"sensed", currentValue}});
+        turn::trace(*this, "rest", {{"value", top}, {"top", top}, {"sensed", currentValue}});
         currentValue = top;
     } else {
-        trace(*this, "rest", {{"value", currentValue}, {"top", top}});
+        turn::trace(*this, "rest", {{"value", currentValue}, {"top", top}});
     }
     UpdateDiceNumber();
 }

@@ -1,34 +1,18 @@
-#include "engine/turn_rotation.hpp"
-
+// Who throws next, as the rules core says, and the turn messages and round counter that show it.
 #include "board/player_piece.hpp"
 #include "engine/dice_controller.hpp"
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
-#include "rules/move_rules.hpp"
+#include "engine/turn_support.hpp"
 
 namespace ludo {
-
-std::optional<int32_t> nextParticipant(int32_t from, const std::array<bool, 4>& isPlayerOutofGame,
-                                       int32_t numPlayers, int32_t& rounds) {
-    int32_t c = from;
-    for (int32_t tries = 0; tries < numPlayers - 1; ++tries) {
-        if (c >= numPlayers) {
-            ++rounds;
-            c = 1;
-        } else {
-            ++c;
-        }
-        if (c >= 1 && c <= 4 && !isPlayerOutofGame[static_cast<size_t>(c - 1)]) return c;
-    }
-    return std::nullopt;
-}
 
 namespace {
 
 // Moves the turn on and shows the round counter when the scan wrapped.
 bool passToNext(DiceController& dc) {
     const int32_t before = dc.NoOfTurnsVal_int;
-    const auto next = nextParticipant(dc.whosturn, dc.isPlayerOutofGame, dc.config().NumPlayers,
+    const auto next = rules::nextParticipant(dc.whosturn, dc.isPlayerOutofGame, dc.config().NumPlayers,
                                       dc.NoOfTurnsVal_int);
     if (dc.NoOfTurnsVal_int != before && dc.NoOfTurnsVal)
         dc.NoOfTurnsVal->text = std::to_string(dc.NoOfTurnsVal_int);
@@ -38,7 +22,7 @@ bool passToNext(DiceController& dc) {
 }
 
 void traceTurn(DiceController& dc) {
-    rules::trace(dc, "turn", {{"turn", dc.whosturn}, {"round", dc.NoOfTurnsVal_int}});
+    turn::trace(dc, "turn", {{"turn", dc.whosturn}, {"round", dc.NoOfTurnsVal_int}});
 }
 
 }  // namespace
@@ -54,16 +38,12 @@ void DiceController::PassTurn() {
 
 void DiceController::PassTurnWithoutMove() {
     if (!(engine().now() > startTime && diceStopped && !ValidMovesChecked)) return;
-    for (int k = 1; k <= 4; ++k) {
-        const PlayerPiece* pp = rules::findPiece(engine(), whosturn, k);
-        if (!pp || !rules::isMovableForNoMoveCheck(pp->playerScore, currentValue, isEnteringPlay))
-            --availableCount;
-    }
+    availableCount -= 4 - rules::piecesAbleToMove(rulesState(), whosturn, currentValue, isEnteringPlay);
     if (availableCount == 0) {
         engine().log().write("availableCount==0");
         if (SceneObject* die = engine().find(diceClone)) engine().destroy(*die);
         isReadyToRollDiceAgain = true;
-        rules::trace(*this, "no_move", {{"turn", whosturn}});
+        turn::trace(*this, "no_move", {{"turn", whosturn}});
         if (!earnsBonusThrow()) passToNext(*this);
         isMoveIncomplete = false;
         availableCount = 4;

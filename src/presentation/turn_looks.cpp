@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "board/board_geometry.hpp"
+#include "board/piece.hpp"
 #include "board/player_piece.hpp"
 #include "content/models.hpp"
 #include "content/sounds.hpp"
@@ -156,7 +157,7 @@ void CaptureLook::onFrame() {
             w.score = pp->playerScore;
             w.from = w.to = o->transform().position();
             w.stepAt = now;
-            const int turn = o->name().size() > 6 ? o->name()[6] - '0' : 0;
+            const int turn = board::colourInPieceName(o->name()).value_or(0);
             w.colour = content::teamColor(turn);
             walkers_.push_back(w);
             burst(w.from);

@@ -1,18 +1,8 @@
 #pragma once
-// The rules of play that need no engine, and the small lookups every move operation shares.
-// The turn engine's operations (move options, stepping, capture, goal, turn rotation) are
-// built on these; tests call the pure ones directly.
-#include <nlohmann/json.hpp>
-#include <string>
+// The rules about a single piece and a value, for the rules core (rules/core.hpp) and whoever
+// needs one of them alone.
 
-namespace ludo {
-
-class DiceController;
-class Engine;
-class PlayerPiece;
-class SceneObject;
-
-namespace rules {
+namespace ludo::rules {
 
 inline constexpr int kEntryValue = 6;  // the value that brings a piece out of its yard
 
@@ -40,21 +30,4 @@ constexpr bool isMovableForNoMoveCheck(int playerScore, int value, bool isEnteri
 // Only pieces on the shared track past their own start cell, and off the safe cells, are beaten.
 bool isBeatable(int playerScore, int positionOnBoard);
 
-// "Player" + turn digit + piece digit.
-std::string pieceName(int turn, int pieceNumber);
-// The active piece object of that name, and its piece component; null when the colour has none.
-SceneObject* findPieceObject(const Engine& e, int turn, int pieceNumber);
-PlayerPiece* findPiece(const Engine& e, int turn, int pieceNumber);
-
-// Ends a move whose walk (and any walk home of beaten pieces) is over: lays out the shared
-// cells, records the closing time, keeps or passes the turn and opens the next throw.
-void closeMove(DiceController& dc);
-
-// Adds an event to the game trace when one is recorded.
-void trace(DiceController& dc, const std::string& event,
-           nlohmann::json fields = nlohmann::json::object());
-// Every piece of the game as {"PlayerTK": [playerScore, positionOnBoard], ...}.
-nlohmann::json piecesSnapshot(DiceController& dc);
-
-}  // namespace rules
-}  // namespace ludo
+}  // namespace ludo::rules

@@ -18,7 +18,7 @@
 #include "presentation/turn_looks.hpp"
 #include "presentation/music.hpp"
 #include "presentation/scene_behaviours.hpp"
-#include "rules/select_piece.hpp"
+#include "engine/select_piece.hpp"
 #include "presentation/screen_capture.hpp"
 #include "content/sounds.hpp"
 #include "promo/more_games.hpp"

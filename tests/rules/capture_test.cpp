@@ -2,6 +2,7 @@
 // and the walk home of the beaten pieces.
 #include <gtest/gtest.h>
 
+#include "board/piece.hpp"
 #include "rules/move_rules.hpp"
 #include "support/throw_sim.hpp"
 
@@ -32,7 +33,7 @@ class Capture : public RulesFixture, public ::testing::WithParamInterface<Captur
         d.whosturn = turn;
         testing::simulateThrow(*engine, d, value);
         frames(1);
-        if (testing::waitingForChoice(d)) d.SelectPieceToMove(rules::pieceName(turn, k));
+        if (testing::waitingForChoice(d)) d.SelectPieceToMove(board::pieceName(turn, k));
         ASSERT_EQ(d.playerGameObject, &pieceObject(turn, k));
         finishMove();
     }
@@ -53,7 +54,7 @@ TEST_P(Capture, WhoIsBeaten) {
     EXPECT_EQ(beaten, c.beaten);
     EXPECT_EQ(beatenEvents.size(), c.beaten.empty() ? 0u : 1u);
     for (const Placed& p : c.others) {
-        const std::string name = rules::pieceName(p.turn, p.k);
+        const std::string name = board::pieceName(p.turn, p.k);
         const PlayerPiece& pp = piece(p.turn, p.k);
         if (std::find(c.beaten.begin(), c.beaten.end(), name) != c.beaten.end()) {
             EXPECT_EQ(pp.playerScore, 0) << name;

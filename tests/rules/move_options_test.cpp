@@ -6,8 +6,9 @@
 #include "board/board_geometry.hpp"
 #include "platform/camera.hpp"
 #include "platform/overlay.hpp"
+#include "board/piece.hpp"
 #include "rules/move_rules.hpp"
-#include "rules/select_piece.hpp"
+#include "engine/select_piece.hpp"
 #include "support/throw_sim.hpp"
 #include "ui/game_controller.hpp"
 
@@ -179,7 +180,7 @@ TEST_F(RulesFixture, ASixBringsAYardPieceOntoItsStartCellAndKeepsTheTurn) {
         frames(1);
         EXPECT_EQ(d.validMoves, (std::vector<int32_t>{0, 1, 2, 3}));
         ASSERT_TRUE(testing::waitingForChoice(d));
-        d.SelectPieceToMove(rules::pieceName(turn, 3));
+        d.SelectPieceToMove(board::pieceName(turn, 3));
         EXPECT_EQ(d.currentValue, 1);
         EXPECT_TRUE(d.isEnteringPlay);
         finishMove();

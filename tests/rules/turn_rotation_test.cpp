@@ -1,5 +1,5 @@
 // Who throws next: bonus throws, throws without a move, skipped colours and the round counter.
-#include "engine/turn_rotation.hpp"
+#include "rules/core.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST(NextParticipant, SkipsColoursOutOfTheGameAndCountsWraps) {
     };
     for (const auto& c : cases) {
         int rounds = 5;
-        EXPECT_EQ(nextParticipant(c.from, c.out, 4, rounds), c.next) << c.from;
+        EXPECT_EQ(rules::nextParticipant(c.from, c.out, 4, rounds), c.next) << c.from;
         EXPECT_EQ(rounds, 5 + c.wraps) << c.from;
     }
 }

@@ -1,4 +1,4 @@
-#include "rules/select_piece.hpp"
+#include "engine/select_piece.hpp"
 
 #include <algorithm>
 #include <array>

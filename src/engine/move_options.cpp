@@ -1,8 +1,9 @@
-// Which pieces may move with the frozen die value, their hand cursors, and the choice of one.
+// Which pieces may move with the frozen die value (the rules core's marking), their hand
+// cursors, and the choice of one.
 #include "board/player_piece.hpp"
 #include "engine/dice_controller.hpp"
 #include "platform/engine.hpp"
-#include "rules/move_rules.hpp"
+#include "engine/turn_support.hpp"
 
 namespace ludo {
 
@@ -19,23 +20,17 @@ void DiceController::ShowValidPiecestoMove() {
     // True in exactly one frame per throw: the one in which the die is found at rest.
     if (!(isMoveIncomplete && diceStopped && isItOkToShowValidPieces)) return;
     isItOkToShowValidPieces = false;
-    validMoves.clear();
     const MatchConfig& cfg = config();
     const size_t row = static_cast<size_t>(whosturn - 1);
-    for (size_t i = 0; i < 4; ++i) {
-        SceneObject* piece = clones[row][i];
-        const PlayerPiece* pp = piece ? piece->getComponent<PlayerPiece>() : nullptr;
-        if (pp && rules::isMovable(pp->playerScore, currentValue)) {
-            showCursor(piece, true);
-            validMoves.push_back(static_cast<int32_t>(i));
-        }
+    validMoves = rules::movablePieces(rulesState(PieceLookup::created), whosturn, currentValue);
+    for (int32_t i : validMoves) showCursor(clones[row][static_cast<size_t>(i)], true);
+    for (size_t i = 0; i < 4; ++i)
         for (size_t j = 0; j < static_cast<size_t>(cfg.NumPlayers) && j < 4; ++j)
             if (j != row && cfg.p_types[j] != MenuPlayerType::None) showCursor(clones[j][i], false);
-    }
     // A computer chooses at once; so does a person who has a single option.
     if ((pl_type == MenuPlayerType::CPU && !validMoves.empty()) || validMoves.size() == 1) {
         const int32_t k = GetBestMove();
-        SelectPieceToMove(rules::pieceName(whosturn, k));
+        SelectPieceToMove(board::pieceName(whosturn, k));
     }
 }
 
@@ -44,19 +39,18 @@ void DiceController::SelectPieceToMove(const std::string& pieceName) {
     log.write("SelectPieceToMove  - PieceName = " + pieceName);
     SceneObject* pieceObject = engine().find(pieceName);
     PlayerPiece* piece = pieceObject ? pieceObject->getComponent<PlayerPiece>() : nullptr;
-    if (!piece || pieceName.size() < 7) return;
-    const int32_t s = piece->playerScore;
-    const int32_t v = currentValue;
+    const std::optional<board::Piece> which = board::pieceFromName(pieceName);
+    if (!piece || !which) return;
     // Taps count only while a thrown die lies still and no piece has been chosen for it.
     if (!diceStopped || isPeiceSelected || isReadyToRollDiceAgain) return;
-    const int32_t p = pieceName[6] - '0';
-    log.write("Pl_num = : " + std::to_string(p));
-    if (!rules::isMovable(s, v) || p != whosturn) return;
+    log.write("Pl_num = : " + std::to_string(which->colour));
+    if (!rules::maySelect(whosturn, *which, {piece->playerScore, piece->positionOnBoard}, currentValue)) return;
     log.write("DiceController.SelectPieceToMove:" + pieceName + "love you sweetheart !!");
 
     // A six brings a yard piece onto its start cell: a one-cell walk that still earns a throw.
-    if (s == 0 && currentValue == rules::kEntryValue) {
-        currentValue = 1;
+    const rules::Walk walk = rules::walkFor(piece->playerScore, currentValue);
+    if (walk.entering) {
+        currentValue = walk.steps;
         isEnteringPlay = true;
     }
     const MatchConfig& cfg = config();
@@ -75,7 +69,7 @@ void DiceController::SelectPieceToMove(const std::string& pieceName) {
         tweens.moveLocalY(t, t.position().y + 0.5f, 0.1f);
     });
     isPeiceSelected = true;
-    rules::trace(*this, "select",
+    turn::trace(*this, "select",
                  {{"piece", pieceName},
                   {"value", isEnteringPlay ? rules::kEntryValue : currentValue},
                   {"entering", isEnteringPlay}});

@@ -1,3 +1,4 @@
+#include "board/piece.hpp"
 #include "board/player_piece.hpp"
 #include "engine/dice_controller.hpp"
 #include "platform/engine.hpp"
@@ -25,7 +26,7 @@ void DiceController::onCreate() {
         for (size_t j = 0; j < 4; ++j) {
             if (!PrefabPlayer[i]) continue;
             SceneObject& piece = engine().instantiate(*PrefabPlayer[i], SpawnerPL[i][j], identityQuat());
-            piece.setName("Player" + std::to_string(i + 1) + std::to_string(j + 1));
+            piece.setName(board::pieceName(static_cast<int>(i + 1), static_cast<int>(j + 1)));
             clones[i][j] = &piece;
         }
     }

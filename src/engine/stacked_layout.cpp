@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "board/board_geometry.hpp"
+#include "board/piece.hpp"
 #include "board/player_piece.hpp"
 #include "engine/dice_controller.hpp"
 #include "platform/engine.hpp"
@@ -22,7 +23,7 @@ void DiceController::AdjustPieces() {
     for (int p = 1; p <= cfg.NumPlayers && p <= 4; ++p) {
         if (cfg.p_types[static_cast<size_t>(p - 1)] == MenuPlayerType::None) continue;
         for (int k = 1; k <= 4; ++k) {
-            SceneObject* o = engine().find("Player" + std::to_string(p) + std::to_string(k));
+            SceneObject* o = engine().find(board::pieceName(p, k));
             if (PlayerPiece* pp = o ? o->getComponent<PlayerPiece>() : nullptr)
                 all.push_back({o, pp});
         }

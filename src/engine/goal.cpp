@@ -1,11 +1,12 @@
-// A piece in its goal, a participant's finish and ranking, and the end of the game.
+// A piece in its goal, a participant's finish and ranking, and the end of the game: the rules
+// core says when a colour finishes and when the game is over; here they are celebrated and shown.
 #include "board/board_geometry.hpp"
 #include "board/player_piece.hpp"
 #include "engine/dice_controller.hpp"
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
-#include "rules/move_rules.hpp"
+#include "engine/turn_support.hpp"
 
 namespace ludo {
 
@@ -26,15 +27,10 @@ void DiceController::ReachedGoal57() {
     fireWorksStarttime = now;
     if (fireworks2)
         if (auto* ps = fireworks2->getComponent<ParticleSystem>()) ps->play();
-    if (playerGameObject) rules::trace(*this, "goal", {{"piece", playerGameObject->name()}});
+    if (playerGameObject) turn::trace(*this, "goal", {{"piece", playerGameObject->name()}});
 
-    int home = 0;
-    for (int k = 1; k <= 4; ++k)
-        if (const PlayerPiece* pp = rules::findPiece(engine(), whosturn, k);
-            pp && pp->playerScore == board::kGoalScore)
-            ++home;
     AudioSource* src = audioSource();
-    if (home < 4) {
+    if (!rules::finishes(rulesState(), whosturn)) {
         if (src && Hundred) src->playOneShot(Hundred);
         return;
     }
@@ -43,6 +39,7 @@ void DiceController::ReachedGoal57() {
     isPlayerOutofGame[row] = true;
     outofgame_count += 1;
     const int r = outofgame_count;
+    finishers.push_back({whosturn, r, NoOfTurnsVal_int});
     MatchConfig& cfg = config();
     if (r >= 1 && r <= static_cast<int>(Rank.size())) {
         const size_t place = static_cast<size_t>(r - 1);
@@ -64,11 +61,11 @@ void DiceController::ReachedGoal57() {
         showButton(buttonContinue, true);
     else
         showButton(buttonPlayAgain, true);
-    rules::trace(*this, "finish", {{"turn", whosturn}, {"rank", r}, {"round", NoOfTurnsVal_int}});
+    turn::trace(*this, "finish", {{"turn", whosturn}, {"rank", r}, {"round", NoOfTurnsVal_int}});
 }
 
 void DiceController::Gameover() {
-    if (config().PlayersCount != outofgame_count + 1) return;
+    if (!rules::isGameOver(config().PlayersCount, outofgame_count)) return;
     const bool first = !gameOver;
     gameOver = true;
     if (whosTurnName) {
@@ -80,7 +77,7 @@ void DiceController::Gameover() {
     }
     showButton(buttonContinue, false);
     showButton(buttonPlayAgain, true);
-    if (first) rules::trace(*this, "game_over");
+    if (first) turn::trace(*this, "game_over");
 }
 
 }  // namespace ludo

@@ -6,7 +6,7 @@
 #include "engine/dice_controller.hpp"
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
-#include "rules/move_rules.hpp"
+#include "engine/turn_support.hpp"
 
 namespace ludo {
 
@@ -34,12 +34,12 @@ void DiceController::Perform_move() {
     if (!(now > nextMoveTime)) return;
 
     const MatchConfig& cfg = config();
-    walker->playerScore += 1;
+    const rules::PieceState stepped = rules::stepForward(whosturn, {walker->playerScore, walker->positionOnBoard});
+    walker->playerScore = stepped.score;
     playOnce(audioSource(), moveSound);
     stepsCompleted += 1;
     nextMoveTime = now + cfg.gamespeed;  // read at every step: the slider acts during a walk
-    if (auto cell = board::BoardPositionForScore(whosturn, walker->playerScore))
-        walker->positionOnBoard = *cell;
+    walker->positionOnBoard = stepped.cell;
     if (cfg.isMultiCameraModeOn) {
         if (PanelPlayersName) PanelPlayersName->setActive(false);
         if (MCamera) MCamera->setEnabled(false);
@@ -49,7 +49,7 @@ void DiceController::Perform_move() {
         static_cast<size_t>(std::clamp(walker->playerScore, 0, board::kGoalScore));
     engine().tweens().moveLocal(playerGameObject->transform(), walker->Position[waypoint], 0.3f);
     engine().log().write("Perform_move: Moved Piece = " + playerGameObject->name());
-    rules::trace(*this, "step",
+    turn::trace(*this, "step",
                  {{"piece", playerGameObject->name()},
                   {"score", walker->playerScore},
                   {"cell", walker->positionOnBoard}});
@@ -81,7 +81,7 @@ Sequence DiceController::waitAndTurnOffPlayrerCam() {
     const bool opponentsBeaten = CheckifOpponentPiecesBeaten_V2();
     const bool ownBeaten = CheckIfOwnPiecesBeaten_V2();
     if (!opponentsBeaten && !ownBeaten) {
-        rules::closeMove(*this);
+        turn::closeMove(*this);
         co_return;
     }
     playOnce(audioSource(), playerbeatenSound);
@@ -92,7 +92,7 @@ Sequence DiceController::waitAndTurnOffPlayrerCam() {
         if (auto* pp = piece->getComponent<PlayerPiece>()) pp->positionOnBoard = 0;
         names.push_back(piece->name());
     }
-    rules::trace(*this, "beaten", {{"pieces", names}});
+    turn::trace(*this, "beaten", {{"pieces", names}});
 }
 
 void DiceController::SelectCameraView(bool multicameraMode) {
@@ -109,19 +109,5 @@ void DiceController::SelectCameraView(bool multicameraMode) {
         if (MCamera) MCamera->setEnabled(true);
     }
 }
-
-namespace rules {
-
-void closeMove(DiceController& dc) {
-    dc.AdjustPieces();
-    dc.TurnComplete = true;
-    dc.TurnCompleteTime = dc.engine().now();
-    trace(dc, "closed", {{"pieces", piecesSnapshot(dc)}});
-    dc.PassTurn();
-    dc.isReadyToRollDiceAgain = true;
-    dc.isPeiceSelected = false;
-}
-
-}  // namespace rules
 
 }  // namespace ludo
