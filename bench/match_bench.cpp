@@ -37,7 +37,7 @@ Result playOne(uint64_t seed) {
     bool over = false;
     for (uint64_t f = 0; f < 2'000'000 && !over; ++f) {
         e.step();
-        over = dc->whosTurnName && dc->whosTurnName->text == "Game Over";
+        over = dc->gameOver;
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const auto& st = e.physics().stats();

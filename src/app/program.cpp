@@ -144,10 +144,11 @@ void catchStopSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool gameOverShown(Engine& engine) {
+// The turn engine's own end of the game (what its message shows is only the picture of it).
+bool gameIsOver(Engine& engine) {
     SceneObject* hand = engine.find("DiceHand");
     auto* dc = hand ? hand->getComponent<DiceController>() : nullptr;
-    return dc && dc->whosTurnName && dc->whosTurnName->text == "Game Over";
+    return dc && dc->gameOver;
 }
 
 }  // namespace
@@ -437,7 +438,7 @@ bool Program::frame() {
         engine.requestQuit();
 #endif
     }
-    if (o.untilGameOver && gameOverShown(engine)) {
+    if (o.untilGameOver && gameIsOver(engine)) {
         s.over = true;
         return false;
     }

@@ -53,5 +53,34 @@ TEST_F(RollingDie, FromTheThrowUntilItsValueIsTaken) {
     EXPECT_TRUE(sawItLying) << throws << " throws";
 }
 
+// --until-game-over ends the run on the turn engine's end of the game; the text its message
+// shows is only the picture of it.
+TEST(UntilGameOver, StopsOnTheTurnEnginesEndNotOnItsMessage) {
+    app::Options o;
+    o.headless = true;
+    o.scene = "LudoGame";
+    o.untilGameOver = true;
+    o.players = {"cpu", "none", "cpu", "none"};
+    o.seed = 3;
+    o.seedGiven = true;
+    app::Program program(o);
+    ASSERT_EQ(program.start(), -1);
+    for (int f = 0; f < 5; ++f) ASSERT_TRUE(program.frame());
+    SceneObject* hand = program.engine().find("DiceHand");
+    ASSERT_NE(hand, nullptr);
+    auto& dc = *hand->getComponent<DiceController>();
+    ASSERT_NE(dc.whosTurnName, nullptr);
+
+    dc.whosTurnName->text = "Game Over";
+    EXPECT_TRUE(program.frame()) << "a message alone ends nothing";
+    EXPECT_EQ(dc.whosTurnName->text, "Game Over");
+    EXPECT_TRUE(program.frame());
+
+    dc.whosTurnName->text = "CPU2's turn!";
+    dc.gameOver = true;
+    EXPECT_FALSE(program.frame()) << "the turn engine's game over ends the run";
+    EXPECT_EQ(program.finish(), 0);
+}
+
 }  // namespace
 }  // namespace ludo
