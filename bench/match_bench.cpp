@@ -31,6 +31,7 @@ Result playOne(uint64_t seed) {
     ludo::scenes::registerAll(e);
     e.service<ludo::MatchConfig>().p_types = {ludo::MenuPlayerType::CPU, ludo::MenuPlayerType::CPU,
                                              ludo::MenuPlayerType::CPU, ludo::MenuPlayerType::CPU};
+    e.physics().timeSteps(true);
     const auto t0 = std::chrono::steady_clock::now();
     e.loadSceneNow("LudoGame");
     auto* dc = e.find("DiceHand")->getComponent<ludo::DiceController>();

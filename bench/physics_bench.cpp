@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
     int agree = 0, neverRested = 0, noSensor = 0, zeroButAwake = 0;
     int faces[7] = {};
     uint64_t frames = 0;
+    engine.physics().timeSteps(true);
     const double stepSecondsBefore = engine.physics().secondsInStep();
     for (int t = 0; t < throws; ++t) {
         Random& r = engine.random();

@@ -13,6 +13,7 @@
 #include <malloc.h>
 #endif
 #include <thread>
+#include <unistd.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -23,6 +24,7 @@
 #include "app/output_file.hpp"
 #include "content/house_ads.hpp"
 #include "content/icons.hpp"
+#include "content/making.hpp"
 #include "content/models.hpp"
 #include "content/sounds.hpp"
 #include "engine/dice_controller.hpp"
@@ -179,6 +181,8 @@ struct Program::State {
     long long frame = 0;
     bool over = false;
     int undrawn = 0;  // frames in a row with nothing new to show
+    bool flushEachFrame = false;  // standard output is a terminal
+    uint64_t logFlushed = 0;      // log lines written when it was last emptied
     std::chrono::steady_clock::time_point frameStart;
     std::unique_ptr<DesktopShare> share;  // goes before the engine it shows its message in
 #ifdef __EMSCRIPTEN__
@@ -269,6 +273,16 @@ int Program::start() {
     }
     s.engine = std::make_unique<Engine>(eo);
     Engine& engine = *s.engine;
+    // The log goes to standard output and nowhere else: no copy is kept. Its lines are
+    // written into a large buffer; on a terminal it is emptied once a frame rather than at
+    // every line.
+    engine.log().keep = 0;
+#ifndef __EMSCRIPTEN__
+    static char logBuffer[1 << 16];
+    static const bool buffered = std::setvbuf(stdout, logBuffer, _IOFBF, sizeof logBuffer) == 0;
+    (void)buffered;  // once a process, before its first line
+    s.flushEachFrame = isatty(STDOUT_FILENO) != 0;
+#endif
     if (s.script && s.script->hasSteps()) engine.clock().useScriptedSteps(eo.step);
     scenes::registerAll(engine);
     if (!engine.hasScene(o.scene)) {
@@ -296,6 +310,9 @@ int Program::start() {
             s.finishers.push_back({j.value("turn", 0), j.value("rank", 0), j.value("round", 0)});
     };
 
+    // Headless, nothing is drawn or heard: the pictures and clips are made with their sizes
+    // and lengths alone.
+    if (o.headless) content::setMaking({.pictures = false, .sound = false});
     // The pictures and sounds are made in code; they are made on other cores while the window
     // and its context come up, so the first frame does not wait for them one by one.
     std::vector<std::future<void>> content;
@@ -409,7 +426,8 @@ bool Program::frame() {
                          why.c_str());
             s.failed = kExitFailed;
         });
-    s.frameStart = std::chrono::steady_clock::now();
+    // Only the window's pace needs the frame's start.
+    if (s.renderer) s.frameStart = std::chrono::steady_clock::now();
     const double cpu0 = s.stats.isOpen() ? threadCpuSeconds() : 0;
     engine.step();
     // The instructions close once the first frame has begun the scene.
@@ -418,6 +436,10 @@ bool Program::frame() {
             if (auto* gc = gcObj->getComponent<GameController>()) gc->HideInstructions3D();
     if (s.recorder) s.recorder->afterFrame(engine);
     if (s.audio) s.audio->poll();
+    if (s.flushEachFrame && engine.log().written() != s.logFlushed) {
+        s.logFlushed = engine.log().written();
+        std::fflush(stdout);
+    }
     if (s.stats.isOpen()) {
         char line[160];
         std::snprintf(line, sizeof line, "%.1f %d %d %.0f %.3f %lld", (threadCpuSeconds() - cpu0) * 1e6,

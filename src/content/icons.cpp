@@ -4,6 +4,7 @@
 #include <functional>
 #include <numbers>
 
+#include "content/making.hpp"
 #include "content/palette.hpp"
 #include "content/raster.hpp"
 
@@ -17,14 +18,19 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // Shapes are drawn in a unit square: x and y in -1..1, y up, whatever the picture's size.
 class IconPainter {
   public:
+    // Without pictures (see making.hpp) nothing is painted: the icon keeps its name and size.
     explicit IconPainter(int size, Rgba surround = withAlpha(rgb(0xffffff), 0))
-        : raster_(size, size, surround), half_(static_cast<float>(size) / 2) {}
+        : painting_(makingPictures()),
+          size_(size),
+          raster_(painting_ ? size : 0, painting_ ? size : 0, surround),
+          half_(static_cast<float>(size) / 2) {}
 
     Vec2 unit(Vec2 p) const { return {p.x / half_ - 1, 1 - p.y / half_}; }
     float pixels(float unitDistance) const { return unitDistance * half_; }
 
     template <class Sdf, class Shade>
     void paint(const Sdf& sdf, const Shade& shade, float softPx = 1.0f) {
+        if (!painting_) return;
         const float n = static_cast<float>(raster_.width());
         raster_.paint(
             0, 0, n, n, [&](Vec2 p) { return pixels(sdf(unit(p))); },
@@ -49,10 +55,13 @@ class IconPainter {
     }
 
     std::shared_ptr<const Texture> done(const std::string& name) {
+        if (!painting_) return Raster::unpainted(name, size_, size_);
         return std::move(raster_).toTexture(name);
     }
 
   private:
+    bool painting_;
+    int size_;
     Raster raster_;
     float half_;
 };

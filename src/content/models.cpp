@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "content/making.hpp"
 #include "content/mesh_builder.hpp"
 #include "content/palette.hpp"
 #include "content/raster.hpp"
@@ -534,7 +535,8 @@ std::shared_ptr<const Mesh> boardMesh() {
 }
 
 std::shared_ptr<const Texture> boardTexture() {
-    static const std::shared_ptr<const Texture> t = makeBoardTexture();
+    static const std::shared_ptr<const Texture> t =
+        makingPictures() ? makeBoardTexture() : Raster::unpainted("board", kBoardTextureSize, kBoardTextureSize);
     return t;
 }
 
@@ -544,7 +546,8 @@ std::shared_ptr<const Mesh> tableMesh() {
 }
 
 std::shared_ptr<const Texture> tableTexture() {
-    static const std::shared_ptr<const Texture> t = makeTableTexture();
+    static const std::shared_ptr<const Texture> t =
+        makingPictures() ? makeTableTexture() : Raster::unpainted("table", kTableTextureSize, kTableTextureSize);
     return t;
 }
 
@@ -574,7 +577,8 @@ std::shared_ptr<const Mesh> dieMesh() {
 }
 
 std::shared_ptr<const Texture> dieTexture() {
-    static const std::shared_ptr<const Texture> t = makeDieTexture();
+    static const std::shared_ptr<const Texture> t =
+        makingPictures() ? makeDieTexture() : Raster::unpainted("die", 3 * kDieCell, 2 * kDieCell);
     return t;
 }
 

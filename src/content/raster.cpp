@@ -25,6 +25,15 @@ std::shared_ptr<Texture> Raster::toTexture(std::string name, bool mipmaps) && {
     return t;
 }
 
+std::shared_ptr<Texture> Raster::unpainted(std::string name, int width, int height, bool mipmaps) {
+    auto t = std::make_shared<Texture>();
+    t->name = std::move(name);
+    t->width = width;
+    t->height = height;
+    t->mipmaps = mipmaps;
+    return t;
+}
+
 float sdPolygon(std::span<const Vec2> v, Vec2 p) {
     float d = glm::dot(p - v[0], p - v[0]);
     float s = 1.0f;

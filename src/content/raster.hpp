@@ -127,6 +127,8 @@ class Raster {
 
     // Hands the pixels over to a texture; the canvas is empty afterwards.
     std::shared_ptr<Texture> toTexture(std::string name, bool mipmaps = true) &&;
+    // A picture of this size with no pixels, for a process that draws none.
+    static std::shared_ptr<Texture> unpainted(std::string name, int width, int height, bool mipmaps = true);
 
   private:
     static uint8_t to8(float v) {

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "content/making.hpp"
+
 namespace ludo::content {
 
 namespace {
@@ -65,16 +67,18 @@ struct Envelope {
 // tails of the last notes ring on at the start and the loop has no seam.
 class Track {
   public:
-    Track(double seconds, bool wrap)
-        : samples_(static_cast<std::size_t>(std::lround(seconds * kRate)), 0.0f), wrap_(wrap) {}
-    explicit Track(std::size_t frames, bool wrap) : samples_(frames, 0.0f), wrap_(wrap) {}
+    Track(double seconds, bool wrap) : Track(static_cast<std::size_t>(std::lround(seconds * kRate)), wrap) {}
+    // Without sound the notes are not played into it: only its length counts.
+    explicit Track(std::size_t frames, bool wrap)
+        : samples_(makingSound() ? frames : 0, 0.0f), frames_(frames), wrap_(wrap) {}
 
-    std::size_t size() const { return samples_.size(); }
+    std::size_t size() const { return frames_; }
 
     // Adds a tone with the given partials. The pitch glides exponentially from freq to
     // glideTo over the note when glideTo is set.
     void tone(double start, double duration, double freq, float amp,
               std::initializer_list<Partial> partials, Envelope env, double glideTo = 0) {
+        if (samples_.empty()) return;
         const auto first = static_cast<std::size_t>(std::lround(start * kRate));
         const auto count = static_cast<std::size_t>(std::lround(duration * kRate));
         const double fEnd = glideTo > 0 ? glideTo : freq;
@@ -133,6 +137,7 @@ class Track {
     // Adds white noise shaped by one-pole high- and low-pass filters (0 leaves one out).
     void noise(double start, double duration, float amp, Envelope env, double highPass,
                double lowPass, uint32_t seed) {
+        if (samples_.empty()) return;
         const auto first = static_cast<std::size_t>(std::lround(start * kRate));
         const auto count = static_cast<std::size_t>(std::lround(duration * kRate));
         const double decayStep = std::exp(-1.0 / (env.decay * kRate));
@@ -165,6 +170,15 @@ class Track {
 
     // Removes the mean (a loop stays seamless, since every sample moves alike) and scales the
     // loudest sample to `peak`.
+    // The finished track as a clip (see finish()).
+    ClipRef clip(std::string name, float peak) {
+        auto c = std::make_shared<AudioClip>();
+        c->name = std::move(name);
+        if (!samples_.empty()) c->setSamples(finish(peak));
+        c->frames = frames_;
+        return c;
+    }
+
     std::vector<float> finish(float peak) {
         const double mean = std::accumulate(samples_.begin(), samples_.end(), 0.0) /
                             static_cast<double>(samples_.size());
@@ -189,15 +203,9 @@ class Track {
     }
 
     std::vector<float> samples_;
+    std::size_t frames_;
     bool wrap_;
 };
-
-ClipRef makeClip(std::string name, std::vector<float> samples) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = std::move(name);
-    clip->samples = std::move(samples);
-    return clip;
-}
 
 double midiToHz(int note) {
     return 440.0 * std::pow(2.0, (note - 69) / 12.0);
@@ -209,7 +217,7 @@ ClipRef makeClick() {
     Track t(0.045, false);
     t.tone(0, 0.045, 1800, 0.6f, {{1, 1}, {2.13, 0.3f}}, {0.0008, 0.008, 0.01});
     t.noise(0, 0.02, 0.35f, {0.0005, 0.003, 0.005}, 2500, 0, 11);
-    return makeClip("click", t.finish(0.5f));
+    return t.clip("click", 0.5f);
 }
 
 ClipRef makeDieHit() {
@@ -222,7 +230,7 @@ ClipRef makeDieHit() {
     t.tone(0, 0.07, base * 3.89, 0.3f, {{1, 1}}, {0.0008, 0.012, 0.015});
     t.tone(0, 0.05, base * 6.07, 0.15f, {{1, 1}}, {0.0008, 0.007, 0.01});
     t.noise(0, 0.02, 0.5f, {0.0003, 0.0035, 0.006}, 600, 4000, 23);
-    return makeClip("dieHit", t.finish(0.55f));
+    return t.clip("dieHit", 0.55f);
 }
 
 ClipRef makeSix() {
@@ -233,21 +241,21 @@ ClipRef makeSix() {
         t.tone(0.07 * i, 0.95 - 0.07 * i, midiToHz(notes[i]), last ? 1.2f : 1.0f,
                {{1, 1}, {2, 0.35f}, {3, 0.12f}, {4, 0.05f}}, {0.004, last ? 0.32 : 0.16, 0.05});
     }
-    return makeClip("six", t.finish(0.6f));
+    return t.clip("six", 0.6f);
 }
 
 ClipRef makeStep() {
     Track t(0.09, false);
     t.tone(0, 0.09, 380, 1.0f, {{1, 1}, {2, 0.15f}}, {0.003, 0.028, 0.02}, 640);
     t.noise(0, 0.012, 0.15f, {0.0003, 0.002, 0.004}, 3000, 0, 5);
-    return makeClip("step", t.finish(0.4f));
+    return t.clip("step", 0.4f);
 }
 
 ClipRef makeBeaten() {
     Track t(0.42, false);
     t.tone(0, 0.42, 540, 1.0f, {{1, 1}, {2, 0.4f}, {3, 0.22f}}, {0.004, 0.16, 0.06}, 135);
     t.tone(0, 0.14, 170, 0.9f, {{1, 1}}, {0.002, 0.05, 0.03}, 60);  // the thump of the hit
-    return makeClip("beaten", t.finish(0.6f));
+    return t.clip("beaten", 0.6f);
 }
 
 ClipRef makeHomeward() {
@@ -255,7 +263,7 @@ ClipRef makeHomeward() {
     Track t(0.55, false);
     t.tone(0, 0.55, 1100, 0.7f, {{1, 1}, {2, 0.2f}}, {0.01, 0.35, 0.08}, 260);
     t.noise(0, 0.5, 0.35f, {0.02, 0.25, 0.1}, 500, 3500, 11);
-    return makeClip("homeward", t.finish(0.45f));
+    return t.clip("homeward", 0.45f);
 }
 
 ClipRef makeGoal() {
@@ -264,7 +272,7 @@ ClipRef makeGoal() {
     for (int i = 0; i < 4; ++i)
         t.tone(0.09 * i, 1.0 - 0.09 * i, midiToHz(notes[i]), i == 3 ? 0.6f : 1.0f,
                {{1, 1}, {2, 0.25f}, {3, 0.1f}, {4.2, 0.06f}}, {0.003, 0.3, 0.08});
-    return makeClip("goal", t.finish(0.6f));
+    return t.clip("goal", 0.6f);
 }
 
 ClipRef makeAllHome() {
@@ -280,13 +288,13 @@ ClipRef makeAllHome() {
     t.tone(0.48, 1.22, midiToHz(64), 0.6f, brass, held);
     t.tone(0.48, 1.22, midiToHz(60), 0.5f, brass, held);
     t.tone(0.48, 1.22, midiToHz(84), 0.25f, {{1, 1}, {2, 0.2f}}, {0.005, 0.4, 0.25});  // sparkle
-    return makeClip("allHome", t.finish(0.65f));
+    return t.clip("allHome", 0.65f);
 }
 
 ClipRef makePop() {
     Track t(0.07, false);
     t.tone(0, 0.07, 300, 1.0f, {{1, 1}, {2, 0.1f}}, {0.001, 0.022, 0.02}, 1100);
-    return makeClip("pop", t.finish(0.5f));
+    return t.clip("pop", 0.5f);
 }
 
 // The music ----------------------------------------------------------------------------------
@@ -363,7 +371,7 @@ ClipRef makeMusic() {
             t.noise(at + eighths(1), 0.045, 0.06f, {0.0005, 0.012, 0.01}, 6000, 0, seed++);
         }
     }
-    return makeClip("music", t.finish(0.55f));
+    return t.clip("music", 0.55f);
 }
 
 }  // namespace

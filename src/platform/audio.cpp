@@ -31,6 +31,15 @@ bool isMain(const Voice& v, const AudioSource& s) {
 
 }  // namespace
 
+// AudioClip ---------------------------------------------------------------------------------
+
+void AudioClip::setSamples(const std::vector<float>& values) {
+    frames = values.size();
+    pcm.resize(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(values[i], -1.0f, 1.0f) * 32767.0f));
+}
+
 // AudioSource -------------------------------------------------------------------------------
 
 AudioSource::~AudioSource() {
@@ -40,7 +49,7 @@ AudioSource::~AudioSource() {
 // A source that is off (disabled, or on an inactive object) does not start anything, as a
 // muted one does: the mute only silences, the play still happens and is recorded.
 void AudioSource::play() {
-    if (!clip || clip->samples.empty() || !isActiveAndEnabled()) return;
+    if (!clip || clip->empty() || !isActiveAndEnabled()) return;
     system_ = &engine().audio();
     system_->start(*this, clip, loop, false, 1);
 }
@@ -50,7 +59,7 @@ void AudioSource::stop() {
 }
 
 void AudioSource::playOneShot(const ClipRef& c, float volumeScale) {
-    if (!c || c->samples.empty() || !isActiveAndEnabled()) return;
+    if (!c || c->empty() || !isActiveAndEnabled()) return;
     system_ = &engine().audio();
     system_->start(*this, c, false, true, volumeScale);
 }
@@ -137,11 +146,11 @@ void AudioSystem::advance(float dt) {
     std::lock_guard guard(mutex_);
     if (deviceDriven_) return;  // a device took over while this waited for the lock
     for (Voice& v : voices_) {
-        if (!v.source || !v.clip || v.clip->samples.empty()) {
+        if (!v.source || !v.clip || v.clip->empty()) {
             v.finished = true;
             continue;
         }
-        const double length = static_cast<double>(v.clip->samples.size()) / kAudioRate;
+        const double length = static_cast<double>(v.clip->frames) / kAudioRate;
         v.position += dt;
         if (v.position < length) continue;
         if (v.loop)
@@ -158,16 +167,18 @@ void AudioSystem::mix(float* out, int frames) {
     const auto n = static_cast<std::size_t>(frames);
     for (Voice& v : voices_) {
         if (v.finished) continue;
-        if (!v.source || !v.clip || v.clip->samples.empty()) {
+        if (!v.source || !v.clip || v.clip->empty()) {
             v.finished = true;
             continue;
         }
-        const std::vector<float>& data = v.clip->samples;
-        const std::size_t size = data.size();
+        const int16_t* data = v.clip->pcm.data();
+        const std::size_t size = v.clip->frames;
         std::size_t index = sampleIndex(v.position);
         if (v.loop) index %= size;
         // A muted source keeps its place in the clip: it is only silent.
-        const float gain = v.source->mute() ? 0.0f : v.source->volume() * v.gain * masterVolume;
+        const float gain = v.source->mute() || v.clip->silent()
+                               ? 0.0f
+                               : v.source->volume() * v.gain * masterVolume * (1.0f / 32767.0f);
         std::size_t written = 0;
         while (written < n) {
             if (index >= size) {
@@ -176,7 +187,7 @@ void AudioSystem::mix(float* out, int frames) {
             }
             const std::size_t run = std::min(n - written, size - index);
             if (gain != 0)
-                for (std::size_t i = 0; i < run; ++i) out[written + i] += gain * data[index + i];
+                for (std::size_t i = 0; i < run; ++i) out[written + i] += gain * static_cast<float>(data[index + i]);
             written += run;
             index += run;
         }

@@ -5,6 +5,7 @@
 // with a real output the device's callback advances them through the mixer.
 #include <atomic>
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,8 +19,17 @@ constexpr int kAudioRate = 44100;
 
 struct AudioClip {
     std::string name;
-    std::vector<float> samples;  // mono, kAudioRate
-    float length() const { return static_cast<float>(samples.size()) / kAudioRate; }
+    // Mono 16-bit samples at kAudioRate, full scale +-32767. A clip made for a run that has no
+    // sound device keeps its length in `frames` and no samples: it plays, silent, as long.
+    std::vector<int16_t> pcm;
+    std::size_t frames = 0;
+    float length() const { return static_cast<float>(frames) / kAudioRate; }
+    bool empty() const { return frames == 0; }
+    bool silent() const { return pcm.size() < frames; }
+    // Sample i in -1..1.
+    float sample(std::size_t i) const { return static_cast<float>(pcm[i]) * (1.0f / 32767.0f); }
+    // Takes samples in -1..1 (beyond that they are clamped) and their number as the length.
+    void setSamples(const std::vector<float>& values);
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
 

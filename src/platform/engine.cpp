@@ -452,8 +452,9 @@ void Engine::callUsers(const std::vector<Component*>& users, LiveUsers& live, Un
 }
 
 void Engine::step() {
-    // 1. The clock: one "now" for the whole frame.
-    clock_.advance(realSecondsSinceStart() - startReal_);
+    // 1. The clock: one "now" for the whole frame. A fixed or scripted step needs no reading
+    // of the real clock.
+    clock_.advance(clock_.fixed() ? 0.0 : realSecondsSinceStart() - startReal_);
     const float dt = clock_.deltaTime();
     if (window_) {
         if (!window_->pumpEvents(input_)) quit_ = true;

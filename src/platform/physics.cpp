@@ -1237,7 +1237,11 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::step(float dt) {
-    const auto start = std::chrono::steady_clock::now();
+    using Clk = std::chrono::steady_clock;
+    const Clk::time_point start = timeSteps_ ? Clk::now() : Clk::time_point{};
+    const auto timed = [&] {
+        if (timeSteps_) secondsInStep_ += std::chrono::duration<double>(Clk::now() - start).count();
+    };
     Impl& m = *impl_;
     const double h = settings_.fixedStep > 0 ? double(settings_.fixedStep) : 1.0 / 60.0;
     if (dt > 0) m.accumulator += dt;
@@ -1251,8 +1255,7 @@ void PhysicsWorld::step(float dt) {
     if (m.bodies.empty()) {
         m.restructured = true;
         m.movedStatic.clear();
-        secondsInStep_ +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        timed();
         m.deliver();
         return;
     }
@@ -1271,8 +1274,7 @@ void PhysicsWorld::step(float dt) {
     for (auto& b : m.bodies)
         if (b->inWorld) m.placeTriggers(*b, false);
     m.writeBack();
-    secondsInStep_ +=
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    timed();
     m.deliver();
 }
 

@@ -147,7 +147,9 @@ public:
     // Drops everything; used when a scene is unloaded.
     void clear();
 
-    // Cost accounting for benchmarks: seconds spent inside step().
+    // Cost accounting for benchmarks: seconds spent inside step() since timing was switched
+    // on (it reads the clock twice a step, so it is off unless asked for).
+    void timeSteps(bool on) { timeSteps_ = on; }
     double secondsInStep() const { return secondsInStep_; }
 
     struct Stats {
@@ -165,6 +167,7 @@ private:
     PhysicsSettings settings_;
     std::unique_ptr<Impl> impl_;
     double secondsInStep_ = 0;
+    bool timeSteps_ = false;
     Stats stats_;
     friend class Rigidbody;
     friend class Collider;

@@ -25,11 +25,15 @@ void Clock::advance(double realSeconds) {
 }
 
 void Log::write(std::string line) {
+    ++written_;
     if (echo) {
+        // One call into the stream's buffer (which the program makes large), not two.
+        line.push_back('\n');
         std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
+        line.pop_back();
     }
-    if (lines_.size() >= keep) lines_.erase(lines_.begin(), lines_.begin() + keep / 2);
+    if (keep == 0) return;
+    if (lines_.size() >= keep) lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>((keep + 1) / 2));
     lines_.push_back(std::move(line));
 }
 

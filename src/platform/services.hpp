@@ -103,10 +103,15 @@ public:
     int count(std::string_view text) const;
     void clear() { lines_.clear(); }
     bool echo = false;
-    std::size_t keep = 100000;  // oldest lines are dropped past this many
+    // The oldest half is dropped past this many lines; 0 keeps none (a program that echoes
+    // its log has no use for a copy).
+    std::size_t keep = 100000;
+    // Lines written since the start, kept or not.
+    uint64_t written() const { return written_; }
 
 private:
     std::vector<std::string> lines_;
+    uint64_t written_ = 0;
 };
 
 // The engine's one random generator (xoshiro256**), with our own mapping to ranges so that a

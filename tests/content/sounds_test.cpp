@@ -28,9 +28,15 @@ const ClipCase kClips[] = {
     {"music", musicLoop, 8.0f, 16.0f},
 };
 
+std::vector<float> valuesOf(const AudioClip& c) {
+    std::vector<float> v;
+    for (std::size_t i = 0; i < c.pcm.size(); ++i) v.push_back(c.sample(i));
+    return v;
+}
+
 float peakOf(const AudioClip& c) {
     float peak = 0;
-    for (float s : c.samples) peak = std::max(peak, std::fabs(s));
+    for (float s : valuesOf(c)) peak = std::max(peak, std::fabs(s));
     return peak;
 }
 
@@ -43,17 +49,19 @@ TEST(SoundsTest, EveryClipIsAudibleBoundedAndCentred) {
         EXPECT_EQ(clip->name, c.name);
         names.insert(clip->name);
         EXPECT_EQ(c.make(), clip) << "made again instead of shared";
-        ASSERT_FALSE(clip->samples.empty());
+        ASSERT_FALSE(clip->empty());
+        ASSERT_FALSE(clip->silent());
+        EXPECT_EQ(clip->pcm.size(), clip->frames);
         EXPECT_GE(clip->length(), c.minSeconds);
         EXPECT_LE(clip->length(), c.maxSeconds);
 
-        for (float s : clip->samples) ASSERT_TRUE(std::isfinite(s));
+        const std::vector<float> samples = valuesOf(*clip);
         const float peak = peakOf(*clip);
         EXPECT_GT(peak, 0.3f);
         // Headroom, so that a few sounds at once stay below the mixer's clipping knee.
         EXPECT_LE(peak, 0.7f);
-        const double mean = std::accumulate(clip->samples.begin(), clip->samples.end(), 0.0) /
-                            static_cast<double>(clip->samples.size());
+        const double mean = std::accumulate(samples.begin(), samples.end(), 0.0) /
+                            static_cast<double>(samples.size());
         EXPECT_LT(std::fabs(mean), 0.002);
     }
     EXPECT_EQ(names.size(), std::size(kClips));
@@ -65,13 +73,13 @@ TEST(SoundsTest, ShortSoundsStartAndEndWithoutAClick) {
         SCOPED_TRACE(c.name);
         const ClipRef clip = c.make();
         const float peak = peakOf(*clip);
-        EXPECT_LT(std::fabs(clip->samples.front()), 0.02f * peak);
-        EXPECT_LT(std::fabs(clip->samples.back()), 0.02f * peak);
+        EXPECT_LT(std::fabs(clip->sample(0)), 0.02f * peak);
+        EXPECT_LT(std::fabs(clip->sample(clip->frames - 1)), 0.02f * peak);
     }
 }
 
 TEST(SoundsTest, MusicRunsOnThroughTheWrapWithoutASeam) {
-    const auto& s = musicLoop()->samples;
+    const std::vector<float> s = valuesOf(*musicLoop());
     const auto n = static_cast<long>(s.size());
     auto at = [&](long i) { return s[static_cast<std::size_t>((i % n + n) % n)]; };
     // The wave's bend: a note cut off at the end, or one starting from nowhere, shows as a kink.

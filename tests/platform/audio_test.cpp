@@ -12,10 +12,13 @@
 namespace ludo {
 namespace {
 
+// What a mix of a voice or two of 16-bit samples may be off from their exact values.
+constexpr float kPcm = 2.0f / 32767;
+
 ClipRef constantClip(std::string name, float value, std::size_t frames) {
     auto c = std::make_shared<AudioClip>();
     c->name = std::move(name);
-    c->samples.assign(frames, value);
+    c->setSamples(std::vector<float>(frames, value));
     return c;
 }
 
@@ -23,8 +26,9 @@ ClipRef constantClip(std::string name, float value, std::size_t frames) {
 ClipRef rampClip(std::string name, std::size_t frames) {
     auto c = std::make_shared<AudioClip>();
     c->name = std::move(name);
-    for (std::size_t i = 0; i < frames; ++i)
-        c->samples.push_back(static_cast<float>(i + 1) / 1000.0f);
+    std::vector<float> values;
+    for (std::size_t i = 0; i < frames; ++i) values.push_back(static_cast<float>(i + 1) / 1000.0f);
+    c->setSamples(values);
     return c;
 }
 
@@ -79,7 +83,7 @@ TEST_F(AudioTest, OutputLevelIsClipTimesVolumeScaleAndMaster) {
             s.clip = clip;
             s.play();
         }
-        for (float v : mix(64)) ASSERT_FLOAT_EQ(v, c.expected);
+        for (float v : mix(64)) ASSERT_NEAR(v, c.expected, kPcm);
         s.stop();
         audio().detach(s);
     }
@@ -95,8 +99,8 @@ TEST_F(AudioTest, MutedSourceKeepsItsPlaceInTheClip) {
     EXPECT_FLOAT_EQ(s.time(), 100.0f / kAudioRate);
     s.setMute(false);
     const auto out = mix(3);
-    EXPECT_FLOAT_EQ(out[0], 0.101f);
-    EXPECT_FLOAT_EQ(out[2], 0.103f);
+    EXPECT_NEAR(out[0], 0.101f, kPcm);
+    EXPECT_NEAR(out[2], 0.103f, kPcm);
 }
 
 TEST_F(AudioTest, VoicesAreSummedAndEachEndsOnItsOwn) {
@@ -107,15 +111,15 @@ TEST_F(AudioTest, VoicesAreSummedAndEachEndsOnItsOwn) {
     sfx.playOneShot(constantClip("blip", 0.1f, 10));
     sfx.playOneShot(constantClip("blip2", 0.05f, 5));
     const auto out = mix(20);
-    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(out[i], 0.35f) << i;
-    for (int i = 5; i < 10; ++i) EXPECT_FLOAT_EQ(out[i], 0.3f) << i;
-    for (int i = 10; i < 20; ++i) EXPECT_FLOAT_EQ(out[i], 0.2f) << i;
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(out[i], 0.35f, kPcm) << i;
+    for (int i = 5; i < 10; ++i) EXPECT_NEAR(out[i], 0.3f, kPcm) << i;
+    for (int i = 10; i < 20; ++i) EXPECT_NEAR(out[i], 0.2f, kPcm) << i;
     // One-shots are not "the clip playing", and stop() leaves them alone.
     sfx.playOneShot(constantClip("blip", 0.1f, 10));
     EXPECT_FALSE(sfx.isPlaying());
     music.stop();
     EXPECT_FALSE(music.isPlaying());
-    EXPECT_FLOAT_EQ(mix(1)[0], 0.1f);
+    EXPECT_NEAR(mix(1)[0], 0.1f, kPcm);
 }
 
 TEST_F(AudioTest, PlayRestartsTheMainClipInsteadOfLayeringIt) {
@@ -125,7 +129,7 @@ TEST_F(AudioTest, PlayRestartsTheMainClipInsteadOfLayeringIt) {
     mix(50);
     s.play();
     EXPECT_FLOAT_EQ(s.time(), 0.0f);
-    EXPECT_FLOAT_EQ(mix(1)[0], 0.001f);  // one voice from the start, not two summed
+    EXPECT_NEAR(mix(1)[0], 0.001f, kPcm);  // one voice from the start, not two summed
 }
 
 TEST_F(AudioTest, LoopingClipWrapsAndSingleClipEnds) {
@@ -135,7 +139,7 @@ TEST_F(AudioTest, LoopingClipWrapsAndSingleClipEnds) {
     looped.play();
     const auto out = mix(25);
     for (int i = 0; i < 25; ++i)
-        EXPECT_FLOAT_EQ(out[i], static_cast<float>(i % 10 + 1) / 1000) << i;
+        EXPECT_NEAR(out[i], static_cast<float>(i % 10 + 1) / 1000, kPcm) << i;
     EXPECT_TRUE(looped.isPlaying());
     EXPECT_FLOAT_EQ(looped.time(), 5.0f / kAudioRate);
     looped.stop();
@@ -144,7 +148,7 @@ TEST_F(AudioTest, LoopingClipWrapsAndSingleClipEnds) {
     once.clip = rampClip("ramp", 10);
     once.play();
     const auto single = mix(25);
-    EXPECT_FLOAT_EQ(single[9], 0.010f);
+    EXPECT_NEAR(single[9], 0.010f, kPcm);
     for (int i = 10; i < 25; ++i) EXPECT_EQ(single[i], 0.0f) << i;
     EXPECT_FALSE(once.isPlaying());
     EXPECT_EQ(once.time(), 0.0f);
@@ -178,13 +182,33 @@ TEST_F(AudioTest, TheSameOneShotTwiceInAFrameIsHeardOnce) {
     const ClipRef click = constantClip("click", 0.1f, 1000);
     s.playOneShot(click);
     s.playOneShot(click);
-    EXPECT_FLOAT_EQ(mix(1)[0], 0.1f);
+    EXPECT_NEAR(mix(1)[0], 0.1f, kPcm);
     EXPECT_EQ(audio().playCount("click"), 2);
     s.playOneShot(constantClip("other", 0.05f, 1000));
-    EXPECT_FLOAT_EQ(mix(1)[0], 0.15f);
+    EXPECT_NEAR(mix(1)[0], 0.15f, kPcm);
     engine.step();
     s.playOneShot(click);
-    EXPECT_FLOAT_EQ(mix(1)[0], 0.25f) << "a click of a later frame adds up";
+    EXPECT_NEAR(mix(1)[0], 0.25f, kPcm) << "a click of a later frame adds up";
+}
+
+// A clip made without its samples (a run with no sound device) is played and recorded, keeps
+// time for its whole length and mixes as silence, beside a voice that is heard.
+TEST_F(AudioTest, AClipWithoutSamplesPlaysSilentlyForItsLength) {
+    auto silentClip = std::make_shared<AudioClip>();
+    silentClip->name = "unheard";
+    silentClip->frames = 1000;
+    ASSERT_TRUE(silentClip->silent());
+    AudioSource& s = makeSource("Music");
+    s.clip = silentClip;
+    s.play();
+    EXPECT_EQ(audio().playCount("unheard"), 1);
+    EXPECT_TRUE(s.isPlaying());
+    makeSource("DiceHand").playOneShot(constantClip("heard", 0.2f, 1000));
+    const std::vector<float> out = mix(600);
+    for (float v : out) ASSERT_NEAR(v, 0.2f, kPcm);
+    EXPECT_FLOAT_EQ(s.time(), 600.0f / kAudioRate);
+    mix(400);
+    EXPECT_FALSE(s.isPlaying()) << "ran past its length";
 }
 
 TEST_F(AudioTest, HeadlessTimeFollowsTheFrameClock) {
@@ -207,9 +231,9 @@ TEST_F(AudioTest, HeadlessTimeFollowsTheFrameClock) {
     // A one-shot is dropped when it has run its length.
     s.playOneShot(constantClip("blip", 0.3f, 441));  // 10 ms
     audio().advance(0.005f);
-    EXPECT_NEAR(mix(1)[0], 0.4f, 1e-6);
+    EXPECT_NEAR(mix(1)[0], 0.4f, kPcm);
     audio().advance(0.006f);
-    EXPECT_NEAR(mix(1)[0], 0.1f, 1e-6);
+    EXPECT_NEAR(mix(1)[0], 0.1f, kPcm);
 }
 
 TEST_F(AudioTest, WithADeviceOnlyTheMixMovesTime) {
@@ -281,12 +305,12 @@ TEST_F(AudioTest, DestroyedSourceFallsSilentAndLeavesOthersPlaying) {
     AudioSource& music = makeSource("Music");
     music.clip = constantClip("music", 0.0625f, 1000);
     music.play();
-    EXPECT_FLOAT_EQ(mix(1)[0], 0.4375f);
+    EXPECT_NEAR(mix(1)[0], 0.4375f, kPcm);
 
     engine.destroy(die);
     engine.step();  // objects go at the end of the frame
     ASSERT_EQ(engine.find("diceClone"), nullptr);
-    for (float v : mix(50)) ASSERT_FLOAT_EQ(v, 0.0625f);
+    for (float v : mix(50)) ASSERT_NEAR(v, 0.0625f, kPcm);
     EXPECT_TRUE(music.isPlaying());
 }
 

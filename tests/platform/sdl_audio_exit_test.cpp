@@ -36,8 +36,10 @@ TEST(SdlAudioOutputTest, LeftOpenAtExitTheDeviceMixesNoMore) {
     ASSERT_TRUE(out->isOpen());
     auto clip = std::make_shared<AudioClip>();
     clip->name = "long tone";
+    std::vector<float> tone;
     for (int i = 0; i < kAudioRate * 3; ++i)
-        clip->samples.push_back(0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 441.0 * i / kAudioRate)));
+        tone.push_back(0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 441.0 * i / kAudioRate)));
+    clip->setSamples(tone);
     auto& source = engine.createObject("DiceHand").addComponent<AudioSource>();
     source.clip = clip;
     source.play();

@@ -71,7 +71,7 @@ TEST(SdlAudioOutputTest, UnknownDriverLeavesOneLineAndHeadlessTime) {
     // The game plays on: the frame clock still moves the voices.
     auto clip = std::make_shared<AudioClip>();
     clip->name = "bed";
-    clip->samples.assign(kAudioRate, 0.5f);
+    clip->setSamples(std::vector<float>(kAudioRate, 0.5f));
     auto& source = engine.createObject("Music").addComponent<AudioSource>();
     source.clip = clip;
     source.play();
@@ -93,9 +93,10 @@ TEST(SdlAudioOutputTest, DiskDriverReceivesTheMix) {
 
         auto clip = std::make_shared<AudioClip>();
         clip->name = "tone";
+        std::vector<float> tone;
         for (int i = 0; i < kAudioRate / 10; ++i)  // 0.1 s of 441 Hz
-            clip->samples.push_back(
-                0.4f * static_cast<float>(std::sin(2 * std::numbers::pi * 441.0 * i / kAudioRate)));
+            tone.push_back(0.4f * static_cast<float>(std::sin(2 * std::numbers::pi * 441.0 * i / kAudioRate)));
+        clip->setSamples(tone);
         auto& source = engine.createObject("DiceHand").addComponent<AudioSource>();
         source.clip = clip;
         source.play();
@@ -157,7 +158,7 @@ TEST(SdlAudioOutputTest, LateDeviceCarriesOnWhereFrameTimeLeftTheVoices) {
     Engine engine;  // a fixed step of 1/60 s
     auto clip = std::make_shared<AudioClip>();
     clip->name = "bed";
-    clip->samples.assign(kClipFrames, kLevel);
+    clip->setSamples(std::vector<float>(kClipFrames, kLevel));
     auto& source = engine.createObject("Music").addComponent<AudioSource>();
     source.clip = clip;
     source.play();
@@ -193,7 +194,7 @@ TEST(SdlAudioOutputTest, LateDeviceCarriesOnWhereFrameTimeLeftTheVoices) {
     ASSERT_GE(channels, 1);
     std::size_t heard = 0;
     for (std::size_t i = 0; i < samples.size(); i += static_cast<std::size_t>(channels))
-        if (samples[i] == kLevel) ++heard;
+        if (std::fabs(samples[i] - kLevel) < 1.0f / 32767) ++heard;  // 16-bit samples
     // The last frame before the handover may or may not have moved the voice.
     const auto most =
         static_cast<std::size_t>(kClipFrames - (headlessFrames - 1) * kAudioRate / 60);

@@ -104,7 +104,7 @@ TEST_F(MusicTest, OneMusicObjectSurvivesLoadsAndPlaysOn) {
 std::shared_ptr<AudioClip> toneClip(const std::string& name, float seconds) {
     auto c = std::make_shared<AudioClip>();
     c->name = name;
-    c->samples.assign(static_cast<size_t>(seconds * kAudioRate), 0.1f);
+    c->setSamples(std::vector<float>(static_cast<size_t>(seconds * kAudioRate), 0.1f));
     return c;
 }
 

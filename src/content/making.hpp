@@ -1,0 +1,18 @@
+#pragma once
+// What a process makes of the content that only a window or a sound device shows. Without a
+// window the pictures are made with their names and sizes alone, without a sound device the
+// clips with their lengths alone: that is all the game itself reads of them.
+
+namespace ludo::content {
+
+struct Making {
+    bool pictures = true;
+    bool sound = true;
+};
+
+// Set before the first asset is made: each is made once per process and kept.
+void setMaking(Making m);
+bool makingPictures();
+bool makingSound();
+
+}  // namespace ludo::content
