@@ -109,7 +109,9 @@ int main(int argc, char** argv) {
         std::printf("no window: %s\n", error.c_str());
         return 1;
     }
-    auto renderer = GlRenderer::create(*window, error);
+    RendererOptions ro;
+    ro.shadowCentre = kCentre;  // where its scenes stand
+    auto renderer = GlRenderer::create(*window, error, ro);
     if (!renderer) {
         std::printf("no renderer: %s\n", error.c_str());
         return 1;

@@ -22,6 +22,7 @@
 #include "app/input_script.hpp"
 #include "app/monkey.hpp"
 #include "app/output_file.hpp"
+#include "board/board_geometry.hpp"
 #include "content/house_ads.hpp"
 #include "content/icons.hpp"
 #include "content/making.hpp"
@@ -361,6 +362,7 @@ int Program::start() {
         s.audio = std::make_unique<SdlAudioOutput>(engine, kAudioOpening);
         RendererOptions ro;
         ro.releaseUploadedPixels = true;  // one renderer; the pictures are only drawn
+        ro.shadowCentre = board::kBoardCentre;
 #ifdef __EMSCRIPTEN__
         ro.save = web::download;  // a page's screenshots are downloads
         ro.driverName = web::glDriver();

@@ -56,16 +56,6 @@ constexpr std::array<Vec3, 4> kGoals{
     Vec3(101.8f, kGoalY, 208.5f),
 };
 
-// [turn - 1][subNum - 1], (x, z).
-constexpr std::array<std::array<Vec2, 4>, 4> kHomeSlots{{
-    {Vec2(107.46f, 212.89f), Vec2(109.71f, 212.89f), Vec2(109.71f, 215.32f),
-     Vec2(107.46f, 215.32f)},
-    {Vec2(109.71f, 201.68f), Vec2(109.71f, 204.09f), Vec2(107.46f, 204.09f),
-     Vec2(107.46f, 201.68f)},
-    {Vec2(98.53f, 204.09f), Vec2(96.25f, 204.09f), Vec2(96.25f, 201.68f), Vec2(98.53f, 201.68f)},
-    {Vec2(98.53f, 215.32f), Vec2(96.25f, 215.32f), Vec2(96.25f, 212.89f), Vec2(98.53f, 212.89f)},
-}};
-
 constexpr bool validTurn(int turn) {
     return turn >= 1 && turn <= 4;
 }
@@ -106,8 +96,7 @@ Vec3 goalPosition(int turn) {
 
 std::optional<Vec3> homeSlot(int turn, int subNum) {
     if (!validTurn(turn) || subNum < 1 || subNum > 4) return std::nullopt;
-    const Vec2 s = kHomeSlots[static_cast<size_t>(turn - 1)][static_cast<size_t>(subNum - 1)];
-    return Vec3(s.x, kBoardY, s.y);
+    return kHomeSlots[static_cast<size_t>(turn - 1)][static_cast<size_t>(subNum - 1)];
 }
 
 std::array<Vec3, kPathLength> pathFor(int turn, int subNum) {

@@ -73,6 +73,20 @@ std::array<int, 5> homeColumnPosIndices(int turn);
 // Goal waypoint of a colour (y = kGoalY); (0, 0, 0) for a turn outside 1..4.
 Vec3 goalPosition(int turn);
 
+// The home slots, [turn - 1][subNum - 1]: each colour's four are the corners of a small
+// rectangle in its yard, in order around it. The match configuration's home-slot fields start
+// from these.
+inline constexpr std::array<std::array<Vec3, 4>, 4> kHomeSlots{{
+    {Vec3(107.46f, kBoardY, 212.89f), Vec3(109.71f, kBoardY, 212.89f), Vec3(109.71f, kBoardY, 215.32f),
+     Vec3(107.46f, kBoardY, 215.32f)},
+    {Vec3(109.71f, kBoardY, 201.68f), Vec3(109.71f, kBoardY, 204.09f), Vec3(107.46f, kBoardY, 204.09f),
+     Vec3(107.46f, kBoardY, 201.68f)},
+    {Vec3(98.53f, kBoardY, 204.09f), Vec3(96.25f, kBoardY, 204.09f), Vec3(96.25f, kBoardY, 201.68f),
+     Vec3(98.53f, kBoardY, 201.68f)},
+    {Vec3(98.53f, kBoardY, 215.32f), Vec3(96.25f, kBoardY, 215.32f), Vec3(96.25f, kBoardY, 212.89f),
+     Vec3(98.53f, kBoardY, 212.89f)},
+}};
+
 // Home slot of piece `subNum` (1..4) of colour `turn`, y = kBoardY. Each colour's four slots are
 // the corners of a small rectangle in its yard, in order around it. nullopt outside 1..4.
 std::optional<Vec3> homeSlot(int turn, int subNum);

@@ -1,5 +1,6 @@
 #include "board/player_piece.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "board/board_geometry.hpp"
@@ -10,19 +11,11 @@ namespace ludo {
 
 namespace {
 
-// Scores 1..57 of a colour's path, taken from this piece's own board table: the track from the
-// colour's start cell once round, its home column, then its goal.
+// Scores 1..57 of a colour's path, the board's: the track from the colour's start cell once
+// round, its home column, then its goal. Entry 0, the home slot, is the piece's own.
 void fillPath(PlayerPiece& p, int turn) {
-    const auto& cycle = board::trackCycle();
-    for (int s = 1; s <= board::kLastTrackScore; ++s) {
-        const int entry = (s - 1 + 13 * (turn - 1)) % board::kTrackLength;
-        p.Position[static_cast<size_t>(s)] =
-            p.pos[static_cast<size_t>(cycle[static_cast<size_t>(entry)])];
-    }
-    const auto column = board::homeColumnPosIndices(turn);
-    for (size_t i = 0; i < column.size(); ++i)
-        p.Position[52 + i] = p.pos[static_cast<size_t>(column[i])];
-    p.Position[board::kGoalScore] = board::goalPosition(turn);
+    const auto path = board::pathFor(turn, 0);
+    std::copy(path.begin() + 1, path.end(), p.Position.begin() + 1);
 }
 
 void fillHomeSlot(PlayerPiece& p, int turn, int32_t subNum) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "board/board_geometry.hpp"
 #include "platform/component.hpp"
 #include "platform/math.hpp"
 
@@ -14,8 +15,8 @@ class PlayerPiece : public ComponentOf<PlayerPiece> {
 public:
     enum PlayerType : int32_t { human = 1, CPU = 2 };
 
-    std::array<Vec3, 74> pos{};       // the board table, entries 1 to 72
-    std::array<Vec3, 58> Position{};  // this piece's waypoint per playerScore 0 to 57
+    std::array<Vec3, board::kPosTableSize> pos{};     // the board table, entries 1 to 72
+    std::array<Vec3, board::kPathLength> Position{};  // this piece's waypoint per playerScore 0 to 57
     float speed = 0.2f;
     int32_t playerScore = 0;
     int32_t StartingPlayerScore = 0;

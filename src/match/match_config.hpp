@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "board/board_geometry.hpp"
 #include "platform/math.hpp"
 
 namespace ludo {
@@ -41,23 +42,24 @@ struct MatchConfig {
     bool isMainSceneVisited = false;
     bool Adloaded = false;
 
-    // Home slots; the letters do not follow the turn order (A blue, B green, C red, D yellow).
-    Vec3 SpawnerPosAblue0{107.46f, 141.6f, 212.89f};
-    Vec3 SpawnerPosAblue1{109.71f, 141.6f, 212.89f};
-    Vec3 SpawnerPosAblue2{109.71f, 141.6f, 215.32f};
-    Vec3 SpawnerPosAblue3{107.46f, 141.6f, 215.32f};
-    Vec3 SpawnerPosCred0{109.71f, 141.6f, 201.68f};
-    Vec3 SpawnerPosCred1{109.71f, 141.6f, 204.09f};
-    Vec3 SpawnerPosCred2{107.46f, 141.6f, 204.09f};
-    Vec3 SpawnerPosCred3{107.46f, 141.6f, 201.68f};
-    Vec3 SpawnerPosDyellow0{98.53f, 141.6f, 204.09f};
-    Vec3 SpawnerPosDyellow1{96.25f, 141.6f, 204.09f};
-    Vec3 SpawnerPosDyellow2{96.25f, 141.6f, 201.68f};
-    Vec3 SpawnerPosDyellow3{98.53f, 141.6f, 201.68f};
-    Vec3 SpawnerPosBgreen0{98.53f, 141.6f, 215.32f};
-    Vec3 SpawnerPosBgreen1{96.25f, 141.6f, 215.32f};
-    Vec3 SpawnerPosBgreen2{96.25f, 141.6f, 212.89f};
-    Vec3 SpawnerPosBgreen3{98.53f, 141.6f, 212.89f};
+    // Home slots, from the board's; the letters do not follow the turn order (A blue, B green,
+    // C red, D yellow).
+    Vec3 SpawnerPosAblue0 = board::kHomeSlots[0][0];
+    Vec3 SpawnerPosAblue1 = board::kHomeSlots[0][1];
+    Vec3 SpawnerPosAblue2 = board::kHomeSlots[0][2];
+    Vec3 SpawnerPosAblue3 = board::kHomeSlots[0][3];
+    Vec3 SpawnerPosCred0 = board::kHomeSlots[1][0];
+    Vec3 SpawnerPosCred1 = board::kHomeSlots[1][1];
+    Vec3 SpawnerPosCred2 = board::kHomeSlots[1][2];
+    Vec3 SpawnerPosCred3 = board::kHomeSlots[1][3];
+    Vec3 SpawnerPosDyellow0 = board::kHomeSlots[2][0];
+    Vec3 SpawnerPosDyellow1 = board::kHomeSlots[2][1];
+    Vec3 SpawnerPosDyellow2 = board::kHomeSlots[2][2];
+    Vec3 SpawnerPosDyellow3 = board::kHomeSlots[2][3];
+    Vec3 SpawnerPosBgreen0 = board::kHomeSlots[3][0];
+    Vec3 SpawnerPosBgreen1 = board::kHomeSlots[3][1];
+    Vec3 SpawnerPosBgreen2 = board::kHomeSlots[3][2];
+    Vec3 SpawnerPosBgreen3 = board::kHomeSlots[3][3];
 
     // The home slot of piece k (0 to 3) of turn number t (1 to 4).
     Vec3 homeSlot(int turn, int k) const;

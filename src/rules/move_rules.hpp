@@ -2,6 +2,8 @@
 // The rules about a single piece and a value, for the rules core (rules/core.hpp) and whoever
 // needs one of them alone.
 
+#include "board/board_geometry.hpp"
+
 namespace ludo::rules {
 
 inline constexpr int kEntryValue = 6;  // the value that brings a piece out of its yard
@@ -16,7 +18,7 @@ constexpr bool isPlayableValue(int value) {
 // its goal, a piece in its goal never moves.
 constexpr bool isMovable(int playerScore, int value) {
     return isPlayableValue(value) && (playerScore > 0 || value == kEntryValue) &&
-           playerScore + value <= 57 && playerScore != 57;
+           playerScore + value <= board::kGoalScore && playerScore != board::kGoalScore;
 }
 
 // The no-move check also counts the yard pieces once a six has been turned into a one-cell
@@ -24,7 +26,7 @@ constexpr bool isMovable(int playerScore, int value) {
 constexpr bool isMovableForNoMoveCheck(int playerScore, int value, bool isEnteringPlay) {
     if (isMovable(playerScore, value)) return true;
     return isPlayableValue(value) && playerScore == 0 && value != kEntryValue &&
-           playerScore + value <= 57 && isEnteringPlay;
+           playerScore + value <= board::kGoalScore && isEnteringPlay;
 }
 
 // Only pieces on the shared track past their own start cell, and off the safe cells, are beaten.

@@ -1,6 +1,7 @@
 #pragma once
 // The die that the turn engine clones for every throw, the invisible walls that keep it on the
 // board, and where and how hard it is thrown.
+#include "board/board_geometry.hpp"
 #include "platform/math.hpp"
 
 namespace ludo {
@@ -21,7 +22,7 @@ inline constexpr float kDieEdge = 1.1f;
 // substep (1/60 s) on a die of mass 1: it leaves at 7.5 units/s up the arm and 3.3 units/s
 // up, is still in the air when its spin ends after half a second, and rests some 1.9 s after
 // the throw.
-inline constexpr Vec3 kDiceHandPosition{103.03f, 144.6f, 216.5f};
+inline constexpr Vec3 kDiceHandPosition{board::kBoardCentre.x, 144.6f, 216.5f};
 inline constexpr Vec3 kThrowDirection{0.0f, 2.0f, -4.5f};
 inline constexpr int kThrowSpeed = 100;
 

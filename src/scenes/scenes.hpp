@@ -1,4 +1,6 @@
 #pragma once
+#include "board/board_geometry.hpp"
+
 namespace ludo {
 class Engine;
 namespace scenes {
@@ -8,8 +10,8 @@ void registerAll(Engine& engine);
 void buildLudoGame(Engine& engine);
 void buildMenu(Engine& engine);
 
-// Where the board lies in the scene.
-inline constexpr float kBoardX = 103.03f, kBoardY = 141.6f, kBoardZ = 208.55f;
+// Where the board lies in the scene: its centre.
+inline constexpr float kBoardX = board::kBoardCentre.x, kBoardY = board::kBoardCentre.y, kBoardZ = board::kBoardCentre.z;
 
 }  // namespace scenes
 }  // namespace ludo

@@ -80,7 +80,9 @@ class RenderTest : public ::testing::Test {
             skipReason_ = "no window: " + error;
             return;
         }
-        renderer_ = GlRenderer::create(*window_, error).release();
+        RendererOptions ro;
+        ro.shadowCentre = kCentre;  // where these scenes stand
+        renderer_ = GlRenderer::create(*window_, error, ro).release();
         if (!renderer_) skipReason_ = "no renderer: " + error;
     }
     static void TearDownTestSuite() {

@@ -34,7 +34,9 @@ protected:
         wo.height = 960;
         window = SdlWindow::open(wo, error);
         if (!window) GTEST_SKIP() << "no window: " << error;
-        renderer = GlRenderer::create(*window, error);
+        RendererOptions ro;
+        ro.shadowCentre = board::kBoardCentre;  // as the program sets it
+        renderer = GlRenderer::create(*window, error, ro);
         if (!renderer) GTEST_SKIP() << "no renderer: " << error;
         engine = std::make_unique<Engine>(testing::headlessOptions(3));
         engine->setWindow(window.get());

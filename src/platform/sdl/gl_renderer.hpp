@@ -20,8 +20,9 @@ struct RendererOptions {
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     int shadowMapSize = 1024;
-    // The square the shadow map covers, in scene units: the board and what stands on it.
-    Vec3 shadowCentre{103.03f, 141.6f, 208.55f};
+    // The square the shadow map covers, in scene units: the program gives the board's centre,
+    // so that it holds the board and what stands on it.
+    Vec3 shadowCentre{0, 0, 0};
     float shadowHalfExtent = 13;
     // Ambient light where directional lights exist but no ambient one does.
     Color defaultAmbient{0.32f, 0.32f, 0.34f, 1};
