@@ -183,6 +183,7 @@ struct Program::State {
     bool over = false;
     int undrawn = 0;  // frames in a row with nothing new to show
     bool flushEachFrame = false;  // standard output is a terminal
+    bool preparing = true;        // the renderer has more to make ahead of need
     uint64_t logFlushed = 0;      // log lines written when it was last emptied
     std::chrono::steady_clock::time_point frameStart;
     std::unique_ptr<DesktopShare> share;  // goes before the engine it shows its message in
@@ -471,7 +472,11 @@ bool Program::frame() {
 
 void Program::pace() {
     State& s = *s_;
-    if (!s.renderer || s.o.stepGiven) return;
+    if (!s.renderer) return;
+    // What later frames may need is made between frames, one piece at a time, from the second
+    // frame on: the first is not held up, and a frame that draws it later has it ready.
+    if (s.preparing) s.preparing = s.renderer->prepareAhead();
+    if (s.o.stepGiven) return;
     if (!s.renderer->lastFrameDrawn()) {
         // Waiting for a tap: after half a second of an unchanged picture, the game looks about
         // 30 times a second instead of 80 (input still wakes it at once where the display can

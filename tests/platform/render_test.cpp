@@ -445,6 +445,48 @@ TEST_F(RenderTest, ParticlesShowWhenTheyFirstAppear) {
         << "the floor away from the particles";
 }
 
+// The programs made ahead, between frames, change no pixel of the window, end after a few
+// calls, and serve the frames that need them: the kept picture's copy, then particles.
+TEST_F(RenderTest, ProgramsMadeAheadChangeNoPixelAndServeLaterFrames) {
+    Camera& cam = camera("Main", kCentre + Vec3(0, 20, 0));
+    object("Floor", quadMesh(24), kCentre, {0.2f, 0.2f, 0.6f, 1});
+    renderer_->keepPresentedFrames(true);
+    frame();
+    std::vector<uint8_t> before, after;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer_->presentedFrame(before, w, h));
+    int calls = 0;
+    while (renderer_->prepareAhead() && calls < 10) ++calls;
+    // The copy, particle and translucent mesh programs, one a call (fewer where an earlier
+    // test of this renderer made some already).
+    EXPECT_LE(calls, 3);
+    EXPECT_FALSE(renderer_->prepareAhead());
+    renderer_->forceRedraw();
+    frame();
+    ASSERT_TRUE(renderer_->presentedFrame(after, w, h));
+    EXPECT_TRUE(before == after) << "the same frame drawn again after the programs were made";
+    for (int i = 0; i < 30; ++i) frame();  // the floor becomes a kept picture
+    EXPECT_EQ(renderer_->stats().wholeFrames, 0);
+    const Vec2 middle(cam.worldToScreenPoint(kCentre + Vec3(0, 1, 0)));
+    const Rgb floor = at(middle);
+    SceneObject& fx = e().createObject("Fx");
+    fx.transform().setPosition(kCentre + Vec3(0, 1, 0));
+    auto& ps = fx.addComponent<ParticleSystem>();
+    ps.speed = 0;
+    ps.gravity = 0;
+    ps.size = 3;
+    ps.palette = {{1, 1, 0.2f, 1}};
+    ps.play();
+    frame();
+    frame();
+    ASSERT_GT(renderer_->stats().particles, 0);
+    ASSERT_TRUE(renderer_->presentedFrame(after, w, h));
+    renderer_->keepPresentedFrames(false);
+    const size_t i = (static_cast<size_t>(middle.y) * static_cast<size_t>(w) + static_cast<size_t>(middle.x)) * 4;
+    EXPECT_GT(after[i], floor.r + 100) << "a yellow particle added onto the floor";
+    EXPECT_GT(after[i + 1], floor.g + 100);
+}
+
 // Casters that stand still and casters that move are shadowed from different maps; a moved
 // cube's shadow must follow it, leave no trace behind, and survive it coming to rest, while a
 // cube that never moves keeps its shadow throughout.

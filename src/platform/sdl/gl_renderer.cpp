@@ -793,6 +793,53 @@ bool GlRenderer::presentedFrame(std::vector<uint8_t>& rgba, int& width, int& hei
 
 int GlRenderer::samples() const { return impl_->msaa; }
 
+bool GlRenderer::prepareAhead() {
+    Impl& m = *impl_;
+    if (!m.haveFrame) return true;
+    GpuStore& gpu = m.gpu;
+    const bool copy = !gpu.copyProg.tried, particles = !gpu.particleProg.tried;
+    if (!copy && !particles && gpu.meshProgs[1].tried) return false;
+    m.window.makeCurrent();
+    // Each drawn as a frame draws it, into a scissor box that holds no pixel.
+    GLuint out = 0;
+    if (m.msaa) out = m.msFrame.fbo;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, out);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(0, 0, 0, 0);
+    gl::BindVertexArray(gpu.emptyVertexArray());
+    if (copy) {
+        if (gpu.lateReady(gpu.copyProg, kCopyVs, kCopyFs, "frames are drawn whole")) {
+            gl::Disable(GL_DEPTH_TEST);
+            gl::Disable(GL_BLEND);
+            gl::Disable(GL_CULL_FACE);
+            gl::UseProgram(gpu.copyProg.p.id);
+            gl::ActiveTexture(GL_TEXTURE0);
+            gl::BindTexture(GL_TEXTURE_2D, m.still.target.colour);
+            gl::DrawArrays(GL_TRIANGLES, 0, 3);
+            gl::BindTexture(GL_TEXTURE_2D, 0);
+        }
+    } else if (particles) {
+        if (gpu.lateReady(gpu.particleProg, kParticleVs, kParticleFs, "particles are not drawn")) {
+            gl::Enable(GL_DEPTH_TEST);
+            gl::Enable(GL_BLEND);
+            gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            gl::DepthMask(GL_FALSE);
+            gl::UseProgram(gpu.particleProg.p.id);
+            gl::DrawArrays(GL_TRIANGLES, 0, 3);
+            gl::DepthMask(GL_TRUE);
+            gl::Disable(GL_BLEND);
+            gl::Disable(GL_DEPTH_TEST);  // as a frame leaves it
+        }
+    } else {
+        std::string error;
+        if (!gpu.buildMeshProgram(1, error)) m.s.lateErrors.push_back("translucent meshes are not drawn: " + error);
+    }
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::UseProgram(0);
+    gl::BindVertexArray(0);
+    return true;
+}
+
 bool GlRenderer::lastFrameDrawn() const {
     return impl_->lastDrawn;
 }

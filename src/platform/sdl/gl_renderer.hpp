@@ -64,6 +64,12 @@ public:
     // target allows): the scene at that resolution, the interface and its text scaled alike.
     bool capture(const std::string& pngPath, int sizeFactor) override;
 
+    // Makes one of the programs that later frames may need and the first did not (the kept
+    // picture's copy, particles, translucent meshes), with one draw that changes no pixel so
+    // that the driver builds its code for it too; for the time between frames, after the
+    // first. False once there is nothing left to make.
+    bool prepareAhead();
+
     bool lastFrameDrawn() const;
     // The next render() draws even if nothing changed.
     void forceRedraw();
