@@ -444,10 +444,13 @@ bool Program::frame() {
         std::fflush(stdout);
     }
     if (s.stats.isOpen()) {
-        char line[160];
-        std::snprintf(line, sizeof line, "%.1f %d %d %.0f %.3f %lld", (threadCpuSeconds() - cpu0) * 1e6,
-                      dieRolling(engine) ? 1 : 0, s.renderer && s.renderer->lastFrameDrawn() ? 1 : 0,
-                      processCpuSeconds() * 1e6, engine.now(), wallMicros());
+        char line[200];
+        const bool drawn = s.renderer && s.renderer->lastFrameDrawn();
+        const GlRenderer::FrameStats none{};
+        const GlRenderer::FrameStats& st = drawn ? s.renderer->stats() : none;
+        std::snprintf(line, sizeof line, "%.1f %d %d %.0f %.3f %lld %d %d %d %d", (threadCpuSeconds() - cpu0) * 1e6,
+                      dieRolling(engine) ? 1 : 0, drawn ? 1 : 0, processCpuSeconds() * 1e6, engine.now(),
+                      wallMicros(), st.driverDraws, st.programChanges, st.textureChanges, st.targetChanges);
         s.stats.line(line, false);
     }
     ++s.frame;

@@ -355,7 +355,7 @@ TEST(Cli, FrameStatsHaveALinePerFrame) {
     ASSERT_EQ(rows.size(), 4u);
     double lastCpu = 0, lastWall = 0;
     for (const auto& row : rows) {
-        ASSERT_EQ(row.size(), 6u);
+        ASSERT_EQ(row.size(), 10u);
         EXPECT_GT(row[0], 0);                     // main-thread CPU of the frame
         EXPECT_TRUE(row[1] == 0 || row[1] == 1);  // a die rolling
         EXPECT_TRUE(row[2] == 0 || row[2] == 1);  // drawn
@@ -363,10 +363,20 @@ TEST(Cli, FrameStatsHaveALinePerFrame) {
         EXPECT_GE(row[5], static_cast<double>(before));
         EXPECT_LE(row[5], static_cast<double>(after));
         EXPECT_GE(row[5], lastWall);
+        // A drawn frame draws and binds the programs and pictures it draws with (it may stay
+        // on one target); one not drawn asks nothing.
+        for (size_t k = 6; k < 10; ++k) {
+            if (row[2] == 0) {
+                EXPECT_EQ(row[k], 0) << "column " << k;
+            } else if (k < 9) {
+                EXPECT_GT(row[k], 0) << "column " << k;
+            }
+        }
         lastCpu = row[3];
         lastWall = row[5];
     }
     EXPECT_EQ(rows[0][2], 1) << "the first frame is drawn";
+    EXPECT_GT(rows[0][9], 0) << "the first frame draws its shadows into a target of their own";
 }
 
 // A headless run with a script of restarts shows the advert pacing in its trace, and repeats it

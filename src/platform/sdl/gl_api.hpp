@@ -10,6 +10,7 @@
 #include <GL/glcorearb.h>
 #endif
 
+#include <cstdint>
 #include <string>
 
 #define LUDO_GL_FUNCTIONS(X)                                     \
@@ -99,5 +100,12 @@ LUDO_GL_FUNCTIONS(LUDO_GL_DECLARE)
 
 // Loads every entry point of the current context; false with the first missing name.
 bool load(std::string* missing);
+
+// What the renderer asked of the driver since the start, counted where the calls go out: a
+// program, a picture (on its unit) or a draw target bound in place of another, and draws.
+struct Counts {
+    uint64_t programs = 0, textures = 0, targets = 0, draws = 0;
+};
+extern Counts counts;
 
 }  // namespace ludo::gl

@@ -131,10 +131,14 @@ void InterfaceBatches::draw(const FrameData& f) {
                    verts_.data(), GL_STREAM_DRAW);
     for (const UiBatch& b : batches_) {
         if (b.count == 0) continue;
-        gl::ActiveTexture(GL_TEXTURE2);
-        gl::BindTexture(GL_TEXTURE_2D, b.glyphs ? b.glyphs : gpu_.whiteTexture());
-        gl::ActiveTexture(GL_TEXTURE0);
-        gl::BindTexture(GL_TEXTURE_2D, b.sprite ? b.sprite : gpu_.whiteTexture());
+        // A batch without glyphs or without a picture never samples that unit: whatever is
+        // bound there stays (each change of picture costs a software driver a draw's worth).
+        if (b.glyphs) {
+            gl::ActiveTexture(GL_TEXTURE2);
+            gl::BindTexture(GL_TEXTURE_2D, b.glyphs);
+            gl::ActiveTexture(GL_TEXTURE0);
+        }
+        if (b.sprite) gl::BindTexture(GL_TEXTURE_2D, b.sprite);
         gl::DrawArrays(GL_TRIANGLES, b.first, b.count);
         ++s_.stats.drawCalls;
         ++s_.stats.uiBatches;

@@ -375,8 +375,13 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const std::vector<DrawReco
         if (!gpu.buildMeshProgram(1, error))
             s.lateErrors.push_back("translucent meshes are not drawn: " + error);
     }
-    for (GpuStore::MeshProgram& mp : gpu.meshProgs) {
-        if (!mp.ready) continue;
+    // The translucent meshes' program only where there are some; the opaque one last, as the
+    // draws begin with it.
+    const bool translucent =
+        std::any_of(records.begin(), records.end(), [](const DrawRecord& r) { return r.translucent; });
+    for (int i : {1, 0}) {
+        GpuStore::MeshProgram& mp = gpu.meshProgs[i];
+        if (!mp.ready || (i == 1 && !translucent)) continue;
         gl::UseProgram(mp.p.id);
         gl::UniformMatrix4fv(mp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         gl::UniformMatrix4fv(mp.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat));
@@ -643,7 +648,7 @@ void GlRenderer::Impl::present(const FrameData& f, const std::vector<DrawRecord>
     gl::BindVertexArray(gpu.emptyVertexArray());
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
     ++s.stats.drawCalls;
-    gl::BindTexture(GL_TEXTURE_2D, 0);
+    // The picture stays bound: every draw that samples unit 0 binds its own first.
 
     // Where something moves: the moving meshes, the shadows they throw (swept along the light
     // down to the lowest mesh), the particles.
@@ -731,6 +736,14 @@ void GlRenderer::render(const FrameData& f, Log& log) {
     if (std::string e = m.ui.takeFontError(); !e.empty()) log.write(e);
     ++m.s.frameNo;
     m.s.stats = {};
+    const gl::Counts before = gl::counts;
+    const auto counted = [&m, &before] {
+        GlRenderer::FrameStats& st = m.s.stats;
+        st.driverDraws = static_cast<int>(gl::counts.draws - before.draws);
+        st.programChanges = static_cast<int>(gl::counts.programs - before.programs);
+        st.textureChanges = static_cast<int>(gl::counts.textures - before.textures);
+        st.targetChanges = static_cast<int>(gl::counts.targets - before.targets);
+    };
 
     m.resolve(f);
     uint64_t casters = 0;
@@ -776,6 +789,7 @@ void GlRenderer::render(const FrameData& f, Log& log) {
     m.lastDrawn = true;
     m.force = false;
     if (m.s.frameNo % 120 == 0) m.gpu.evictUnused();
+    counted();
 }
 
 void GlRenderer::keepPresentedFrames(bool keep) {

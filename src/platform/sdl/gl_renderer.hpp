@@ -98,6 +98,12 @@ public:
         int redrawnPixels = 0;  // drawn over the still picture, where something moves
         int distantMeshes = 0;  // meshes drawn in their simpler version
         int wholeFrames = 0;    // drawn whole, the view moving
+        // What the frame asked of the driver: draws, and programs, pictures and draw targets
+        // bound in place of others (each change costs a software driver more than a draw).
+        int driverDraws = 0;
+        int programChanges = 0;
+        int textureChanges = 0;
+        int targetChanges = 0;
     };
     const FrameStats& stats() const;
     // Waits until the GPU (or the software rasteriser) has done all the work sent so far; for
