@@ -12,7 +12,7 @@
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
-#include "ui/game_controller.hpp"
+#include "engine/game_screen.hpp"
 
 namespace ludo {
 
@@ -31,7 +31,7 @@ void DiceController::onBegin() {
     Log& log = engine().log();
 
     GC = engine().find("GameController");
-    GC_script = GC ? GC->getComponent<GameController>() : nullptr;
+    GC_script = GC ? GC->getComponent<GameScreen>() : nullptr;
     if (GC_script) {
         ScoreBoardPanel = GC_script->ScoreBoardPanel;
         if (GC_script->buttonPlayAgain) buttonPlayAgain = GC_script->buttonPlayAgain->getComponent<Button>();

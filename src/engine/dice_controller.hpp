@@ -21,7 +21,7 @@ class Animator;
 class AudioSource;
 class Button;
 class Camera;
-class GameController;
+class GameScreen;
 class Label;
 class PlayerPiece;
 class SceneObject;
@@ -87,7 +87,7 @@ public:
 
     // Scoreboard and end of game.
     SceneObject* GC = nullptr;
-    GameController* GC_script = nullptr;
+    GameScreen* GC_script = nullptr;  // the GameController's part the turn engine reads
     SceneObject* ScoreBoardPanel = nullptr;
     std::array<Label*, 5> Rank{};
     std::array<Label*, 5> Round{};

@@ -4,6 +4,7 @@
 // any of its panels covers the board it holds the configuration's PanelActive.
 #include <cstdint>
 
+#include "engine/game_screen.hpp"
 #include "match/match_config.hpp"
 #include "platform/audio.hpp"
 #include "platform/component.hpp"
@@ -15,7 +16,7 @@ class Animator;
 class Label;
 class SceneObject;
 
-class GameController : public ComponentOf<GameController> {
+class GameController : public ComponentOf<GameController, GameScreen> {
 public:
     SceneObject* MainCamera = nullptr;
     SceneObject* PanelPlayersName = nullptr;
@@ -23,9 +24,6 @@ public:
     SceneObject* SettingsPanel = nullptr;
     SceneObject* CreditsPanel = nullptr;
     SceneObject* InstructionPanel = nullptr;
-    SceneObject* ScoreBoardPanel = nullptr;
-    SceneObject* buttonContinue = nullptr;
-    SceneObject* buttonPlayAgain = nullptr;
     SceneObject* buttonScorecard = nullptr;
     SceneObject* ScoreBoardP2 = nullptr;
     SceneObject* ScoreBoardP3 = nullptr;
