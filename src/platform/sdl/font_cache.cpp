@@ -73,6 +73,9 @@ struct FontCache::Face {
 namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
+// Wide enough for the largest glyph, and for about a hundred of a large size a shelf.
+constexpr int kAtlasWidth = 1024;
+constexpr int kFirstAtlasHeight = 512;
 constexpr int kMaxAtlasHeight = 4096;
 
 }  // namespace
@@ -131,7 +134,17 @@ FontCache::~FontCache() = default;
 bool FontCache::load(const std::string& regularPath, const std::string& boldPath,
                      std::string& error) {
     faces_.clear();
-    atlases_.clear();
+    sizes_.clear();
+    atlas_ = {};
+    atlas_.width = kAtlasWidth;
+    atlas_.height = kFirstAtlasHeight;
+    atlas_.pixels.assign(static_cast<size_t>(kAtlasWidth) * kFirstAtlasHeight, 0);
+    atlas_.revision = 1;
+    atlas_.sizeRevision = 1;
+    atlas_.dirtyTop = 0;
+    atlas_.dirtyBottom = kFirstAtlasHeight;
+    shelfX_ = shelfY_ = 1;
+    shelfH_ = 0;
     for (const std::string* path : {&regularPath, &boldPath}) {
         auto face = std::make_unique<Face>();
         // stb_truetype trusts the offsets it reads: a file too short for a font table
@@ -160,7 +173,7 @@ int FontCache::bucketFor(float fontPx) {
 
 FontCache::SizedFont& FontCache::sized(bool bold, int px) {
     const int faceIndex = bold && faces_.size() > 1 ? 1 : 0;
-    auto& slot = atlases_[{faceIndex, px}];
+    auto& slot = sizes_[{faceIndex, px}];
     if (!slot) {
         slot = std::make_unique<SizedFont>();
         SizedFont& f = *slot;
@@ -172,14 +185,6 @@ FontCache::SizedFont& FontCache::sized(bool bold, int px) {
         f.ascent = static_cast<float>(asc) * f.scale;
         f.descent = static_cast<float>(desc) * f.scale;
         f.lineGap = static_cast<float>(gap) * f.scale;
-        // Room for about a hundred glyphs at first; the height doubles when it runs out.
-        int w = 256;
-        while (w < px * 12 && w < 2048) w *= 2;
-        f.atlas.width = w;
-        f.atlas.height = std::min(kMaxAtlasHeight, std::max(64, w / 2));
-        f.atlas.pixels.assign(
-            static_cast<size_t>(f.atlas.width) * static_cast<size_t>(f.atlas.height), 0);
-        f.atlas.revision = 1;
     }
     return *slot;
 }
@@ -200,27 +205,33 @@ const FontCache::Glyph& FontCache::glyph(SizedFont& f, uint32_t codepoint) {
     g.w = std::max(0, x1 - x0);
     g.h = std::max(0, y1 - y0);
     if (g.w > 0 && g.h > 0) {
-        GlyphAtlas& a = f.atlas;
+        GlyphAtlas& a = atlas_;
         // Shelf packing with a pixel of space around each glyph against bleeding.
-        if (f.shelfX + g.w + 1 > a.width) {
-            f.shelfX = 1;
-            f.shelfY += f.shelfH + 1;
-            f.shelfH = 0;
+        if (shelfX_ + g.w + 1 > a.width) {
+            shelfX_ = 1;
+            shelfY_ += shelfH_ + 1;
+            shelfH_ = 0;
         }
-        while (f.shelfY + g.h + 1 > a.height && a.height < kMaxAtlasHeight) {
+        while (shelfY_ + g.h + 1 > a.height && a.height < kMaxAtlasHeight) {
             a.height = std::min(kMaxAtlasHeight, a.height * 2);
             a.pixels.resize(static_cast<size_t>(a.width) * static_cast<size_t>(a.height), 0);
+            ++a.sizeRevision;
+            a.dirtyTop = 0;
+            a.dirtyBottom = a.height;
         }
-        if (f.shelfY + g.h + 1 <= a.height && g.w + 2 <= a.width) {
-            g.x = f.shelfX;
-            g.y = f.shelfY;
+        if (shelfY_ + g.h + 1 <= a.height && g.w + 2 <= a.width) {
+            g.x = shelfX_;
+            g.y = shelfY_;
             stbtt_MakeGlyphBitmap(&info,
                                   a.pixels.data() +
                                       static_cast<size_t>(g.y) * static_cast<size_t>(a.width) +
                                       static_cast<size_t>(g.x),
                                   g.w, g.h, a.width, f.scale, f.scale, g.index);
-            f.shelfX += g.w + 1;
-            f.shelfH = std::max(f.shelfH, g.h);
+            shelfX_ += g.w + 1;
+            shelfH_ = std::max(shelfH_, g.h);
+            if (a.dirtyBottom <= a.dirtyTop) a.dirtyTop = a.dirtyBottom = g.y;
+            a.dirtyTop = std::min(a.dirtyTop, g.y);
+            a.dirtyBottom = std::max(a.dirtyBottom, g.y + g.h);
             ++a.revision;
         } else {
             g.w = g.h = 0;  // the atlas is full: the glyph keeps its advance but is not drawn
@@ -318,7 +329,7 @@ const GlyphAtlas* FontCache::layout(const std::string& utf8, const Rect& rect, f
     const float blockH = static_cast<float>(lines.size() - 1) * lineH + (f.ascent - f.descent) * k;
     const float top = rect.y + rect.h * 0.5f + blockH * 0.5f;
     const bool snap = k == 1.0f;
-    const GlyphAtlas& a = f.atlas;
+    const GlyphAtlas& a = atlas_;
     // Every glyph was rasterised above, so the atlas has its final size for this text.
     const float invW = 1.0f / static_cast<float>(a.width);
     const float invH = 1.0f / static_cast<float>(a.height);

@@ -1,8 +1,9 @@
 #pragma once
-// Text for the renderer: TrueType fonts rasterised with stb_truetype into coverage atlases, one
-// atlas per font and pixel size, so that text is drawn at the size it is shown and stays crisp
-// on every screen. Knows nothing of OpenGL: the renderer uploads an atlas whenever its revision
-// changes and draws the quads laid out here.
+// Text for the renderer: TrueType fonts rasterised with stb_truetype into one coverage atlas
+// that holds every face and pixel size, so that text is drawn at the size it is shown and
+// stays crisp on every screen, and the interface's texts need no change of picture between
+// them. Knows nothing of OpenGL: the renderer uploads the atlas (or its changed rows) whenever
+// its revision changes and draws the quads laid out here.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,6 +21,9 @@ struct GlyphAtlas {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;
     uint64_t revision = 0;  // bumped whenever glyphs are added or the image grows
+    uint64_t sizeRevision = 0;  // bumped whenever the image grows
+    // Rows [dirtyTop, dirtyBottom) changed since the renderer last took them.
+    int dirtyTop = 0, dirtyBottom = 0;
 };
 
 // A glyph's rectangle in screen pixels (y up) and in atlas texture coordinates (v down).
@@ -52,6 +56,8 @@ public:
     // where it would be wider than the rectangle. Appends one quad per visible glyph and
     // returns the atlas they sample (all glyphs of one call share one), or null when there is
     // nothing to draw. `end`, when given, gets where the text ends (also for an empty text).
+    // Texture coordinates hold until the atlas grows (its sizeRevision): quads laid out before
+    // that are laid out again.
     const GlyphAtlas* layout(const std::string& utf8, const Rect& rect, float fontPx,
                              TextAlign align, bool bold, std::vector<GlyphQuad>& out,
                              bool ellipsis = false, TextEnd* end = nullptr);
@@ -59,7 +65,9 @@ public:
     // The size, in pixels, at which glyphs of a requested size are rasterised: the size itself
     // while small, in coarser steps as it grows, so a tweened size does not fill memory.
     static int bucketFor(float fontPx);
-    std::size_t atlasCount() const { return atlases_.size(); }
+    // Faces and sizes rasterised so far, all in the one atlas.
+    std::size_t sizeCount() const { return sizes_.size(); }
+    GlyphAtlas& atlas() { return atlas_; }
 
 private:
     struct Face;
@@ -74,8 +82,6 @@ private:
         int px = 0;
         float scale = 0;
         float ascent = 0, descent = 0, lineGap = 0;
-        GlyphAtlas atlas;
-        int shelfX = 1, shelfY = 1, shelfH = 0;
         std::unordered_map<uint32_t, Glyph> glyphs;
         // Kerning by glyph-index pair (first << 32 | second), in pixels of this size: looking
         // it up in the font's tables is most of the cost of laying a line out again.
@@ -87,7 +93,9 @@ private:
     float kern(SizedFont& f, const Glyph& a, const Glyph& b) const;  // looked up once a pair
 
     std::vector<std::unique_ptr<Face>> faces_;  // [0] regular, [1] bold when present
-    std::map<std::pair<int, int>, std::unique_ptr<SizedFont>> atlases_;
+    std::map<std::pair<int, int>, std::unique_ptr<SizedFont>> sizes_;
+    GlyphAtlas atlas_;
+    int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;  // shelf packing: where the next glyph goes
 };
 
 // Decodes UTF-8 to code points; a malformed byte becomes U+FFFD.

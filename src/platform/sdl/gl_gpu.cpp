@@ -454,18 +454,30 @@ GpuTexture* GpuStore::textureFor(const std::shared_ptr<const Texture>& t) {
     return &g;
 }
 
-GLuint GpuStore::atlasTexture(const GlyphAtlas& a) {
+GLuint GpuStore::atlasTexture(GlyphAtlas& a) {
     GpuAtlas& g = atlases_[&a];
     if (g.id && g.revision == a.revision) return g.id;
-    if (!g.id) gl::GenTextures(1, &g.id);
+    const bool fresh = !g.id;
+    if (fresh) gl::GenTextures(1, &g.id);
     gl::ActiveTexture(GL_TEXTURE2);
     gl::BindTexture(GL_TEXTURE_2D, g.id);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, a.width, a.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                   a.pixels.data());
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (fresh || g.w != a.width || g.h != a.height) {
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, a.width, a.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                       a.pixels.data());
+        g.w = a.width;
+        g.h = a.height;
+    } else if (a.dirtyBottom > a.dirtyTop) {
+        // Only the rows new glyphs went into.
+        gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, a.dirtyTop, a.width, a.dirtyBottom - a.dirtyTop, GL_RED,
+                          GL_UNSIGNED_BYTE, a.pixels.data() + static_cast<size_t>(a.dirtyTop) * static_cast<size_t>(a.width));
+    }
+    a.dirtyTop = a.dirtyBottom = 0;
+    if (fresh) {
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     gl::ActiveTexture(GL_TEXTURE0);
     g.revision = a.revision;
     ++s_.stats.uploads;

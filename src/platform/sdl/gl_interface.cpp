@@ -75,7 +75,7 @@ void InterfaceBatches::quad(const Rect& r, const Color& c, float radius, float k
     batches_.back().count += 6;
 }
 
-void InterfaceBatches::draw(const FrameData& f) {
+void InterfaceBatches::build(const FrameData& f, GLuint glyphs) {
     verts_.clear();
     batches_.clear();
     for (size_t i = 0; i < f.ui.size(); ++i) {
@@ -98,14 +98,11 @@ void InterfaceBatches::draw(const FrameData& f) {
                 if (!fonts_.available()) break;
                 glyphQuads_.clear();
                 FontCache::TextEnd end;
-                const GlyphAtlas* atlas = fonts_.layout(it.text, it.rect, it.fontPx, it.align, it.bold,
-                                                       glyphQuads_, it.ellipsis, it.caret ? &end : nullptr);
-                if (atlas) {
-                    const GLuint tex = gpu_.atlasTexture(*atlas);
+                if (fonts_.layout(it.text, it.rect, it.fontPx, it.align, it.bold, glyphQuads_, it.ellipsis,
+                                  it.caret ? &end : nullptr))
                     for (const GlyphQuad& q : glyphQuads_)
                         quad({q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, it.color, 0, 2, q.u0, q.v1,
-                               q.u1, q.v0, 0, tex);
-                }
+                               q.u1, q.v0, 0, glyphs);
                 if (it.caret) {
                     const float w = std::max(2.0f, it.fontPx * 0.08f);
                     quad({end.x + w * 0.5f, end.bottom, w, end.top - end.bottom}, it.color, 0, 0, 0, 0,
@@ -115,6 +112,20 @@ void InterfaceBatches::draw(const FrameData& f) {
             }
         }
     }
+}
+
+void InterfaceBatches::draw(const FrameData& f) {
+    GlyphAtlas& atlas = fonts_.atlas();
+    // Every text samples the one atlas; it is uploaded (what changed of it) once the frame's
+    // texts are laid out. A text that makes it grow moves the texture coordinates of the
+    // texts before it, which are then laid out again.
+    const GLuint glyphs = fonts_.available() ? gpu_.atlasTexture(atlas) : 0;
+    uint64_t laidOutAt = 0;
+    do {
+        laidOutAt = atlas.sizeRevision;
+        build(f, glyphs);
+    } while (laidOutAt != atlas.sizeRevision);
+    if (glyphs) gpu_.atlasTexture(atlas);
     s_.stats.uiItems = static_cast<int>(f.ui.size());
     if (verts_.empty()) return;
     const Screen s = f.screen;

@@ -89,6 +89,7 @@ struct GpuTexture {
 struct GpuAtlas {
     uint64_t revision = 0;
     GLuint id = 0;
+    int w = 0, h = 0;
 };
 
 // A frame's mesh as the GPU holds it.
@@ -275,7 +276,8 @@ public:
 
     GpuMesh* meshFor(const std::shared_ptr<const Mesh>& m);
     GpuTexture* textureFor(const std::shared_ptr<const Texture>& t);
-    GLuint atlasTexture(const GlyphAtlas& a);
+    // Uploads what changed of the atlas (its changed rows, or all of it once it grew).
+    GLuint atlasTexture(GlyphAtlas& a);
     void evictUnused();
     GLuint whiteTexture() const { return whiteTex_; }
     // A vertex array with nothing bound, for draws that make their vertices in the shader.
@@ -404,6 +406,8 @@ private:
     void quad(const Rect& r, const Color& c, float radius, float kind, float u0, float v0, float u1,
               float v1, GLuint sprite, GLuint glyphs);
     void batchFor(GLuint sprite, GLuint glyphs);
+    // The frame's quads and batches; every text's glyphs from `glyphs`, the atlas's texture.
+    void build(const FrameData& f, GLuint glyphs);
 
     Shared& s_;
     GpuStore& gpu_;
