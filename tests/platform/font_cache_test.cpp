@@ -1,6 +1,8 @@
 #include "platform/sdl/font_cache.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,6 +123,69 @@ TEST_F(FontFilesTest, FacesOutliveTheirFiles) {
         ASSERT_NE(want, nullptr);
         EXPECT_EQ(got->pixels, want->pixels);
     }
+}
+
+// Every face and size draws from one atlas. It grows as glyphs come (sizeRevision tells that
+// texture coordinates moved) and, full at its largest, starts again: a text laid out later
+// still has all its glyphs and samples the same coverage as before; the rows new glyphs go
+// into are marked for upload.
+TEST_F(FontFilesTest, EveryFaceAndSizeSharesOneAtlasThatGrowsUnderItsGlyphs) {
+    FontCache fonts;
+    std::string error;
+    ASSERT_TRUE(fonts.load(kRegular, kBold, error)) << error;
+    GlyphAtlas& atlas = fonts.atlas();
+    // The coverage under each quad, read through its texture coordinates.
+    auto coverage = [&](const std::vector<GlyphQuad>& quads) {
+        std::vector<uint8_t> c;
+        for (const GlyphQuad& q : quads) {
+            const int x0 = static_cast<int>(std::lround(q.u0 * static_cast<float>(atlas.width)));
+            const int x1 = static_cast<int>(std::lround(q.u1 * static_cast<float>(atlas.width)));
+            const int y0 = static_cast<int>(std::lround(q.v0 * static_cast<float>(atlas.height)));
+            const int y1 = static_cast<int>(std::lround(q.v1 * static_cast<float>(atlas.height)));
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    c.push_back(atlas.pixels[static_cast<size_t>(y) * static_cast<size_t>(atlas.width) +
+                                             static_cast<size_t>(x)]);
+        }
+        return c;
+    };
+    std::vector<GlyphQuad> small;
+    const GlyphAtlas* first = fonts.layout("Ludo 6", Rect{0, 0, 400, 100}, 20, TextAlign::Left, false, small);
+    ASSERT_EQ(first, &atlas);
+    const std::vector<uint8_t> before = coverage(small);
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](uint8_t v) { return v > 128; }));
+    atlas.dirtyTop = atlas.dirtyBottom = 0;  // as the renderer leaves it after an upload
+    const uint64_t sizeRevision = atlas.sizeRevision;
+    const int height = atlas.height;
+    const std::string many = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int px = 30; px <= 150; px += 8)
+        for (bool bold : {false, true}) {
+            std::vector<GlyphQuad> q;
+            EXPECT_EQ(fonts.layout(many, Rect{0, 0, 4000, 400}, static_cast<float>(px), TextAlign::Left, bold, q),
+                      &atlas)
+                << px << " bold " << bold;
+            EXPECT_EQ(q.size(), many.size()) << px << " bold " << bold << ": glyphs left out";
+        }
+    EXPECT_GT(fonts.sizeCount(), 20u);
+    ASSERT_GT(atlas.height, height) << "so many glyphs did not make the atlas grow";
+    EXPECT_GT(atlas.sizeRevision, sizeRevision);
+    EXPECT_EQ(atlas.dirtyTop, 0);
+    EXPECT_EQ(atlas.dirtyBottom, atlas.height) << "grown: uploaded whole";
+    std::vector<GlyphQuad> again;
+    fonts.layout("Ludo 6", Rect{0, 0, 400, 100}, 20, TextAlign::Left, false, again);
+    EXPECT_TRUE(sameQuads(small, again));
+    EXPECT_EQ(coverage(again), before);
+    // A new glyph marks only the rows it went into.
+    atlas.dirtyTop = atlas.dirtyBottom = 0;
+    const uint64_t revision = atlas.revision;
+    std::vector<GlyphQuad> q;
+    fonts.layout("\u00e9", Rect{0, 0, 400, 100}, 20, TextAlign::Left, false, q);
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_GT(atlas.revision, revision);
+    const int glyphTop = static_cast<int>(std::lround(q[0].v0 * static_cast<float>(atlas.height)));
+    const int glyphBottom = static_cast<int>(std::lround(q[0].v1 * static_cast<float>(atlas.height)));
+    EXPECT_EQ(atlas.dirtyTop, glyphTop);
+    EXPECT_EQ(atlas.dirtyBottom, glyphBottom);
 }
 
 // Kerning is looked up once a glyph pair and remembered per face and size. A text laid out

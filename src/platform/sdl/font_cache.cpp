@@ -191,7 +191,11 @@ FontCache::SizedFont& FontCache::sized(bool bold, int px) {
 
 const FontCache::Glyph& FontCache::glyph(SizedFont& f, uint32_t codepoint) {
     auto it = f.glyphs.find(codepoint);
-    if (it != f.glyphs.end()) return it->second;
+    if (it != f.glyphs.end()) {
+        Glyph& g = it->second;
+        if (g.placed != fill_) place(f, g);
+        return g;
+    }
     Glyph g;
     const stbtt_fontinfo& info = f.face->info;
     g.index = stbtt_FindGlyphIndex(&info, static_cast<int>(codepoint));
@@ -202,42 +206,57 @@ const FontCache::Glyph& FontCache::glyph(SizedFont& f, uint32_t codepoint) {
     stbtt_GetGlyphBitmapBox(&info, g.index, f.scale, f.scale, &x0, &y0, &x1, &y1);
     g.left = x0;
     g.top = y0;
-    g.w = std::max(0, x1 - x0);
-    g.h = std::max(0, y1 - y0);
-    if (g.w > 0 && g.h > 0) {
-        GlyphAtlas& a = atlas_;
+    g.boxW = std::max(0, x1 - x0);
+    g.boxH = std::max(0, y1 - y0);
+    place(f, g);
+    return f.glyphs.emplace(codepoint, g).first->second;
+}
+
+void FontCache::place(SizedFont& f, Glyph& g) {
+    g.placed = fill_;
+    g.w = g.h = 0;
+    if (g.boxW <= 0 || g.boxH <= 0) return;
+    GlyphAtlas& a = atlas_;
+    if (g.boxW + 2 > a.width) return;  // too wide for any atlas: keeps its advance, not drawn
+    for (int attempt = 0; attempt < 2; ++attempt) {
         // Shelf packing with a pixel of space around each glyph against bleeding.
-        if (shelfX_ + g.w + 1 > a.width) {
+        if (shelfX_ + g.boxW + 1 > a.width) {
             shelfX_ = 1;
             shelfY_ += shelfH_ + 1;
             shelfH_ = 0;
         }
-        while (shelfY_ + g.h + 1 > a.height && a.height < kMaxAtlasHeight) {
+        while (shelfY_ + g.boxH + 1 > a.height && a.height < kMaxAtlasHeight) {
             a.height = std::min(kMaxAtlasHeight, a.height * 2);
             a.pixels.resize(static_cast<size_t>(a.width) * static_cast<size_t>(a.height), 0);
             ++a.sizeRevision;
             a.dirtyTop = 0;
             a.dirtyBottom = a.height;
         }
-        if (shelfY_ + g.h + 1 <= a.height && g.w + 2 <= a.width) {
-            g.x = shelfX_;
-            g.y = shelfY_;
-            stbtt_MakeGlyphBitmap(&info,
-                                  a.pixels.data() +
-                                      static_cast<size_t>(g.y) * static_cast<size_t>(a.width) +
-                                      static_cast<size_t>(g.x),
-                                  g.w, g.h, a.width, f.scale, f.scale, g.index);
-            shelfX_ += g.w + 1;
-            shelfH_ = std::max(shelfH_, g.h);
-            if (a.dirtyBottom <= a.dirtyTop) a.dirtyTop = a.dirtyBottom = g.y;
-            a.dirtyTop = std::min(a.dirtyTop, g.y);
-            a.dirtyBottom = std::max(a.dirtyBottom, g.y + g.h);
-            ++a.revision;
-        } else {
-            g.w = g.h = 0;  // the atlas is full: the glyph keeps its advance but is not drawn
-        }
+        if (shelfY_ + g.boxH + 1 <= a.height) break;
+        // Full at its largest: emptied, and filled again with what is asked for from now on.
+        std::fill(a.pixels.begin(), a.pixels.end(), uint8_t{0});
+        shelfX_ = shelfY_ = 1;
+        shelfH_ = 0;
+        g.placed = ++fill_;
+        ++a.sizeRevision;
+        a.dirtyTop = 0;
+        a.dirtyBottom = a.height;
     }
-    return f.glyphs.emplace(codepoint, g).first->second;
+    if (shelfY_ + g.boxH + 1 > a.height) return;  // taller than the whole atlas
+    g.x = shelfX_;
+    g.y = shelfY_;
+    g.w = g.boxW;
+    g.h = g.boxH;
+    stbtt_MakeGlyphBitmap(&f.face->info,
+                          a.pixels.data() + static_cast<size_t>(g.y) * static_cast<size_t>(a.width) +
+                              static_cast<size_t>(g.x),
+                          g.w, g.h, a.width, f.scale, f.scale, g.index);
+    shelfX_ += g.w + 1;
+    shelfH_ = std::max(shelfH_, g.h);
+    if (a.dirtyBottom <= a.dirtyTop) a.dirtyTop = a.dirtyBottom = g.y;
+    a.dirtyTop = std::min(a.dirtyTop, g.y);
+    a.dirtyBottom = std::max(a.dirtyBottom, g.y + g.h);
+    ++a.revision;
 }
 
 float FontCache::kern(SizedFont& f, const Glyph& a, const Glyph& b) const {
@@ -263,6 +282,7 @@ const GlyphAtlas* FontCache::layout(const std::string& utf8, const Rect& rect, f
 
     SizedFont& f = sized(bold, bucketFor(fontPx));
     const float k = fontPx / static_cast<float>(f.px);
+    const uint64_t fillAtStart = fill_;
     std::vector<const Glyph*> gl(cps.size(), nullptr);
     for (size_t i = 0; i < cps.size(); ++i)
         if (cps[i] != '\n') gl[i] = &glyph(f, cps[i]);
@@ -329,6 +349,11 @@ const GlyphAtlas* FontCache::layout(const std::string& utf8, const Rect& rect, f
     const float blockH = static_cast<float>(lines.size() - 1) * lineH + (f.ascent - f.descent) * k;
     const float top = rect.y + rect.h * 0.5f + blockH * 0.5f;
     const bool snap = k == 1.0f;
+    // An atlas emptied while this text's glyphs were put in has lost those put in before:
+    // they go in again (once; a text that alone fills the atlas loses some glyphs).
+    if (fill_ != fillAtStart)
+        for (size_t i = 0; i < gl.size(); ++i)
+            if (gl[i]) gl[i] = &glyph(f, cps[i]);
     const GlyphAtlas& a = atlas_;
     // Every glyph was rasterised above, so the atlas has its final size for this text.
     const float invW = 1.0f / static_cast<float>(a.width);

@@ -73,9 +73,11 @@ private:
     struct Face;
     struct Glyph {
         int index = 0;
-        int x = 0, y = 0, w = 0, h = 0;  // in the atlas
+        int x = 0, y = 0, w = 0, h = 0;  // in the atlas; w and h 0 when not in it
+        int boxW = 0, boxH = 0;          // the bitmap's size
         int left = 0, top = 0;           // bitmap box relative to the pen, y down
         float advance = 0;
+        uint64_t placed = 0;             // the atlas's fill it was put into
     };
     struct SizedFont {
         Face* face = nullptr;
@@ -90,12 +92,16 @@ private:
 
     SizedFont& sized(bool bold, int px);
     const Glyph& glyph(SizedFont& f, uint32_t codepoint);
+    // Puts the glyph's bitmap into the atlas, which grows, or once at its largest is emptied
+    // and filled again from this glyph on (every glyph is then put in again when next used).
+    void place(SizedFont& f, Glyph& g);
     float kern(SizedFont& f, const Glyph& a, const Glyph& b) const;  // looked up once a pair
 
     std::vector<std::unique_ptr<Face>> faces_;  // [0] regular, [1] bold when present
     std::map<std::pair<int, int>, std::unique_ptr<SizedFont>> sizes_;
     GlyphAtlas atlas_;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;  // shelf packing: where the next glyph goes
+    uint64_t fill_ = 1;                         // counts the atlas's emptyings
 };
 
 // Decodes UTF-8 to code points; a malformed byte becomes U+FFFD.

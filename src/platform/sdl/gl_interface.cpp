@@ -117,14 +117,16 @@ void InterfaceBatches::build(const FrameData& f, GLuint glyphs) {
 void InterfaceBatches::draw(const FrameData& f) {
     GlyphAtlas& atlas = fonts_.atlas();
     // Every text samples the one atlas; it is uploaded (what changed of it) once the frame's
-    // texts are laid out. A text that makes it grow moves the texture coordinates of the
-    // texts before it, which are then laid out again.
+    // texts are laid out. A text that makes it grow (or, full, start again) moves the texts
+    // before it, which are then laid out again; a frame whose texts alone overfill it is laid
+    // out at most three times.
     const GLuint glyphs = fonts_.available() ? gpu_.atlasTexture(atlas) : 0;
     uint64_t laidOutAt = 0;
+    int passes = 0;
     do {
         laidOutAt = atlas.sizeRevision;
         build(f, glyphs);
-    } while (laidOutAt != atlas.sizeRevision);
+    } while (laidOutAt != atlas.sizeRevision && ++passes < 3);
     if (glyphs) gpu_.atlasTexture(atlas);
     s_.stats.uiItems = static_cast<int>(f.ui.size());
     if (verts_.empty()) return;
