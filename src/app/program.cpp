@@ -62,7 +62,7 @@ void dump(const SceneObject& o, std::FILE* out) {
     if (auto* l = o.getComponent<Label>()) {
         // One line per object: line breaks inside a label are written as \n.
         std::string text;
-        for (char ch : l->text) text += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+        for (char ch : l->text.get()) text += ch == '\n' ? std::string("\\n") : std::string(1, ch);
         line += "\t\"" + text + "\"";
     }
     std::fprintf(out, "%s\n", line.c_str());
@@ -185,6 +185,7 @@ struct Program::State {
     bool flushEachFrame = false;  // standard output is a terminal
     bool preparing = true;        // the renderer has more to make ahead of need
     uint64_t logFlushed = 0;      // log lines written when it was last emptied
+    bool drawnBefore = false;     // whether the frame before the last was drawn
     std::chrono::steady_clock::time_point frameStart;
     std::unique_ptr<DesktopShare> share;  // goes before the engine it shows its message in
 #ifdef __EMSCRIPTEN__
@@ -480,7 +481,12 @@ void Program::pace() {
     // frame on: the first is not held up, and a frame that draws it later has it ready.
     if (s.preparing) s.preparing = s.renderer->prepareAhead();
     if (s.o.stepGiven) return;
-    if (!s.renderer->lastFrameDrawn()) {
+    const bool drawn = s.renderer->lastFrameDrawn();
+    // A single drawn frame between still ones (the clock's label, once a second) does not end
+    // the waiting; two in a row (something moves) or a press do.
+    if (drawn && (s.drawnBefore || s.engine->input().pointerPressedRaw())) s.undrawn = 0;
+    s.drawnBefore = drawn;
+    if (!drawn) {
         // Waiting for a tap: after half a second of an unchanged picture, the game looks about
         // 30 times a second instead of 80 (input still wakes it at once where the display can
         // say so).
@@ -490,7 +496,6 @@ void Program::pace() {
         // everywhere (offscreen it returns at once, and some drivers ignore it), and a board
         // game gains nothing from more: a moving picture would be drawn as fast as the machine
         // can, for nothing.
-        s.undrawn = 0;
         std::this_thread::sleep_until(s.frameStart + std::chrono::microseconds(16667));
     }
 }

@@ -94,7 +94,7 @@ void DiceController::onBegin() {
             else if (type == MenuPlayerType::CPU)
                 l->text = "CPU" + std::to_string(cpu++);
             else
-                l->text.clear();
+                l->text = "";
         } else if (type == MenuPlayerType::CPU) {
             ++cpu;
         }
@@ -119,7 +119,7 @@ void DiceController::onFrame() {
         // The text changes once a second; it is written only then.
         const float elapsed = std::max(0.0f, engine().now() - sceneStartTime);
         const int second = static_cast<int>(std::floor(elapsed));
-        if (second != shownSecond_ || timeDisplay->text.empty()) {
+        if (second != shownSecond_ || timeDisplay->text->empty()) {
             shownSecond_ = second;
             timeDisplay->text = elapsedTimeText(elapsed);
         }
@@ -169,7 +169,7 @@ void DiceController::DisplayMessages() {
     if (isMoveIncomplete) return;
     const int opt = config().GamePlayOption;
     const std::string player =
-        pl_name[static_cast<size_t>(whosturn - 1)] ? pl_name[static_cast<size_t>(whosturn - 1)]->text : "";
+        pl_name[static_cast<size_t>(whosturn - 1)] ? pl_name[static_cast<size_t>(whosturn - 1)]->text.get() : "";
     if (whosturn <= 2) {
         if (opt == 1) {
             if (whosturn == 1)

@@ -50,7 +50,7 @@ void DiceController::ReachedGoal57() {
             if (GamePlayOption == 1)
                 name->text = whosturn == 1 ? "You" : "CPU";
             else
-                name->text = tag && !tag->text.empty() ? tag->text : pnames[row];
+                name->text = tag && !tag->text->empty() ? tag->text.get() : pnames[row];
         }
         if (Label* round = Round[place]) round->text = std::to_string(NoOfTurnsVal_int);
     }

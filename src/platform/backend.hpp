@@ -30,6 +30,12 @@ public:
     // Draws what the frame shows and presents it; what went wrong on the way (a missing font,
     // a program the driver refused) goes to the log.
     virtual void render(const FrameData& frame, Log& log) = 0;
+    // Called instead of render() when nothing the frame would show has changed since the last
+    // frame given: no frame is gathered.
+    virtual void unchanged() {}
+    // Whether the backend wants the frame although nothing in it changed (its window was
+    // uncovered, a redraw was asked for, it has drawn nothing yet).
+    virtual bool wantsFrame() const { return false; }
     // Writes the last drawn frame to a PNG file, `sizeFactor` times the screen's size in each
     // direction (1 or more); false when it could not, with the reason in captureError().
     virtual bool capture(const std::string& pngPath, int sizeFactor) = 0;

@@ -10,7 +10,7 @@ namespace ludo {
 Rect Camera::pixelRect() const {
     // The viewport is a share of the scene's part of the screen, above any overlay's strip.
     const Rect a = engine().sceneArea();
-    return {a.x + viewport.x * a.w, a.y + viewport.y * a.h, viewport.w * a.w, viewport.h * a.h};
+    return {a.x + viewport->x * a.w, a.y + viewport->y * a.h, viewport->w * a.w, viewport->h * a.h};
 }
 
 float Camera::aspect() const {
@@ -29,7 +29,7 @@ Vec3 Camera::worldToScreenPoint(Vec3 world) const {
     const Transform& t = transform();
     const Vec3 v = glm::inverse(t.rotation()) * (world - t.position());
     const Rect r = pixelRect();
-    const float th = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float th = std::tan(glm::radians(fieldOfView.get()) * 0.5f);
     const float nx = v.x / (v.z * th * aspect());
     const float ny = v.y / (v.z * th);
     return {r.x + (nx + 1) * 0.5f * r.w, r.y + (ny + 1) * 0.5f * r.h, v.z};
@@ -37,13 +37,13 @@ Vec3 Camera::worldToScreenPoint(Vec3 world) const {
 
 Ray Camera::screenPointToRay(Vec2 p) const {
     const Rect r = pixelRect();
-    const float th = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float th = std::tan(glm::radians(fieldOfView.get()) * 0.5f);
     const float nx = ((p.x - r.x) / r.w) * 2 - 1;
     const float ny = ((p.y - r.y) / r.h) * 2 - 1;
     const Vec3 dv(nx * th * aspect(), ny * th, 1);
     const Transform& t = transform();
     const Quat q = t.rotation();
-    return {t.position() + q * (dv * nearClip), glm::normalize(q * dv)};
+    return {t.position() + q * (dv * nearClip.get()), glm::normalize(q * dv)};
 }
 
 }  // namespace ludo

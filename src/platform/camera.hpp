@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/component.hpp"
+#include "platform/look.hpp"
 #include "platform/math.hpp"
 
 namespace ludo {
@@ -9,13 +10,13 @@ namespace ludo {
 // (normalised, origin bottom left).
 class Camera : public ComponentOf<Camera> {
 public:
-    float fieldOfView = 60;  // vertical, degrees
-    float nearClip = 0.3f;
-    float farClip = 1000;
-    Rect viewport{0, 0, 1, 1};
-    int depth = 0;  // drawn in increasing depth
-    Color clearColor{0.12f, 0.14f, 0.2f, 1};
-    bool clearsColor = true;
+    Watched<float> fieldOfView = 60.0f;  // vertical, degrees
+    Watched<float> nearClip = 0.3f;
+    Watched<float> farClip = 1000.0f;
+    Watched<Rect> viewport = Rect{0, 0, 1, 1};
+    Watched<int> depth = 0;  // drawn in increasing depth
+    Watched<Color> clearColor = Color{0.12f, 0.14f, 0.2f, 1};
+    Watched<bool> clearsColor = true;
 
     // Pixel rectangle of the viewport on the current screen: the viewport is a share of the
     // engine's scene area, which leaves out any strip that an overlay keeps at the bottom.

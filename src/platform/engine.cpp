@@ -1,6 +1,7 @@
 #include "platform/engine.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <utility>
 
@@ -260,12 +261,16 @@ Rect Engine::sceneArea() const {
 float Engine::pixelsPerDp() const { return pixelsPerDp_ > 0 ? pixelsPerDp_ : pointScale(screen_); }
 
 Camera* Engine::mainCamera() const {
-    for (auto* c : components_) {
-        if (c->dead_) continue;
-        auto* cam = dynamic_cast<Camera*>(c);
-        if (cam && cam->object().tag() == "MainCamera" && cam->isActiveAndEnabled()) return cam;
+    for (const auto& [c, t] : typeList<Camera>().list) {
+        auto* cam = static_cast<Camera*>(t);
+        if (!c->dead_ && cam->object().tag() == "MainCamera" && cam->isActiveAndEnabled()) return cam;
     }
     return nullptr;
+}
+
+std::size_t Engine::newTypeSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 // Lifecycle -------------------------------------------------------------------------------
@@ -512,11 +517,21 @@ void Engine::renderFrame() {
     // Typed text is asked of the window only while an input field has the focus.
     if (window_) window_->setTextInput(ui_.focused() != nullptr);
     // Layout is for drawing; presses lay the interface out themselves when they come.
+    // A frame is gathered (the interface laid out, the scene looked through) only when
+    // something it would show changed: the stamp is made of counts that the changes
+    // themselves move. A focused field's caret blinks with the clock.
     if (renderer_) {
-        ui_.layout();
-        if (!frame_) frame_ = std::make_unique<FrameData>();
-        gatherFrame(*this, *frame_);
-        renderer_->render(*frame_, log_);
+        const uint64_t stamp = lookStamp();
+        if (stamp == framed_ && !renderer_->wantsFrame() && !ui_.focused()) {
+            renderer_->unchanged();
+        } else {
+            framed_ = stamp;
+            ++gathered_;
+            ui_.layout();
+            if (!frame_) frame_ = std::make_unique<FrameData>();
+            gatherFrame(*this, *frame_);
+            renderer_->render(*frame_, log_);
+        }
     }
     if (!captures_.empty()) {
         auto caps = std::move(captures_);

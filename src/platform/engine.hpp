@@ -97,27 +97,17 @@ public:
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
     std::vector<SceneObject*> roots() const;
+    // The first active and enabled component of the type, in creation order.
     template <class T>
     T* findComponent() const {
-        for (auto* c : components_)
-            if (!c->dead_)
-                if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) return t;
+        for (const auto& [c, t] : typeList<T>().list)
+            if (!c->dead_ && c->isActiveAndEnabled()) return static_cast<T*>(t);
         return nullptr;
     }
     template <class T>
     std::vector<T*> findComponents(bool includeInactive = false) const {
-        // The components of a type are looked for by cast once after each change of the
-        // component list; the renderer and the interface ask for the same few types every
-        // frame, and a cast per component per type was most of an idle frame.
-        TypeList& entry = typeLists_[std::type_index(typeid(T))];
-        if (entry.version != componentsVersion_) {
-            entry.list.clear();
-            for (auto* c : components_)
-                if (auto* t = dynamic_cast<T*>(c)) entry.list.emplace_back(c, t);
-            entry.version = componentsVersion_;
-        }
         std::vector<T*> out;
-        for (const auto& [c, t] : entry.list)
+        for (const auto& [c, t] : typeList<T>().list)
             if (!c->dead_ && (includeInactive || c->isActiveAndEnabled()))
                 out.push_back(static_cast<T*>(t));
         return out;
@@ -140,7 +130,10 @@ public:
     AudioSystem& audio() { return audio_; }
     UiSystem& ui() { return ui_; }
     Screen screen() const { return screen_; }
-    void setScreen(Screen s) { screen_ = s; }
+    void setScreen(Screen s) {
+        if (s.width != screen_.width || s.height != screen_.height) lookChanged();
+        screen_ = s;
+    }
     // The part of the screen that cameras and canvases are laid out in: the safe area (below)
     // but the strip that overlays keep at its bottom (a banner advert's), in pixels.
     Rect sceneArea() const;
@@ -148,12 +141,18 @@ public:
     // says so every frame (tests set it). The safe area is the screen without them, at least
     // half of it each way whatever they say; overlays and the scene's layout stay inside it.
     Insets safeInsets() const { return insets_; }
-    void setSafeInsets(Insets i) { insets_ = i; }
+    void setSafeInsets(Insets i) {
+        if (!(i == insets_)) lookChanged();
+        insets_ = i;
+    }
     Rect safeArea() const;
     // Pixels per device-independent pixel: the window's where it tells (a browser's pixel
     // ratio), else a point of a portrait phone's screen (pointScale).
     float pixelsPerDp() const;
-    void setPixelsPerDp(float k) { pixelsPerDp_ = k; }
+    void setPixelsPerDp(float k) {
+        if (k != pixelsPerDp_) lookChanged();
+        pixelsPerDp_ = k;
+    }
     // While a modal overlay is up (a full-screen advert) frames run no scene code: nothing
     // begins, no physics, no onFrame, no timed sequence and no tween. The clock goes on.
     bool paused() const { return ui_.modalOverlay(); }
@@ -170,7 +169,13 @@ public:
 
     // Backends --------------------------------------------------------------------------
     void setWindow(WindowBackend* w) { window_ = w; }
-    void setRenderer(RenderBackend* r) { renderer_ = r; }
+    void setRenderer(RenderBackend* r) {
+        renderer_ = r;
+        framed_ = 0;
+    }
+    // How many frames were gathered for the renderer so far: a frame in which nothing it
+    // would show changed is not.
+    uint64_t framesGathered() const { return gathered_; }
     RenderBackend* renderer() const { return renderer_; }
     // Asks the renderer to write the frame that is drawn next to a PNG file. The callback gets
     // whether it worked. Without a renderer it is called with false at the end of the frame.
@@ -218,6 +223,13 @@ private:
     WindowBackend* window_ = nullptr;
     RenderBackend* renderer_ = nullptr;
     std::unique_ptr<FrameData> frame_;  // what the renderer is given, its storage kept
+    // Everything that counts changes to what a frame shows, added up: when it is the same as
+    // at the last gathered frame, nothing changed (each count only grows).
+    uint64_t lookStamp() const {
+        return Look::changes + SceneObject::activationEpoch + componentsVersion_ + enableCount_;
+    }
+    uint64_t framed_ = 0;  // the stamp of the last gathered frame; 0 before the first
+    uint64_t gathered_ = 0;
     double startReal_ = 0;
 
     std::map<std::string, SceneBuilder> scenes_;
@@ -243,7 +255,30 @@ private:
         uint64_t version = 0;
         std::vector<std::pair<Component*, void*>> list;
     };
-    mutable std::unordered_map<std::type_index, TypeList> typeLists_;
+    // By a number each type asked for gets once: the lookup is an index, not a hash.
+    mutable std::vector<TypeList> typeLists_;
+    static std::size_t newTypeSlot();
+    template <class T>
+    static std::size_t typeSlot() {
+        static const std::size_t slot = newTypeSlot();
+        return slot;
+    }
+    // The components of a type are looked for by cast once after each change of the component
+    // list; the renderer and the interface ask for the same few types, and a cast per component
+    // per type was most of an idle frame.
+    template <class T>
+    const TypeList& typeList() const {
+        const std::size_t slot = typeSlot<T>();
+        if (slot >= typeLists_.size()) typeLists_.resize(slot + 1);
+        TypeList& entry = typeLists_[slot];
+        if (entry.version != componentsVersion_) {
+            entry.list.clear();
+            for (auto* c : components_)
+                if (auto* t = dynamic_cast<T*>(c)) entry.list.emplace_back(c, t);
+            entry.version = componentsVersion_;
+        }
+        return entry;
+    }
     // Of those, the positions of the ones that were called the last time, valid while no
     // component or object changed its activity since (the stamp): most of the scene is
     // inactive interface or has nothing to do per frame, and frames need not look at it.

@@ -27,9 +27,9 @@ void gatherFrame(Engine& engine, FrameData& f) {
 
     f.lights.clear();
     for (Light* l : engine.findComponents<Light>())
-        f.lights.push_back({l->kind, Vec3(l->color.r, l->color.g, l->color.b) * l->intensity,
+        f.lights.push_back({l->kind, Vec3(l->color->r, l->color->g, l->color->b) * l->intensity.get(),
                             glm::normalize(l->transform().forward()), l->castShadows,
-                            std::clamp(l->shadowStrength, 0.0f, 1.0f)});
+                            std::clamp(l->shadowStrength.get(), 0.0f, 1.0f)});
 
     f.meshes.clear();
     for (MeshRenderer* r : engine.findComponents<MeshRenderer>()) {

@@ -94,6 +94,7 @@ void HouseAds::initialize(const std::string&) { initialized_ = true; }
 
 std::unique_ptr<BannerView> HouseAds::createBanner(const std::string&, AdSize, AdPosition) {
     bannerPlaced_ = true;
+    lookChanged();
     return std::make_unique<Banner>(*this);
 }
 
@@ -127,6 +128,11 @@ std::shared_ptr<HouseAds::Load> HouseAds::request(AdFormat format) {
 
 void HouseAds::update(Engine& engine) {
     now_ = engine.clock().nowPrecise();
+    // The interstitial's close button comes with the clock.
+    if (closeVisible() != closeShown_) {
+        closeShown_ = !closeShown_;
+        lookChanged();
+    }
     const bool fixedClock = engine.clock().fixed();
     for (size_t i = 0; i < pending_.size();) {
         std::shared_ptr<Load> l = pending_[i].lock();
@@ -162,6 +168,7 @@ void HouseAds::open(const std::shared_ptr<Load>& load) {
     if (open_) return;
     load->shown = true;
     open_ = load;
+    lookChanged();
     openedAt_ = engine_.clock().nowPrecise();
     closePressed_ = false;
     present(kInterstitialSprite, interstitialPicture_, load->ad.picture.get());
@@ -191,6 +198,7 @@ void HouseAds::present(const char* sprite, std::shared_ptr<Texture>& slot, Textu
     slot->mipLevels = std::move(picture->mipLevels);
     slot->translucent = picture->translucent;
     slot->revision = ++revisions_;
+    lookChanged();
 }
 
 Rect HouseAds::placedBanner(Screen s) const {
@@ -227,8 +235,10 @@ bool HouseAds::press(Vec2 p) {
 
 void HouseAds::release(Vec2 p) {
     if (!std::exchange(closePressed_, false)) return;
-    if (auto close = closeButton(engine_.screen()); close && engine_.ui().touchArea(*close).contains(p))
+    if (auto close = closeButton(engine_.screen()); close && engine_.ui().touchArea(*close).contains(p)) {
         open_.reset();
+        lookChanged();
+    }
 }
 
 namespace {

@@ -120,6 +120,7 @@ private:
     uint64_t revisions_ = 0;
     double openedAt_ = 0;
     bool closePressed_ = false;
+    bool closeShown_ = false;  // the close button, as last drawn
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -49,6 +49,8 @@ void prepareForUpload(Texture& t) {
 
 void ParticleSystem::onFrame() {
     const float dt = engine().deltaTime();
+    // Live particles move every frame.
+    if (playing_ || !particles_.empty()) lookChanged();
     // Particles draw from a generator of their own: the look must not change the game's draws.
     static thread_local Random rng(0x5eed);
     for (auto& p : particles_) {

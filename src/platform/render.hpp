@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/component.hpp"
+#include "platform/look.hpp"
 #include "platform/math.hpp"
 
 namespace ludo {
@@ -56,23 +57,23 @@ void prepareForUpload(Texture& t);
 
 class MeshRenderer : public ComponentOf<MeshRenderer> {
 public:
-    std::shared_ptr<const Mesh> mesh;
-    std::shared_ptr<const Texture> texture;
-    Color color{1, 1, 1, 1};
-    bool castShadows = true;
-    bool receiveShadows = true;
-    bool unlit = false;
+    Watched<std::shared_ptr<const Mesh>> mesh;
+    Watched<std::shared_ptr<const Texture>> texture;
+    Watched<Color> color = Color{1, 1, 1, 1};
+    Watched<bool> castShadows = true;
+    Watched<bool> receiveShadows = true;
+    Watched<bool> unlit = false;
 };
 
 class Light : public ComponentOf<Light> {
 public:
     enum class Kind { Directional, Ambient };
-    Kind kind = Kind::Directional;
-    Color color{1, 1, 1, 1};
-    float intensity = 1;
-    bool castShadows = true;
+    Watched<Kind> kind = Kind::Directional;
+    Watched<Color> color = Color{1, 1, 1, 1};
+    Watched<float> intensity = 1.0f;
+    Watched<bool> castShadows = true;
     // How much of this light a shadow takes away: 1 all of it, 0.5 half.
-    float shadowStrength = 1;
+    Watched<float> shadowStrength = 1.0f;
 };
 
 // Boolean parameters of an animation; the look of each is the renderer's or a behaviour's.

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/look.hpp"
 #include "platform/math.hpp"
 
 namespace ludo {
@@ -29,18 +30,17 @@ public:
 
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vec3 p) {
+        if (p != localPosition_) moved();
         localPosition_ = p;
         ++changes_;
     }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) {
-        localRotation_ = glm::normalize(q);
-        ++changes_;
-    }
+    void setLocalRotation(Quat q) { setNormalizedRotation(glm::normalize(q)); }
     Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
     void setLocalEulerAngles(Vec3 deg) { setLocalRotation(eulerToQuat(deg)); }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
+        if (s != localScale_) moved();
         localScale_ = s;
         ++changes_;
     }
@@ -81,6 +81,14 @@ public:
 private:
     friend class SceneObject;
     friend class Engine;
+    // A change of what is drawn, unless the object is hidden (nothing of it is then drawn,
+    // and showing it counts as a change of its own).
+    void moved() const;
+    void setNormalizedRotation(Quat q) {
+        if (q != localRotation_) moved();
+        localRotation_ = q;
+        ++changes_;
+    }
     SceneObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -177,5 +185,9 @@ private:
     bool computeActiveInHierarchy() const;
     uint64_t serial_ = 0;
 };
+
+inline void Transform::moved() const {
+    if (owner_.activeInHierarchy()) lookChanged();
+}
 
 }  // namespace ludo

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/look.hpp"
 #include "platform/render.hpp"
 
 namespace ludo {
@@ -14,6 +15,7 @@ public:
     // A later picture under the same name replaces the earlier one.
     void add(std::string name, std::shared_ptr<const Texture> texture) {
         sprites_[std::move(name)] = std::move(texture);
+        lookChanged();
     }
     const Texture* get(const std::string& name) const {
         auto it = sprites_.find(name);

@@ -14,10 +14,14 @@ Toast::~Toast() { engine_.ui().removeOverlay(*this); }
 void Toast::show(std::string text, float seconds) {
     text_ = std::move(text);
     until_ = engine_.clock().nowPrecise() + seconds;
+    lookChanged();
 }
 
 void Toast::update(Engine& engine) {
-    if (!text_.empty() && engine.clock().nowPrecise() >= until_) text_.clear();
+    if (!text_.empty() && engine.clock().nowPrecise() >= until_) {
+        text_.clear();
+        lookChanged();
+    }
 }
 
 void Toast::draw(Screen s, std::vector<UiDrawItem>& out) const {

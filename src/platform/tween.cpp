@@ -104,8 +104,12 @@ Tween& Tweens::labelColor(Label& l, Color to, float duration) {
 Tween& Tweens::fade(Graphic& g, float alphaTo, float duration) {
     Tween& t = add(&g.object(), &g, duration);
     auto from = std::make_shared<float>();
-    t.capture_ = [&g, from] { *from = g.color.a; };
-    t.apply_ = [&g, from, alphaTo](float k) { g.color.a = mix(*from, alphaTo, k); };
+    t.capture_ = [&g, from] { *from = g.color->a; };
+    t.apply_ = [&g, from, alphaTo](float k) {
+        Color c = g.color;
+        c.a = mix(*from, alphaTo, k);
+        g.color = c;
+    };
     return t;
 }
 

@@ -11,7 +11,7 @@ namespace ludo {
 float Canvas::scaleFactor() const {
     const Rect a = engine().sceneArea();
     // The whole reference canvas always fits; the longer side gets the extra room.
-    return std::min(a.w / referenceResolution.x, a.h / referenceResolution.y);
+    return std::min(a.w / referenceResolution->x, a.h / referenceResolution->y);
 }
 
 void Button::click() {
@@ -34,11 +34,15 @@ void InputField::onFrame() {
     if (placeholder) placeholder->object().setActive(text.empty());
 }
 
-void InputField::focus() { focused_ = true; }
+void InputField::focus() {
+    focused_ = true;
+    lookChanged();  // the caret
+}
 
 void InputField::unfocus() {
     if (!focused_) return;
     focused_ = false;
+    lookChanged();
     for (auto& h : onEndEdit)
         if (h) h(text);
 }
@@ -47,15 +51,18 @@ void Scrollbar::setValue(float v) {
     v = std::clamp(v, 0.0f, 1.0f);
     if (v == value_) return;
     value_ = v;
+    lookChanged();
     for (auto& h : onValueChanged)
         if (h) h(value_);
 }
 
 void Slider::setValue(float v) {
-    v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+    const float lo = minValue, hi = maxValue;
+    v = std::clamp(v, std::min(lo, hi), std::max(lo, hi));
     if (wholeNumbers) v = std::round(v);
     if (v == value_) return;
     value_ = v;
+    lookChanged();
     for (auto& h : onValueChanged)
         if (h) h(value_);
 }
@@ -70,20 +77,20 @@ void UiSystem::visit(SceneObject& o, const Rect& parent, float scale, int depth)
     if (!o.activeSelf() || o.isDestroyed()) return;
     Rect r = parent;
     if (auto* rt = o.getComponent<RectTransform>()) {
-        const float ax0 = parent.x + rt->anchorMin.x * parent.w;
-        const float ax1 = parent.x + rt->anchorMax.x * parent.w;
-        const float ay0 = parent.y + rt->anchorMin.y * parent.h;
-        const float ay1 = parent.y + rt->anchorMax.y * parent.h;
+        const float ax0 = parent.x + rt->anchorMin->x * parent.w;
+        const float ax1 = parent.x + rt->anchorMax->x * parent.w;
+        const float ay0 = parent.y + rt->anchorMin->y * parent.h;
+        const float ay1 = parent.y + rt->anchorMax->y * parent.h;
         const Vec3 ls = o.transform().localScale();
-        const float w = ((ax1 - ax0) + rt->sizeDelta.x * scale);
-        const float h = ((ay1 - ay0) + rt->sizeDelta.y * scale);
+        const float w = ((ax1 - ax0) + rt->sizeDelta->x * scale);
+        const float h = ((ay1 - ay0) + rt->sizeDelta->y * scale);
         // The transform's own local position moves the rectangle too (a tween may slide it), in
         // whole pixels: a slow slide then changes the picture only when it has moved a pixel.
         const Vec3 lp = o.transform().localPosition();
-        const float px = ax0 + (ax1 - ax0) * rt->pivot.x + rt->anchoredPosition.x * scale + std::round(lp.x * scale);
-        const float py = ay0 + (ay1 - ay0) * rt->pivot.y + rt->anchoredPosition.y * scale + std::round(lp.y * scale);
+        const float px = ax0 + (ax1 - ax0) * rt->pivot->x + rt->anchoredPosition->x * scale + std::round(lp.x * scale);
+        const float py = ay0 + (ay1 - ay0) * rt->pivot->y + rt->anchoredPosition->y * scale + std::round(lp.y * scale);
         // Local scale shrinks or grows the rectangle about its pivot, children included.
-        r = {px - w * ls.x * rt->pivot.x, py - h * ls.y * rt->pivot.y, w * ls.x, h * ls.y};
+        r = {px - w * ls.x * rt->pivot->x, py - h * ls.y * rt->pivot->y, w * ls.x, h * ls.y};
         rt->screenRect_ = r;
         scale *= ls.x;
     }
@@ -93,10 +100,12 @@ void UiSystem::visit(SceneObject& o, const Rect& parent, float scale, int depth)
         for (auto* ch : o.transform().children()) {
             auto* crt = ch->object().getComponent<RectTransform>();
             if (!crt || !ch->object().activeSelf()) continue;
-            crt->anchorMin.y = crt->anchorMax.y = 1;
-            crt->pivot.y = 1;
-            crt->anchoredPosition.y = y;
-            y -= crt->sizeDelta.y + vl->spacing;
+            // Whole values, so that a layout that changes nothing counts as no change.
+            crt->anchorMin = Vec2(crt->anchorMin->x, 1);
+            crt->anchorMax = Vec2(crt->anchorMax->x, 1);
+            crt->pivot = Vec2(crt->pivot->x, 1);
+            crt->anchoredPosition = Vec2(crt->anchoredPosition->x, y);
+            y -= crt->sizeDelta->y + vl->spacing;
         }
     }
     for (auto* ch : o.transform().children()) visit(ch->object(), r, scale, depth + 1);
@@ -224,7 +233,10 @@ bool UiSystem::pointerDown(Vec2 p) {
     if (!o) return false;
     pressedObject_ = o;
     pressed_ = o->getComponent<Selectable>();
-    if (auto* b = dynamic_cast<Button*>(pressed_)) b->pressed_ = true;
+    if (auto* b = dynamic_cast<Button*>(pressed_)) {
+        b->pressed_ = true;
+        lookChanged();
+    }
     auto* rt = o->getComponent<RectTransform>();
     const Rect r = rt ? rt->screenRect() : Rect{};
     if (auto* sb = dynamic_cast<Scrollbar*>(pressed_)) sb->setValue(along(r, p));
@@ -253,6 +265,7 @@ void UiSystem::pointerUp(Vec2 p) {
     auto* b = dynamic_cast<Button*>(s);
     if (!b) return;
     b->pressed_ = false;
+    lookChanged();
     // A click is a press and a release on the same button.
     if (o->getComponent<RectTransform>() && touchArea(*o).contains(p) && widgetAt(p) == o) b->click();
 }
@@ -318,7 +331,7 @@ void emit(Engine& e, SceneObject& o, const Rect& parent, float scale,
     auto* button = o.getComponent<Button>();
     if (auto* img = o.getComponent<Image>(); img && img->enabled()) {
         UiDrawItem it;
-        it.kind = img->sprite.empty() ? UiDrawItem::Kind::Rect : UiDrawItem::Kind::Sprite;
+        it.kind = img->sprite->empty() ? UiDrawItem::Kind::Rect : UiDrawItem::Kind::Sprite;
         it.rect = r;
         it.color = img->color;
         if (button && button->enabled()) {
@@ -349,7 +362,7 @@ void emit(Engine& e, SceneObject& o, const Rect& parent, float scale,
         // The focused field's text carries its caret, blinking, even while there is no text.
         const bool caret = focused && lb == focused->textComponent && focused->isActiveAndEnabled() &&
                            std::fmod(e.now(), 1.0f) < 0.6f;
-        if (!lb->text.empty() || caret) {
+        if (!lb->text->empty() || caret) {
             UiDrawItem it;
             it.kind = UiDrawItem::Kind::Text;
             it.rect = r;

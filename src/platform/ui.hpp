@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/component.hpp"
+#include "platform/look.hpp"
 #include "platform/math.hpp"
 #include "platform/overlay.hpp"
 
@@ -23,11 +24,11 @@ class Label;
 // pivot by its local scale.
 class RectTransform : public ComponentOf<RectTransform> {
 public:
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 anchoredPosition{0, 0};
-    Vec2 sizeDelta{100, 100};
+    Watched<Vec2> anchorMin = Vec2{0.5f, 0.5f};
+    Watched<Vec2> anchorMax = Vec2{0.5f, 0.5f};
+    Watched<Vec2> pivot = Vec2{0.5f, 0.5f};
+    Watched<Vec2> anchoredPosition = Vec2{0, 0};
+    Watched<Vec2> sizeDelta = Vec2{100, 100};
 
     // Rectangle in screen pixels (origin bottom left) from the last layout, scaled by the
     // object's local scale.
@@ -42,14 +43,14 @@ private:
 // `spacing` canvas units between them: rows that come and go close up without gaps.
 class VerticalLayout : public ComponentOf<VerticalLayout> {
 public:
-    float spacing = 20;
-    float paddingTop = 0;
+    Watched<float> spacing = 20.0f;
+    Watched<float> paddingTop = 0.0f;
 };
 
 class Canvas : public ComponentOf<Canvas> {
 public:
-    Vec2 referenceResolution{1080, 1920};
-    int sortOrder = 0;
+    Watched<Vec2> referenceResolution = Vec2{1080, 1920};
+    Watched<int> sortOrder = 0;
     // Pixels per canvas unit for the current screen.
     float scaleFactor() const;
 };
@@ -58,7 +59,7 @@ enum class TextAlign { Left, Center, Right };
 
 class Graphic : public Component {
 public:
-    Color color{1, 1, 1, 1};
+    Watched<Color> color = Color{1, 1, 1, 1};
     bool raycastTarget = true;
 
 protected:
@@ -68,12 +69,12 @@ protected:
 
 class Label : public ComponentOf<Label, Graphic> {
 public:
-    std::string text;
-    float fontSize = 48;  // canvas units
-    TextAlign align = TextAlign::Center;
-    bool bold = false;
+    Watched<std::string> text;
+    Watched<float> fontSize = 48.0f;  // canvas units
+    Watched<TextAlign> align = TextAlign::Center;
+    Watched<bool> bold = false;
     // One line, shortened with an ellipsis where it is wider than its rectangle (names).
-    bool ellipsis = false;
+    Watched<bool> ellipsis = false;
     Label() { raycastTarget = false; }
     Label(const Label&) = default;
 };
@@ -81,13 +82,13 @@ public:
 // A sprite is drawn by name; the content layer registers the pictures behind the names.
 class Image : public ComponentOf<Image, Graphic> {
 public:
-    std::string sprite;  // empty: a plain rectangle in `color`
-    float cornerRadius = 0;  // canvas units
+    Watched<std::string> sprite;  // empty: a plain rectangle in `color`
+    Watched<float> cornerRadius = 0.0f;  // canvas units
 };
 
 class Selectable : public Component {
 public:
-    bool interactable = true;
+    Watched<bool> interactable = true;
 
 protected:
     Selectable() = default;
@@ -129,7 +130,7 @@ private:
 
 class Scrollbar : public ComponentOf<Scrollbar, Selectable> {
 public:
-    float size = 0.2f;  // handle size, fraction of the track
+    Watched<float> size = 0.2f;  // handle size, fraction of the track
     std::vector<std::function<void(float)>> onValueChanged;
     float value() const { return value_; }
     void setValue(float v);  // clamps to 0..1, notifies on change
@@ -140,8 +141,8 @@ private:
 
 class Slider : public ComponentOf<Slider, Selectable> {
 public:
-    float minValue = 0;
-    float maxValue = 1;
+    Watched<float> minValue = 0.0f;
+    Watched<float> maxValue = 1.0f;
     bool wholeNumbers = false;
     std::vector<std::function<void(float)>> onValueChanged;
     float value() const { return value_; }

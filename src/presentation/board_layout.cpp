@@ -15,7 +15,7 @@ namespace ludo {
 Vec3 projectFromPose(const Camera& camera, Vec3 position, Quat rotation, Vec3 world) {
     const Vec3 v = glm::inverse(rotation) * (world - position);
     const Rect r = camera.pixelRect();
-    const float th = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    const float th = std::tan(glm::radians(camera.fieldOfView.get()) * 0.5f);
     const float nx = v.x / (v.z * th * camera.aspect());
     const float ny = v.y / (v.z * th);
     return {r.x + (nx + 1) * 0.5f * r.w, r.y + (ny + 1) * 0.5f * r.h, v.z};
@@ -59,7 +59,7 @@ void placeLocal(SceneObject* o, Vec2 units) {
 
 Vec2 sizeOf(SceneObject* o) {
     RectTransform* rt = rectOf(o);
-    return rt ? rt->sizeDelta : Vec2(0);
+    return rt ? rt->sizeDelta.get() : Vec2(0);
 }
 
 }  // namespace

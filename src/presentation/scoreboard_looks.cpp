@@ -40,17 +40,17 @@ void ScoreboardRacers::onFrame() {
         for (const SceneObject* o : dc->clones[i])
             if (const PlayerPiece* pp = o ? o->getComponent<PlayerPiece>() : nullptr)
                 home += pp->playerScore == board::kGoalScore;
-        racers.push_back({t, dc->pl_name[i] ? dc->pl_name[i]->text : dc->pnames[i], home});
+        racers.push_back({t, dc->pl_name[i] ? dc->pl_name[i]->text.get() : dc->pnames[i], home});
     }
 
     size_t finishers = 0;
-    while (finishers < lines.size() && lines[finishers].finisher && !lines[finishers].finisher->text.empty())
+    while (finishers < lines.size() && lines[finishers].finisher && !lines[finishers].finisher->text->empty())
         ++finishers;
     for (size_t n = 0; n < lines.size(); ++n) {
         const Line& l = lines[n];
         const bool finished = n < finishers;
         show(l.place, finished);
-        show(l.roundCaption, finished && l.round && !l.round->text.empty());
+        show(l.roundCaption, finished && l.round && !l.round->text->empty());
         const size_t r = n - std::min(n, finishers);
         const bool racing = !finished && r < racers.size();
         if (l.dot) {

@@ -262,10 +262,10 @@ std::vector<std::pair<std::string, int>> StackBadges::shown() const {
         const Image* rim = b->getComponent<Image>();
         int turn = 0;
         for (int t = 1; t <= 4; ++t)
-            if (rim && rim->color.r == colours[static_cast<size_t>(t - 1)].r &&
-                rim->color.b == colours[static_cast<size_t>(t - 1)].b)
+            if (rim && rim->color->r == colours[static_cast<size_t>(t - 1)].r &&
+                rim->color->b == colours[static_cast<size_t>(t - 1)].b)
                 turn = t;
-        out.push_back({l ? l->text : "", turn});
+        out.push_back({l ? l->text.get() : "", turn});
     }
     return out;
 }

@@ -189,3 +189,133 @@ TEST_F(FrameFixture, ThePanelsItemsComeWithTheirSourcesAndGoWithThePanel) {
 
 }  // namespace
 }  // namespace ludo
+
+namespace ludo {
+namespace {
+
+// A frame is gathered only when something it would show changed, each change counted where
+// it is made: a loop that changes nothing does not look at the scene.
+struct Gathering : FrameFixture {
+    scenes::UiBuilder ui{e};
+    SceneObject& canvas = ui.canvas("Canvas");
+    Camera& cam = e.createObject("cam").addComponent<Camera>();
+    Light& sun = e.createObject("sun").addComponent<Light>();
+    SceneObject& parent = e.createObject("parent");
+    MeshRenderer& quad = meshObject("quad", &parent);
+    Label& label = ui.label(&canvas, "Label", at(0.5f, 0.5f, 0, 0, 400, 100), "Idle", 40);
+    SceneObject& image = ui.image(&canvas, "Image", at(0.5f, 0.2f, 0, 0, 200, 200), {1, 1, 1, 1});
+    SceneObject& button = ui.button(&canvas, "Button", at(0.5f, 0.8f, 0, 0, 300, 110), "Go", [] {});
+    Slider& slider = ui.node(&canvas, "Slider", at(0.5f, 0.1f, 0, 0, 400, 60)).addComponent<Slider>();
+    uint64_t gathered() const { return e.framesGathered(); }
+    void settle() {
+        for (int i = 0; i < 3; ++i) e.step();
+    }
+};
+
+TEST_F(Gathering, EachChangeGathersOneFrameAndStillFramesNone) {
+    settle();
+    const uint64_t still = gathered();
+    for (int i = 0; i < 10; ++i) e.step();
+    EXPECT_EQ(gathered(), still) << "nothing changed";
+    EXPECT_EQ(recorder.frames(), static_cast<int>(still));
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"moved", [&] { quad.transform().setPosition({0, 1, 0}); }},
+        {"turned", [&] { quad.transform().setLocalEulerAngles({0, 30, 0}); }},
+        {"scaled", [&] { quad.transform().setLocalScale({2, 2, 2}); }},
+        {"its parent moved", [&] { parent.transform().setLocalPosition({5, 0, 0}); }},
+        {"mesh colour", [&] { quad.color = Color{0, 1, 0, 1}; }},
+        {"no shadow", [&] { quad.castShadows = false; }},
+        {"hidden", [&] { quad.object().setActive(false); }},
+        {"shown", [&] { quad.object().setActive(true); }},
+        {"renderer off", [&] { quad.setEnabled(false); }},
+        {"camera's field of view", [&] { cam.fieldOfView = 45.0f; }},
+        {"camera's viewport", [&] { cam.viewport = Rect{0, 0.1f, 1, 0.9f}; }},
+        {"light's intensity", [&] { sun.intensity = 0.5f; }},
+        {"label text", [&] { label.text = "Busy"; }},
+        {"label colour", [&] { label.color = Color{1, 0, 0, 1}; }},
+        {"image sprite", [&] { image.getComponent<Image>()->sprite = "Icon"; }},
+        {"placed elsewhere", [&] { image.getComponent<RectTransform>()->anchoredPosition = Vec2{10, 0}; }},
+        {"button unavailable", [&] { button.getComponent<Button>()->interactable = false; }},
+        {"slider value", [&] { slider.setValue(0.5f); }},
+        {"a new object", [&] { meshObject("another"); }},
+        {"an object destroyed", [&] { e.destroy(*e.find("another")); }},
+        {"the screen's size", [&] { e.setScreen({600, 1000}); }},
+        {"the safe area", [&] { e.setSafeInsets({40, 0, 0, 0}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settle();
+        const uint64_t before = gathered();
+        c.change();
+        e.step();
+        e.step();  // an object goes at the end of its frame, and is missed by the next one
+        EXPECT_EQ(gathered(), before + 1);
+        for (int i = 0; i < 5; ++i) e.step();
+        EXPECT_EQ(gathered(), before + 1) << "and nothing more while it stands";
+    }
+}
+
+TEST_F(Gathering, TheSameValueAgainOrAHiddenMoveIsNoChange) {
+    settle();
+    const uint64_t before = gathered();
+    for (int i = 0; i < 5; ++i) {
+        quad.transform().setPosition(quad.transform().position());
+        quad.transform().setLocalScale(quad.transform().localScale());
+        quad.transform().setLocalRotation(quad.transform().localRotation());
+        quad.color = quad.color.get();
+        label.text = std::string("Idle");
+        cam.fieldOfView = cam.fieldOfView.get();
+        slider.setValue(slider.value());
+        e.setScreen(e.screen());
+        e.step();
+    }
+    EXPECT_EQ(gathered(), before);
+
+    // Nothing of a hidden object is drawn: its moves are no change (showing it is one).
+    quad.object().setActive(false);
+    settle();
+    const uint64_t hidden = gathered();
+    for (int i = 0; i < 5; ++i) {
+        quad.transform().setLocalPosition({static_cast<float>(i), 0, 0});
+        e.step();
+    }
+    EXPECT_EQ(gathered(), hidden);
+    quad.object().setActive(true);
+    e.step();
+    EXPECT_EQ(gathered(), hidden + 1);
+    EXPECT_EQ(Vec3(recorder.meshOf(&quad)->world[3]), Vec3(4, 0, 0)) << "where it went while hidden";
+}
+
+TEST_F(Gathering, LiveParticlesAndAPressedButtonAreGathered) {
+    SceneObject& fx = e.createObject("fx");
+    auto& ps = fx.addComponent<ParticleSystem>();
+    ps.lifetime = 0.2f;
+    ps.play();
+    settle();
+    uint64_t before = gathered();
+    for (int i = 0; i < 5; ++i) e.step();
+    EXPECT_EQ(gathered(), before + 5) << "particles move every frame";
+    ps.stop();
+    for (int i = 0; i < 30; ++i) e.step();  // the last of them dies
+    before = gathered();
+    for (int i = 0; i < 5; ++i) e.step();
+    EXPECT_EQ(gathered(), before) << "none left";
+    EXPECT_TRUE(recorder.last().particles.empty()) << "the frame after the last one died was gathered";
+
+    e.ui().layout();
+    const Vec2 c = UiSystem::centreOf(button);
+    e.input().queue({InputEvent::Kind::PointerDown, c});
+    before = gathered();
+    e.step();
+    EXPECT_EQ(gathered(), before + 1) << "the pressed look";
+    e.input().queue({InputEvent::Kind::PointerUp, c});
+    e.step();
+    EXPECT_EQ(gathered(), before + 2) << "and back";
+}
+
+}  // namespace
+}  // namespace ludo

@@ -170,8 +170,8 @@ TEST(Tweens, RotationTakesTheShortWayAndColoursFade) {
     e.tweens().fade(label, 0, 0.5f).setLoops(2, LoopType::Yoyo);
     e.tweens().labelColor(label, {1, 0, 0, 1}, 0.2f);
     for (int i = 0; i < 70; ++i) e.step();
-    EXPECT_EQ(label.color.a, 1.0f) << "two yoyo loops end where they began";
-    EXPECT_EQ(label.color.g, 0.0f);
+    EXPECT_EQ(label.color->a, 1.0f) << "two yoyo loops end where they began";
+    EXPECT_EQ(label.color->g, 0.0f);
 }
 
 }  // namespace

@@ -197,11 +197,11 @@ TEST_F(Spotlight, TheHolderOfTheTurnIsLitTheOthersCalm) {
     EXPECT_EQ(looks().litTurn(), 1);
     EXPECT_TRUE(glowing(1));
     for (int t = 2; t <= 4; ++t) EXPECT_FALSE(glowing(t)) << t;
-    EXPECT_EQ(plate(1).color.a, 1.0f);
-    EXPECT_GT(rim(1).color.a, 0.5f);
+    EXPECT_EQ(plate(1).color->a, 1.0f);
+    EXPECT_GT(rim(1).color->a, 0.5f);
     for (int t = 2; t <= 4; ++t) {
-        EXPECT_LT(plate(t).color.a, 1.0f) << t;
-        EXPECT_EQ(rim(t).color.a, 0.0f) << t;
+        EXPECT_LT(plate(t).color->a, 1.0f) << t;
+        EXPECT_EQ(rim(t).color->a, 0.0f) << t;
     }
     // A throw with no move hands the turn on, and the light goes with it.
     play(3);
@@ -210,8 +210,8 @@ TEST_F(Spotlight, TheHolderOfTheTurnIsLitTheOthersCalm) {
     EXPECT_EQ(looks().litTurn(), 2);
     EXPECT_TRUE(glowing(2));
     EXPECT_FALSE(glowing(1));
-    EXPECT_EQ(plate(2).color.a, 1.0f);
-    EXPECT_LT(plate(1).color.a, 1.0f);
+    EXPECT_EQ(plate(2).color->a, 1.0f);
+    EXPECT_LT(plate(1).color->a, 1.0f);
 }
 
 TEST_F(Spotlight, ANoMoveThrowSaysSoInTheThrowersColourWithoutHoldingUpTheTurn) {
@@ -227,13 +227,13 @@ TEST_F(Spotlight, ANoMoveThrowSaysSoInTheThrowersColourWithoutHoldingUpTheTurn) 
     Label& text = *sign().findChild("Text")->getComponent<Label>();
     EXPECT_EQ(text.text, "No move");
     const Color blue = looks().colours[0];
-    EXPECT_GT(text.color.b, text.color.r) << "blue's colour";
+    EXPECT_GT(text.color->b, text.color->r) << "blue's colour";
     EXPECT_GT(blue.b, blue.r);
     // The die's picture is framed in blue, the thrower's colour, not red's, whose turn it is.
     Image& frame = *engine->find("Canvas")->findChild("DiceTray/Die/DieFrame")->getComponent<Image>();
     EXPECT_TRUE(frame.enabled());
-    EXPECT_EQ(frame.color.b, blue.b);
-    EXPECT_EQ(frame.color.r, blue.r);
+    EXPECT_EQ(frame.color->b, blue.b);
+    EXPECT_EQ(frame.color->r, blue.r);
     // It goes after a moment.
     testing::stepUntil(*engine, [&] { return !signShown(); }, 200);
     EXPECT_FALSE(signShown());
@@ -393,7 +393,7 @@ TEST_F(CaptureSeen, TheBeatenPieceIsMarkedHopsHomeWithATrailAndIsHeard) {
     // It ends where the rules put it, at its normal colour, the marks gone.
     const Vec3 slot = piece(3, 1).Position[0];
     EXPECT_NEAR(glm::length(w.restsAt - slot), 0, 1e-4f);
-    EXPECT_EQ(pieceObject(3, 1).getComponent<MeshRenderer>()->color.r, 1.0f);
+    EXPECT_EQ(pieceObject(3, 1).getComponent<MeshRenderer>()->color->r, 1.0f);
     EXPECT_EQ(engine->find("CaptureBurst"), nullptr);
     EXPECT_EQ(engine->find("HomewardTrail"), nullptr);
 }
@@ -493,7 +493,7 @@ protected:
         SceneObject* r = sb().findChild(row);
         auto text = [&](const char* name) {
             SceneObject* o = r->findChild(name);
-            return o && o->activeInHierarchy() ? o->getComponent<Label>()->text : std::string();
+            return o && o->activeInHierarchy() ? o->getComponent<Label>()->text.get() : std::string();
         };
         if (!text("Text_Racer").empty()) return text("Text_Racer") + ": " + text("Text_Home");
         if (text("Text_Name").empty()) return "";

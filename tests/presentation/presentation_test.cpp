@@ -32,10 +32,10 @@ TEST(CameraResolution, LetterboxesToSixteenByNine) {
         auto& camera = cam.addComponent<Camera>();
         cam.addComponent<CameraResolution>();
         e.step();
-        EXPECT_NEAR(camera.viewport.x, c.viewport.x, 1e-6f) << c.w << "x" << c.h;
-        EXPECT_NEAR(camera.viewport.y, c.viewport.y, 1e-6f);
-        EXPECT_NEAR(camera.viewport.w, c.viewport.w, 1e-6f);
-        EXPECT_NEAR(camera.viewport.h, c.viewport.h, 1e-6f);
+        EXPECT_NEAR(camera.viewport->x, c.viewport.x, 1e-6f) << c.w << "x" << c.h;
+        EXPECT_NEAR(camera.viewport->y, c.viewport.y, 1e-6f);
+        EXPECT_NEAR(camera.viewport->w, c.viewport.w, 1e-6f);
+        EXPECT_NEAR(camera.viewport->h, c.viewport.h, 1e-6f);
     }
 }
 

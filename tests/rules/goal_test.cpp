@@ -106,12 +106,12 @@ TEST_P(Ranking, FinishersAreRankedAndTheLastOneLeftEndsTheGame) {
     EXPECT_EQ(d.whosTurnName->text, "Game Over") << "also after the last move was closed";
     frames(30);
     EXPECT_EQ(d.whosTurnName->text, "Game Over");
-    EXPECT_LT(d.whosTurnName->color.a, 1.0f) << "the message fades";
+    EXPECT_LT(d.whosTurnName->color->a, 1.0f) << "the message fades";
     EXPECT_TRUE(d.gameOverTextAnimStarted);
     EXPECT_EQ(eventsNamed("game_over").size(), 1u);
     // The game is over: the remaining participant is not ranked and nobody throws.
     EXPECT_EQ(d.Rank[static_cast<size_t>(players - 1)]
-                  ? d.Rank[static_cast<size_t>(players - 1)]->text
+                  ? d.Rank[static_cast<size_t>(players - 1)]->text.get()
                   : "",
               "");
 }

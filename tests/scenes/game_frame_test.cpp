@@ -125,5 +125,15 @@ TEST_F(GameFrame, TheSettingsPanelIsDrawnWhileShown) {
     EXPECT_TRUE(recorder.itemsUnder(*panel).empty());
 }
 
+TEST_F(GameFrame, WaitingForATapGathersOnlyTheClocksFrames) {
+    component<GameController>("GameController").HideInstructions3D();
+    frames(240);  // the camera has moved to where the game is played; the first player's turn
+    const uint64_t before = engine->framesGathered();
+    frames(180);  // three seconds
+    const uint64_t gathered = engine->framesGathered() - before;
+    EXPECT_GE(gathered, 2u) << "the clock's label changes once a second";
+    EXPECT_LE(gathered, 4u);
+}
+
 }  // namespace
 }  // namespace ludo

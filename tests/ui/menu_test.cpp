@@ -36,7 +36,7 @@ protected:
         bool changed = false;
         for (int i = 0; i < 8; ++i) {
             frames(1);
-            changed = changed || l->color.g < 0.99f;
+            changed = changed || l->color->g < 0.99f;
         }
         return changed;
     }
@@ -103,9 +103,9 @@ TEST_F(MenuTest, TheTypeChoiceShowsThatColoursPieceAndItsTypeInWhite) {
     EXPECT_TRUE(shown("Panel_BGWorldSpace"));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(shown("ChoosePlayerPiece" + std::to_string(i)), i == 2) << i;
     EXPECT_EQ(menu().ChooseInstrText->text, "Choose player type for yellow color");
-    EXPECT_EQ(menu().Button_cpu->getComponent<Image>()->color.r, 1.0f);
-    EXPECT_EQ(menu().Button_human->getComponent<Image>()->color.r, 0.5f);
-    EXPECT_EQ(menu().Button_none->getComponent<Image>()->color.r, 0.5f);
+    EXPECT_EQ(menu().Button_cpu->getComponent<Image>()->color->r, 1.0f);
+    EXPECT_EQ(menu().Button_human->getComponent<Image>()->color->r, 0.5f);
+    EXPECT_EQ(menu().Button_none->getComponent<Image>()->color->r, 0.5f);
     EXPECT_EQ(menu().currentPlayerBeingchosen, 2);
 }
 

@@ -792,6 +792,18 @@ void GlRenderer::render(const FrameData& f, Log& log) {
     counted();
 }
 
+void GlRenderer::unchanged() {
+    // Counted as a frame all the same: what stands still settles by frames.
+    ++impl_->s.frameNo;
+    impl_->s.stats = {};
+    impl_->lastDrawn = false;
+}
+
+bool GlRenderer::wantsFrame() const {
+    const Impl& m = *impl_;
+    return m.force || !m.haveFrame || m.window.damaged();
+}
+
 void GlRenderer::keepPresentedFrames(bool keep) {
     impl_->keepPresented = keep;
     if (!keep) impl_->presented.clear();

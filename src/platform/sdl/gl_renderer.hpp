@@ -59,6 +59,8 @@ public:
     // shadowed, then the particles; over all of them the interface. Skips drawing and
     // presenting when nothing visible changed since the last presented frame.
     void render(const FrameData& frame, Log& log) override;
+    void unchanged() override;
+    bool wantsFrame() const override;
     // Writes the last presented frame (which a skipped frame still shows) as an opaque PNG,
     // drawn again at `sizeFactor` times the window's size (as far as the driver's largest
     // target allows): the scene at that resolution, the interface and its text scaled alike.

@@ -68,6 +68,7 @@ public:
     // True once after the window system lost the picture (exposed, resized, restored), so a
     // renderer that skips unchanged frames knows it must draw again.
     bool takeDamaged();
+    bool damaged() const { return damaged_; }
 
 private:
     SdlWindow() = default;
