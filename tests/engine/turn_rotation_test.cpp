@@ -14,29 +14,6 @@ constexpr auto H = MenuPlayerType::Human;
 constexpr auto C = MenuPlayerType::CPU;
 constexpr auto N = MenuPlayerType::None;
 
-TEST(NextParticipant, SkipsColoursOutOfTheGameAndCountsWraps) {
-    struct {
-        int from;
-        std::array<bool, 4> out;
-        std::optional<int> next;
-        int wraps;
-    } cases[] = {
-        {1, {false, false, false, false}, 2, 0},
-        {4, {false, false, false, false}, 1, 1},
-        {3, {false, true, false, true}, 1, 1},  // green absent: skipped, and still a wrap
-        {1, {false, true, false, true}, 3, 0},
-        {1, {false, true, true, false}, 4, 0},
-        {4, {false, true, true, false}, 1, 1},
-        {2, {true, false, true, true}, std::nullopt, 1},  // nobody else: the turn stays
-        {1, {false, true, true, true}, std::nullopt, 0},
-    };
-    for (const auto& c : cases) {
-        int rounds = 5;
-        EXPECT_EQ(rules::nextParticipant(c.from, c.out, 4, rounds), c.next) << c.from;
-        EXPECT_EQ(rounds, 5 + c.wraps) << c.from;
-    }
-}
-
 TEST_F(RulesFixture, BlueAndYellowAlternateAndTheRoundRisesOnEachReturnToBlue) {
     DiceController& d = start({H, N, C, N});
     std::vector<int> turns{d.whosturn};

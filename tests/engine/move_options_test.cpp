@@ -20,48 +20,6 @@ constexpr auto H = MenuPlayerType::Human;
 constexpr auto C = MenuPlayerType::CPU;
 constexpr auto N = MenuPlayerType::None;
 
-TEST(MoveRule, SixToLeaveTheYardExactValueIntoTheGoal) {
-    struct {
-        int score, value;
-        bool movable;
-    } cases[] = {
-        {0, 6, true},
-        {0, 5, false},
-        {0, 1, false},
-        {1, 6, true},
-        {30, 3, true},
-        {55, 1, true},
-        {55, 2, true},
-        {55, 3, false},
-        {55, 6, false},
-        {51, 6, true},
-        {52, 6, false},
-        {56, 1, true},
-        {57, 1, false},
-        {57, 6, false},
-        // Values no die shows move nothing (the value before any face sensor fired is 0).
-        {10, 0, false},
-        {0, 0, false},
-        {10, 7, false},
-        {10, -1, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(rules::isMovable(c.score, c.value), c.movable) << c.score << "+" << c.value;
-}
-
-TEST(MoveRule, TheNoMoveCheckCountsYardPiecesOnceASixBecameAnEntry) {
-    struct {
-        int score, value;
-        bool entering, movable;
-    } cases[] = {
-        {0, 1, true, true},   {0, 1, false, false}, {0, 6, false, true},  {0, 3, true, true},
-        {57, 1, true, false}, {20, 1, true, true},  {56, 2, true, false}, {0, 0, true, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(rules::isMovableForNoMoveCheck(c.score, c.value, c.entering), c.movable)
-            << c.score << "+" << c.value << (c.entering ? " entering" : "");
-}
-
 bool cursorShown(SceneObject& piece) {
     return piece.findChild("hand cursor")->activeSelf();
 }

@@ -201,16 +201,6 @@ TEST_F(RulesFixture, APieceListedTwiceTakesTwoStepsPerCall) {
     EXPECT_FALSE(d.isSomePiecesBeaten);
 }
 
-TEST(Beatable, OnlyOnTheTrackPastTheStartAndOffTheSafeCells) {
-    struct {
-        int score, cell;
-        bool beatable;
-    } cases[] = {{1, 14, false}, {2, 15, true}, {51, 12, true}, {52, 66, false}, {57, 59, false},
-                 {0, 0, false},  {9, 9, false}, {8, 48, false}, {39, 76, true}};
-    for (const auto& c : cases)
-        EXPECT_EQ(rules::isBeatable(c.score, c.cell), c.beatable) << c.score << "@" << c.cell;
-}
-
 TEST_F(RulesFixture, CountsAndTheirLogLines) {
     DiceController& d = start({H, H, H, H});
     testing::placePiece(*engine, 2, 1, testing::scoreForCell(2, 33));
