@@ -23,6 +23,11 @@ inline void lookChanged() { ++Look::changes; }
 // whole (`img.color = c`), never through a member.
 template <class T>
 class Watched {
+    static constexpr bool kPointer = requires(const T& t) {
+        t.get();
+        typename T::element_type;
+    };
+
 public:
     Watched() = default;
     Watched(const T& v) : v_(v) {}  // NOLINT: a field's default, as the plain field had
@@ -71,7 +76,6 @@ public:
     friend bool operator==(const Watched& a, const Watched& b) { return a.v_ == b.v_; }
 
 private:
-    static constexpr bool kPointer = requires(const T& t) { t.get(); typename T::element_type; };
     T v_{};
 };
 

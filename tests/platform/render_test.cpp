@@ -593,7 +593,11 @@ TEST_F(RenderTest, PresentedFramesAreTheFullPicture) {
     }
     for (int i = 0; i < 40; ++i) check("settled " + std::to_string(i));
     label.text = "00:01";
-    check("label");
+    check("label");  // the mover joins what stands still: the kept picture is made again
+    label.text = "00:02";
+    check("label again");
+    EXPECT_GT(renderer_->stats().redrawnPixels, 0);
+    EXPECT_LT(renderer_->stats().redrawnPixels, width_ * height_ / 10) << "only where the label changed";
     fireworks->play();
     for (int i = 0; i < 20; ++i) {
         mover.object().transform().setPosition(kCentre + Vec3(6 - 0.5f * i, 2, -4));

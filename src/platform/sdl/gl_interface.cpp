@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "platform/sdl/gl_parts.hpp"
@@ -78,9 +79,30 @@ void InterfaceBatches::quad(const Rect& r, const Color& c, float radius, float k
 void InterfaceBatches::build(const FrameData& f, GLuint glyphs) {
     verts_.clear();
     batches_.clear();
+    bounds_.assign(f.ui.size(), PixelBox{});
     for (size_t i = 0; i < f.ui.size(); ++i) {
         const UiDrawItem& it = f.ui[i];
         if (it.color.a <= 0) continue;
+        const size_t first = verts_.size();
+        struct Bound {
+            InterfaceBatches& self;
+            size_t first, item;
+            ~Bound() {
+                if (self.verts_.size() == first) return;
+                float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+                for (size_t v = first; v < self.verts_.size(); ++v) {
+                    x0 = std::min(x0, self.verts_[v].x);
+                    y0 = std::min(y0, self.verts_[v].y);
+                    x1 = std::max(x1, self.verts_[v].x);
+                    y1 = std::max(y1, self.verts_[v].y);
+                }
+                const float big = 1e6f;
+                self.bounds_[item] = {static_cast<int>(std::floor(std::clamp(x0, -big, big))) - 1,
+                                      static_cast<int>(std::floor(std::clamp(y0, -big, big))) - 1,
+                                      static_cast<int>(std::ceil(std::clamp(x1, -big, big))) + 1,
+                                      static_cast<int>(std::ceil(std::clamp(y1, -big, big))) + 1};
+            }
+        } bound{*this, first, i};
         switch (it.kind) {
             case UiDrawItem::Kind::Rect:
                 quad(it.rect, it.color, it.cornerPx, 0, 0, 0, 0, 0, 0, 0);
@@ -115,6 +137,11 @@ void InterfaceBatches::build(const FrameData& f, GLuint glyphs) {
 }
 
 void InterfaceBatches::draw(const FrameData& f) {
+    prepare(f);
+    submit(f.screen);
+}
+
+void InterfaceBatches::prepare(const FrameData& f) {
     GlyphAtlas& atlas = fonts_.atlas();
     // Every text samples the one atlas; it is uploaded (what changed of it) once the frame's
     // texts are laid out. A text that makes it grow (or, full, start again) moves the texts
@@ -129,10 +156,17 @@ void InterfaceBatches::draw(const FrameData& f) {
     } while (laidOutAt != atlas.sizeRevision && ++passes < 3);
     if (glyphs) gpu_.atlasTexture(atlas);
     s_.stats.uiItems = static_cast<int>(f.ui.size());
+}
+
+void InterfaceBatches::submit(const Screen& s, const PixelBox* clip) {
     if (verts_.empty()) return;
-    const Screen s = f.screen;
     gl::Viewport(0, 0, s.width, s.height);
-    gl::Disable(GL_SCISSOR_TEST);
+    if (clip) {
+        gl::Enable(GL_SCISSOR_TEST);
+        gl::Scissor(clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0);
+    } else {
+        gl::Disable(GL_SCISSOR_TEST);
+    }
     gl::Disable(GL_DEPTH_TEST);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -373,9 +373,20 @@ struct StillPicture {
     uint64_t lastKey = 0;       // the picture's key in the last drawn frame
     bool keyMovedLast = false;  // and whether it had changed from the one before
     Tracks recordTracks;        // hash: everything of the record that decides its pixels
+    // The last frame as presented, while nothing in the scene moves: the still picture with
+    // the interface over it. A frame in which only some of the interface changed is drawn
+    // into it only where that changed (the items' old and new places), and copied whole to
+    // the window, whose own picture does not outlive a swap.
+    OffscreenTarget composed;
+    bool composedValid = false;
+    uint64_t composedKey = 0;  // the still picture's key it was made over
+    std::vector<UiDrawItem> composedUi;
+    std::vector<std::pair<const Texture*, uint64_t>> composedSprites;
+    std::vector<PixelBox> composedBounds;
     void release() {
         target.release();
         samples.release();
+        composed.release();
     }
 };
 
@@ -387,6 +398,13 @@ public:
     bool init(std::string& error);
     void release();
     void draw(const FrameData& f);
+    // draw() in two steps: the frame's quads made (the texts laid out), then drawn, only
+    // inside `clip` when it is given.
+    void prepare(const FrameData& f);
+    void submit(const Screen& s, const PixelBox* clip = nullptr);
+    // The window pixels each item of the last prepared frame covers (empty for one that draws
+    // nothing), a pixel of margin round its quads.
+    const std::vector<PixelBox>& itemBounds() const { return bounds_; }
     // Why text is not drawn, once; empty when it is, or once said.
     std::string takeFontError();
 
@@ -415,6 +433,7 @@ private:
     std::vector<UiVertex> verts_;
     std::vector<UiBatch> batches_;
     std::vector<GlyphQuad> glyphQuads_;
+    std::vector<PixelBox> bounds_;
     FontCache fonts_;
     std::string fontError_;
     bool fontErrorSaid_ = false;

@@ -172,6 +172,12 @@ struct GlRenderer::Impl {
 
     void draw(const FrameData& f, const std::vector<DrawRecord>& records, GLuint target);
     void present(const FrameData& f, const std::vector<DrawRecord>& records);
+    // The whole of a picture (a texture of the window's size) drawn into a target, or only
+    // inside `clip`.
+    void copyPicture(GLuint picture, GLuint target, int w, int h, const PixelBox* clip);
+    // Where the interface differs from the composed picture's: the old and new places of every
+    // item that changed, came or went.
+    PixelBox changedInterface(const FrameData& f) const;
     // Draws a camera's view. `pick`, when given, says which records (by index) to draw;
     // `maxShadow` 1 leaves the moving casters' shadow out; `clip`, when given, is the only
     // window rectangle to draw into (records wholly outside it are skipped).
@@ -615,6 +621,7 @@ void GlRenderer::Impl::present(const FrameData& f, const std::vector<DrawRecord>
     if (nothingStill || (remake && keyMoved && still.keyMovedLast) ||
         !gpu.lateReady(gpu.copyProg, kCopyVs, kCopyFs, "frames are drawn whole")) {
         still.valid = false;
+        still.composedValid = false;
         draw(f, records, out);
         if (msaa) resolveFrame();
         ++s.stats.wholeFrames;
@@ -634,22 +641,9 @@ void GlRenderer::Impl::present(const FrameData& f, const std::vector<DrawRecord>
         if (msaa) still.samples.resolveInto(still.target.fbo);
         still.key = key.h;
         still.valid = true;
+        still.composedValid = false;
         ++s.stats.stillPictures;
     }
-    gl::BindFramebuffer(GL_FRAMEBUFFER, out);
-    gl::Viewport(0, 0, w, h);
-    gl::Disable(GL_SCISSOR_TEST);
-    gl::Disable(GL_DEPTH_TEST);
-    gl::Disable(GL_BLEND);
-    gl::Disable(GL_CULL_FACE);
-    gl::UseProgram(gpu.copyProg.p.id);
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, still.target.colour);
-    gl::BindVertexArray(gpu.emptyVertexArray());
-    gl::DrawArrays(GL_TRIANGLES, 0, 3);
-    ++s.stats.drawCalls;
-    // The picture stays bound: every draw that samples unit 0 binds its own first.
-
     // Where something moves: the moving meshes, the shadows they throw (swept along the light
     // down to the lowest mesh), the particles.
     Vec3 lightDir(0);
@@ -686,6 +680,22 @@ void GlRenderer::Impl::present(const FrameData& f, const std::vector<DrawRecord>
             dirty.join(sphereBox(g, cam, p.position, p.size * 0.75f));
     }
     dirty = dirty.meet({0, 0, w, h});
+
+    // With nothing in the scene moving (and no samples to resolve), the frame is drawn into the
+    // composed picture, and there only where the interface changed since the last one.
+    const bool compose = !msaa && dirty.empty();
+    ui.prepare(f);
+    PixelBox area{0, 0, w, h};
+    GLuint target = out;
+    if (compose) {
+        if (still.composed.ensure(w, h) || still.composedKey != still.key) still.composedValid = false;
+        if (still.composedValid) area = changedInterface(f).meet(area);
+        target = still.composed.fbo;
+    } else {
+        still.composedValid = false;
+    }
+    if (!area.empty()) {
+        copyPicture(still.target.colour, target, w, h, &area);
     if (!dirty.empty()) {
         // Drawn from scratch inside the rectangle, as the whole frame would be.
         gl::Viewport(0, 0, w, h);
@@ -697,9 +707,61 @@ void GlRenderer::Impl::present(const FrameData& f, const std::vector<DrawRecord>
         for (const FrameCamera& cam : f.cameras) drawCamera(f, records, cam, nullptr, 2, &dirty, true);
         s.stats.redrawnPixels = (dirty.x1 - dirty.x0) * (dirty.y1 - dirty.y0);
     }
-    ui.draw(f);
+        ui.submit(f.screen, compose ? &area : nullptr);
+        if (compose) s.stats.redrawnPixels = (area.x1 - area.x0) * (area.y1 - area.y0);
+    }
     gl::Disable(GL_SCISSOR_TEST);
+    if (compose) {
+        copyPicture(still.composed.colour, out, w, h, nullptr);
+        still.composedValid = true;
+        still.composedKey = still.key;
+        still.composedUi = f.ui;
+        still.composedSprites.clear();
+        for (const auto& t : f.uiSprites) still.composedSprites.emplace_back(t.get(), t ? t->revision : 0);
+        still.composedBounds = ui.itemBounds();
+    }
     if (msaa) resolveFrame();
+}
+
+void GlRenderer::Impl::copyPicture(GLuint picture, GLuint target, int w, int h, const PixelBox* clip) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, target);
+    gl::Viewport(0, 0, w, h);
+    if (clip) {
+        gl::Enable(GL_SCISSOR_TEST);
+        gl::Scissor(clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0);
+    } else {
+        gl::Disable(GL_SCISSOR_TEST);
+    }
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    gl::UseProgram(gpu.copyProg.p.id);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, picture);
+    gl::BindVertexArray(gpu.emptyVertexArray());
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    ++s.stats.drawCalls;
+    // The picture stays bound: every draw that samples unit 0 binds its own first.
+}
+
+PixelBox GlRenderer::Impl::changedInterface(const FrameData& f) const {
+    const auto same = [](const UiDrawItem& a, const UiDrawItem& b) {
+        return a.kind == b.kind && a.rect == b.rect && a.color == b.color && a.sprite == b.sprite &&
+               a.text == b.text && a.fontPx == b.fontPx && a.align == b.align && a.bold == b.bold &&
+               a.cornerPx == b.cornerPx && a.ellipsis == b.ellipsis && a.caret == b.caret;
+    };
+    const std::vector<UiDrawItem>& before = still.composedUi;
+    const std::vector<PixelBox>& now = ui.itemBounds();
+    PixelBox changed;
+    for (size_t i = 0; i < std::max(before.size(), f.ui.size()); ++i) {
+        if (i < before.size() && i < f.ui.size() && same(before[i], f.ui[i]) &&
+            still.composedSprites[i] ==
+                std::pair<const Texture*, uint64_t>(f.uiSprites[i].get(), f.uiSprites[i] ? f.uiSprites[i]->revision : 0))
+            continue;
+        if (i < before.size()) changed.join(still.composedBounds[i]);
+        if (i < f.ui.size()) changed.join(now[i]);
+    }
+    return changed;
 }
 
 void GlRenderer::Impl::resolveFrame() {
