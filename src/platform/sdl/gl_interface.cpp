@@ -161,12 +161,7 @@ void InterfaceBatches::prepare(const FrameData& f) {
 void InterfaceBatches::submit(const Screen& s, const PixelBox* clip) {
     if (verts_.empty()) return;
     gl::Viewport(0, 0, s.width, s.height);
-    if (clip) {
-        gl::Enable(GL_SCISSOR_TEST);
-        gl::Scissor(clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0);
-    } else {
-        gl::Disable(GL_SCISSOR_TEST);
-    }
+    scissorTo(clip);
     gl::Disable(GL_DEPTH_TEST);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -138,6 +138,16 @@ struct CameraGeom {
     bool ok = false;
 };
 
+// Draws go only inside the box, or (null) anywhere.
+inline void scissorTo(const PixelBox* clip) {
+    if (clip) {
+        gl::Enable(GL_SCISSOR_TEST);
+        gl::Scissor(clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0);
+    } else {
+        gl::Disable(GL_SCISSOR_TEST);
+    }
+}
+
 CameraGeom geometryOf(const FrameCamera& cam);
 // The window pixels a sphere (scene centre, radius) may cover in a camera: its bounding cube
 // projected, a pixel of margin round it; the whole camera when it reaches behind the near

@@ -726,12 +726,7 @@ void GlRenderer::Impl::present(const FrameData& f, const std::vector<DrawRecord>
 void GlRenderer::Impl::copyPicture(GLuint picture, GLuint target, int w, int h, const PixelBox* clip) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, target);
     gl::Viewport(0, 0, w, h);
-    if (clip) {
-        gl::Enable(GL_SCISSOR_TEST);
-        gl::Scissor(clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0);
-    } else {
-        gl::Disable(GL_SCISSOR_TEST);
-    }
+    scissorTo(clip);
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
