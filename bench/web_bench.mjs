@@ -98,6 +98,10 @@ try {
   const runs = { browser: [], total: [], musl: [], glibc: [], ratio: [] };
   const frames = { median: [], p99: [], count: [] };
   const overs = new Set();
+  // One load of each page first, not counted: the browser's first page starts its graphics
+  // process, which no later load waits for (it made the first series' first load twice as long).
+  await load(browser, bare.url);
+  await load(browser, game.url);
   for (let i = 0; i < series; ++i) {
     // Alternating: the bare page first in even series, the game first in odd ones.
     const order = i % 2 === 0 ? ["bare", "game"] : ["game", "bare"];
