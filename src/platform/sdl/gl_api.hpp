@@ -6,6 +6,10 @@
 // WebGL 2 is OpenGL ES 3.0: the browser build takes the types and names from the ES header.
 #define GL_GLES_PROTOTYPES 0
 #include <GLES3/gl3.h>
+// The ES header's name for the entry points' calling convention.
+#ifndef APIENTRY
+#define APIENTRY GL_APIENTRY
+#endif
 #else
 #include <GL/glcorearb.h>
 #endif
