@@ -48,12 +48,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ludo_inspect(const char* path) {
     ludo::SceneObject* o = findPath(engine, path);
     if (!o) return answer.c_str();
     nlohmann::json j{{"active", o->activeInHierarchy()}};
-    if (auto* label = o->getComponent<ludo::Label>()) j["text"] = label->text;
+    if (auto* label = o->getComponent<ludo::Label>()) j["text"] = label->text.get();
     if (auto* field = o->getComponent<ludo::InputField>()) {
         j["text"] = field->text;
         j["focused"] = field->isFocused();
     }
-    if (auto* camera = o->getComponent<ludo::Camera>()) j["fieldOfView"] = camera->fieldOfView;
+    if (auto* camera = o->getComponent<ludo::Camera>()) j["fieldOfView"] = camera->fieldOfView.get();
     if (auto* bar = o->getComponent<ludo::Scrollbar>()) j["value"] = bar->value();
     if (auto* slider = o->getComponent<ludo::Slider>()) j["value"] = slider->value();
     if (auto* rt = o->getComponent<ludo::RectTransform>()) {

@@ -18,6 +18,20 @@ struct Look {
 
 inline void lookChanged() { ++Look::changes; }
 
+template <class T>
+class Watched;
+template <class U>
+inline constexpr bool kIsWatched = false;
+template <class T>
+inline constexpr bool kIsWatched<Watched<T>> = true;
+// Whether a T compares with a U, never asked of a watched U: asking whether T compares with a
+// watched field would ask the same of the field's own operator, without end (clang, the
+// browser build's compiler, asks it even behind a false condition of the same constraint).
+template <class T, class U, bool = kIsWatched<U>>
+inline constexpr bool kComparesWith = false;
+template <class T, class U>
+inline constexpr bool kComparesWith<T, U, false> = requires(const T& t, const U& u) { t == u; };
+
 // A field whose assignment counts as a change of the look when the value differs. It reads as
 // the value itself (`label.text == "x"`, `label.text->empty()`, `color->a`); it is written
 // whole (`img.color = c`), never through a member.
@@ -69,7 +83,7 @@ public:
     }
     template <class U>
     friend bool operator==(const Watched& a, const U& b)
-        requires(!std::is_same_v<U, Watched>) && requires(const T& t, const U& u) { t == u; }
+        requires kComparesWith<T, U>
     {
         return a.v_ == b;
     }
