@@ -152,13 +152,14 @@ std::shared_ptr<Mesh> MeshBuilder::build(std::string name) const {
     };
     struct KeyHash {
         size_t operator()(const Key& k) const {
-            size_t h = 1469598103934665603ull;
+            // 64-bit FNV-1a, kept in 64 bits where size_t is narrower (the browser build's).
+            uint64_t h = 1469598103934665603ull;
             for (float x : k.f) {
                 uint32_t bits;
                 std::memcpy(&bits, &x, sizeof bits);
                 h = (h ^ bits) * 1099511628211ull;
             }
-            return h;
+            return static_cast<size_t>(h);
         }
     };
     std::unordered_map<Key, uint32_t, KeyHash> index;
