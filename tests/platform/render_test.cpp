@@ -250,6 +250,39 @@ TEST_F(RenderTest, MeshTexturesHaveRowZeroAtVZeroAndMultiplyTheColour) {
             << "at local " << c.x << ", " << c.z;
 }
 
+// A mipmapped picture larger than the window (960 pixels high here) is sent from its first
+// level that fits: seen up close, a picture whose own pixels are red and whose smaller levels
+// are green shows green when it is 2048 wide and red when it is 512 wide.
+TEST_F(RenderTest, PicturesLargerThanTheWindowAreSentFromALevelThatFits) {
+    // Close over a large quad: either picture is seen larger than its own size.
+    Camera& cam = camera("Main", kCentre + Vec3(0, 3, 0));
+    struct Case {
+        int size;
+        Rgb want;
+    };
+    for (const Case& c : {Case{2048, {0, 255, 0}}, Case{512, {255, 0, 0}}}) {
+        SCOPED_TRACE(c.size);
+        auto tex = std::make_shared<Texture>();
+        tex->width = tex->height = c.size;
+        tex->mipmaps = true;
+        tex->translucent = 0;
+        tex->pixels.assign(static_cast<size_t>(c.size) * static_cast<size_t>(c.size) * 4, 255);
+        for (size_t i = 0; i < tex->pixels.size(); i += 4) tex->pixels[i + 1] = tex->pixels[i + 2] = 0;
+        for (int n = c.size / 2; n >= 1; n /= 2) {
+            std::vector<uint8_t> level(static_cast<size_t>(n) * static_cast<size_t>(n) * 4, 255);
+            for (size_t i = 0; i < level.size(); i += 4) level[i] = level[i + 2] = 0;
+            tex->mipLevels.push_back(std::move(level));
+        }
+        MeshRenderer& r = object("Quad" + std::to_string(c.size), quadMesh(12), kCentre, {1, 1, 1, 1});
+        r.unlit = true;
+        r.texture = tex;
+        frame();
+        EXPECT_TRUE(sameColour(at(Vec2(cam.worldToScreenPoint(kCentre))), c.want, "texel"));
+        e().destroy(r.object());
+        frame();
+    }
+}
+
 // A mipmapped picture seen much smaller than it is shows the average of its texels, not a few
 // of them: a 64 x 64 texture of one-texel stripes on a quad some 10 pixels wide.
 TEST_F(RenderTest, MinifiedMipmappedTexturesShowTheAverageColour) {

@@ -415,23 +415,33 @@ GpuTexture* GpuStore::textureFor(const std::shared_ptr<const Texture>& t) {
     if (t->mipmaps && t->mipLevels.empty())
         own = makeMipLevels(t->pixels.data(), t->width, t->height);
     const auto& levels = t->mipmaps && !t->mipLevels.empty() ? t->mipLevels : own;
+    // A mipmapped picture larger than the window is sent from its first level that fits: a
+    // view can show no more of it than the window has pixels.
+    size_t skip = 0;
+    while (s_.screenLongSide > 0 && skip < levels.size() &&
+           std::max(t->width >> skip, t->height >> skip) > s_.screenLongSide)
+        ++skip;
     // The filter and the number of levels are set before the first level arrives, so that the
     // driver allocates the whole chain at once instead of the first level alone, then the
     // chain, holding both until the next draw.
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                       t->mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size() - skip));
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLint wrap = t->mirroredRepeat ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE;
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   t->pixels.data());
     int lw = t->width, lh = t->height;
-    for (size_t level = 0; level < levels.size(); ++level) {
+    for (size_t level = 0; level < skip; ++level) {
         lw = std::max(1, lw / 2);
         lh = std::max(1, lh / 2);
-        gl::TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level + 1), GL_RGBA8, lw, lh, 0, GL_RGBA,
+    }
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   skip == 0 ? t->pixels.data() : levels[skip - 1].data());
+    for (size_t level = skip; level < levels.size(); ++level) {
+        lw = std::max(1, lw / 2);
+        lh = std::max(1, lh / 2);
+        gl::TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level - skip + 1), GL_RGBA8, lw, lh, 0, GL_RGBA,
                        GL_UNSIGNED_BYTE, levels[level].data());
     }
     g.translucent = t->translucent == 1;

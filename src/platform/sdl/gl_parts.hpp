@@ -273,6 +273,7 @@ struct Shared {
     bool gles = false;
     FrameStats stats;
     uint64_t frameNo = 0;
+    int screenLongSide = 0;  // the window's longer side in pixels, as of the last frame
     std::vector<std::string> lateErrors;
 };
 

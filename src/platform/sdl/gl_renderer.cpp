@@ -792,6 +792,7 @@ void GlRenderer::render(const FrameData& f, Log& log) {
     m.window.makeCurrent();
     if (std::string e = m.ui.takeFontError(); !e.empty()) log.write(e);
     ++m.s.frameNo;
+    m.s.screenLongSide = std::max(f.screen.width, f.screen.height);
     m.s.stats = {};
     const gl::Counts before = gl::counts;
     const auto counted = [&m, &before] {
