@@ -76,10 +76,10 @@ void InterfaceBatches::quad(const Rect& r, const Color& c, float radius, float k
     batches_.back().count += 6;
 }
 
-void InterfaceBatches::build(const FrameData& f, GLuint glyphs) {
+void InterfaceBatches::build(const FrameData& f, GLuint glyphs, bool bounds) {
     verts_.clear();
     batches_.clear();
-    bounds_.assign(f.ui.size(), PixelBox{});
+    bounds_.assign(bounds ? f.ui.size() : 0, PixelBox{});
     for (size_t i = 0; i < f.ui.size(); ++i) {
         const UiDrawItem& it = f.ui[i];
         if (it.color.a <= 0) continue;
@@ -88,7 +88,7 @@ void InterfaceBatches::build(const FrameData& f, GLuint glyphs) {
             InterfaceBatches& self;
             size_t first, item;
             ~Bound() {
-                if (self.verts_.size() == first) return;
+                if (self.bounds_.empty() || self.verts_.size() == first) return;
                 float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
                 for (size_t v = first; v < self.verts_.size(); ++v) {
                     x0 = std::min(x0, self.verts_[v].x);
@@ -141,7 +141,7 @@ void InterfaceBatches::draw(const FrameData& f) {
     submit(f.screen);
 }
 
-void InterfaceBatches::prepare(const FrameData& f) {
+void InterfaceBatches::prepare(const FrameData& f, bool bounds) {
     GlyphAtlas& atlas = fonts_.atlas();
     // Every text samples the one atlas; it is uploaded (what changed of it) once the frame's
     // texts are laid out. A text that makes it grow (or, full, start again) moves the texts
@@ -152,7 +152,7 @@ void InterfaceBatches::prepare(const FrameData& f) {
     int passes = 0;
     do {
         laidOutAt = atlas.sizeRevision;
-        build(f, glyphs);
+        build(f, glyphs, bounds);
     } while (laidOutAt != atlas.sizeRevision && ++passes < 3);
     if (glyphs) gpu_.atlasTexture(atlas);
     s_.stats.uiItems = static_cast<int>(f.ui.size());

@@ -411,10 +411,10 @@ public:
     void draw(const FrameData& f);
     // draw() in two steps: the frame's quads made (the texts laid out), then drawn, only
     // inside `clip` when it is given.
-    void prepare(const FrameData& f);
+    void prepare(const FrameData& f, bool bounds = false);
     void submit(const Screen& s, const PixelBox* clip = nullptr);
-    // The window pixels each item of the last prepared frame covers (empty for one that draws
-    // nothing), a pixel of margin round its quads.
+    // The window pixels each item of the last frame prepared with `bounds` covers (empty for
+    // one that draws nothing), a pixel of margin round its quads.
     const std::vector<PixelBox>& itemBounds() const { return bounds_; }
     // Why text is not drawn, once; empty when it is, or once said.
     std::string takeFontError();
@@ -436,7 +436,7 @@ private:
               float v1, GLuint sprite, GLuint glyphs);
     void batchFor(GLuint sprite, GLuint glyphs);
     // The frame's quads and batches; every text's glyphs from `glyphs`, the atlas's texture.
-    void build(const FrameData& f, GLuint glyphs);
+    void build(const FrameData& f, GLuint glyphs, bool bounds);
 
     Shared& s_;
     GpuStore& gpu_;

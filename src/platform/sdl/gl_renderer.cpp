@@ -684,7 +684,7 @@ void GlRenderer::Impl::present(const FrameData& f, const std::vector<DrawRecord>
     // With nothing in the scene moving (and no samples to resolve), the frame is drawn into the
     // composed picture, and there only where the interface changed since the last one.
     const bool compose = !msaa && dirty.empty();
-    ui.prepare(f);
+    ui.prepare(f, compose);
     PixelBox area{0, 0, w, h};
     GLuint target = out;
     if (compose) {
