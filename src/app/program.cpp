@@ -364,6 +364,7 @@ int Program::start() {
         s.audio = std::make_unique<SdlAudioOutput>(engine, kAudioOpening);
         RendererOptions ro;
         ro.releaseUploadedPixels = true;  // one renderer; the pictures are only drawn
+        ro.largestWindowSide = s.window->largestSide();  // what a grown window can show
         ro.shadowCentre = board::kBoardCentre;
 #ifdef __EMSCRIPTEN__
         ro.save = web::download;  // a page's screenshots are downloads

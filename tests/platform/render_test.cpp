@@ -2,6 +2,7 @@
 // cameras' own screen-point math, the interface's rectangles and the idle rule.
 #include "platform/render.hpp"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -281,6 +282,41 @@ TEST_F(RenderTest, PicturesLargerThanTheWindowAreSentFromALevelThatFits) {
         e().destroy(r.object());
         frame();
     }
+}
+
+// A picture sent from a smaller level goes again once the window grows past that level: the
+// 2048-wide picture of the case above shows its smaller levels (green) in the 540 x 960 window,
+// and its own pixels (red) once the window is 1080 x 2400.
+TEST_F(RenderTest, APictureSentSmallerGoesAgainWhenTheWindowGrows) {
+    Camera& cam = camera("Main", kCentre + Vec3(0, 3, 0));
+    constexpr int kSize = 2048;
+    auto tex = std::make_shared<Texture>();
+    tex->width = tex->height = kSize;
+    tex->mipmaps = true;
+    tex->translucent = 0;
+    tex->pixels.assign(static_cast<size_t>(kSize) * kSize * 4, 255);
+    for (size_t i = 0; i < tex->pixels.size(); i += 4) tex->pixels[i + 1] = tex->pixels[i + 2] = 0;
+    for (int n = kSize / 2; n >= 1; n /= 2) {
+        std::vector<uint8_t> level(static_cast<size_t>(n) * static_cast<size_t>(n) * 4, 255);
+        for (size_t i = 0; i < level.size(); i += 4) level[i] = level[i + 2] = 0;
+        tex->mipLevels.push_back(std::move(level));
+    }
+    MeshRenderer& r = object("Quad", quadMesh(12), kCentre, {1, 1, 1, 1});
+    r.texture = tex;
+    frame();
+    EXPECT_TRUE(sameColour(at(Vec2(cam.worldToScreenPoint(kCentre))), {0, 255, 0}, "smaller level"));
+    const Screen before = window_->size();
+    SDL_SetWindowSize(window_->handle(), 1080, 2400);
+    frame();
+    frame();
+    const bool grew = window_->size().height == 2400;
+    if (grew) {
+        EXPECT_TRUE(sameColour(at(Vec2(cam.worldToScreenPoint(kCentre))), {255, 0, 0}, "own pixels"));
+    }
+    SDL_SetWindowSize(window_->handle(), before.width, before.height);
+    frame();
+    frame();
+    ASSERT_TRUE(grew) << "the offscreen window did not grow";
 }
 
 // A mipmapped picture seen much smaller than it is shows the average of its texels, not a few

@@ -391,11 +391,18 @@ GpuMesh* GpuStore::meshFor(const std::shared_ptr<const Mesh>& m) {
     return &g;
 }
 
+int GpuStore::pictureSideLimit() const {
+    return std::max(s_.screenLongSide, s_.options.largestWindowSide);
+}
+
 GpuTexture* GpuStore::textureFor(const std::shared_ptr<const Texture>& t) {
     if (!t) return nullptr;
     if (auto it = textures_.find(t.get()); it != textures_.end()) {
         GpuTexture& g = it->second;
-        if (g.id && g.revision == t->revision && sameOwner(g.owner, t)) {
+        // A picture sent smaller than it is goes again, whole enough, once the window has
+        // grown past what was sent, if its pixels are still here.
+        const bool grown = g.sentSide > 0 && pictureSideLimit() > g.sentSide && !t->pixels.empty();
+        if (g.id && g.revision == t->revision && sameOwner(g.owner, t) && !grown) {
             g.lastUsed = s_.frameNo;
             return &g;
         }
@@ -417,10 +424,11 @@ GpuTexture* GpuStore::textureFor(const std::shared_ptr<const Texture>& t) {
     const auto& levels = t->mipmaps && !t->mipLevels.empty() ? t->mipLevels : own;
     // A mipmapped picture larger than the window is sent from its first level that fits: a
     // view can show no more of it than the window has pixels.
+    const int limit = pictureSideLimit();
     size_t skip = 0;
-    while (s_.screenLongSide > 0 && skip < levels.size() &&
-           std::max(t->width >> skip, t->height >> skip) > s_.screenLongSide)
+    while (limit > 0 && skip < levels.size() && std::max(t->width >> skip, t->height >> skip) > limit)
         ++skip;
+    g.sentSide = skip == 0 ? 0 : std::max(t->width >> skip, t->height >> skip);
     // The filter and the number of levels are set before the first level arrives, so that the
     // driver allocates the whole chain at once instead of the first level alone, then the
     // chain, holding both until the next draw.

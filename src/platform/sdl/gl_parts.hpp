@@ -84,6 +84,7 @@ struct GpuTexture {
     GLuint id = 0;
     bool translucent = false;
     uint64_t lastUsed = 0;
+    int sentSide = 0;  // the longer side of the largest level sent, when smaller than the picture
 };
 
 struct GpuAtlas {
@@ -287,6 +288,8 @@ public:
 
     GpuMesh* meshFor(const std::shared_ptr<const Mesh>& m);
     GpuTexture* textureFor(const std::shared_ptr<const Texture>& t);
+    // The longest side a picture is sent at: the window's, or the largest it can grow to.
+    int pictureSideLimit() const;
     // Uploads what changed of the atlas (its changed rows, or all of it once it grew).
     GLuint atlasTexture(GlyphAtlas& a);
     void evictUnused();

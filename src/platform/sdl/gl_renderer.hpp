@@ -30,6 +30,11 @@ struct RendererOptions {
     // pictures nothing else reads and that has this one renderer: a second one could not
     // upload them again.
     bool releaseUploadedPixels = false;
+    // The longest side the window can grow to (the display's), in pixels: no picture is sent
+    // smaller than that, so that one whose pixels were released still shows all it has when
+    // the window grows. 0: the window's side when the picture is sent; a picture whose pixels
+    // are kept is sent again when the window grows past it.
+    int largestWindowSide = 0;
     // Samples per pixel for smooth edges (multisampling): -1 lets the renderer decide, 4 on a
     // graphics processor and none on a software rasteriser, whose every extra sample costs the
     // processor (LUDO_SAMPLES in the environment decides instead); 0 or 1 is none.

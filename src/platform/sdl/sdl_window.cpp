@@ -143,6 +143,17 @@ float SdlWindow::pixelsPerDp() const {
     return windowW_ > 0 ? static_cast<float>(drawable_.width) / static_cast<float>(windowW_) : 0.0f;
 }
 
+int SdlWindow::largestSide() const {
+    int side = std::max(drawable_.width, drawable_.height);
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
+        const float k = pixelsPerDp() > 0 ? pixelsPerDp() : 1.0f;
+        side = std::max(side, static_cast<int>(static_cast<float>(std::max(bounds.w, bounds.h)) * k));
+    }
+    return side;
+}
+
 Insets SdlWindow::safeInsets() const {
 #ifdef __EMSCRIPTEN__
     const Insets css = web::safeAreaCss();

@@ -53,6 +53,8 @@ public:
     Screen size() const override { return drawable_; }
     // Drawable pixels per window point: a browser's device pixel ratio.
     float pixelsPerDp() const override;
+    // The longest side in pixels the window can grow to: its display's, or its own if larger.
+    int largestSide() const;
     // In a browser, the page's safe-area insets; none on a desktop.
     Insets safeInsets() const override;
 
