@@ -47,7 +47,9 @@ double threadCpuUs() {
 }
 
 double wallUs() {
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::micro>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 long peakKb() {
@@ -84,7 +86,9 @@ Frame step(app::Program& p, bool& going) {
     return f;
 }
 
-HouseAds* house(Engine& e) { return dynamic_cast<HouseAds*>(&e.service<Advertising>().sdk()); }
+HouseAds* house(Engine& e) {
+    return dynamic_cast<HouseAds*>(&e.service<Advertising>().sdk());
+}
 
 void closeWhenItCan(Engine& e) {
     HouseAds* h = house(e);
@@ -92,7 +96,8 @@ void closeWhenItCan(Engine& e) {
     if (auto c = h->closeButton(e.screen())) e.input().queueTap({c->x + c->w / 2, c->y + c->h / 2});
 }
 
-int rolling(const std::string& variant, double seconds, uint64_t seed, float delay, const char* framesFile) {
+int rolling(const std::string& variant, double seconds, uint64_t seed, float delay,
+            const char* framesFile) {
     const bool loading = variant == "house";
     app::Options o = gameOptions(variant == "none" ? "none" : "house", seed);
     o.seconds = seconds;
@@ -121,8 +126,8 @@ int rolling(const std::string& variant, double seconds, uint64_t seed, float del
     std::sort(rollingCpu.begin(), rollingCpu.end());
     const size_t n = rollingCpu.size();
     if (n == 0) return 1;
-    std::printf("%s rolling frames %zu median %.0f p99 %.0f requests %d\n", variant.c_str(), n, rollingCpu[n / 2],
-                rollingCpu[std::min(n - 1, n * 99 / 100)], requests);
+    std::printf("%s rolling frames %zu median %.0f p99 %.0f requests %d\n", variant.c_str(), n,
+                rollingCpu[n / 2], rollingCpu[std::min(n - 1, n * 99 / 100)], requests);
     return 0;
 }
 
@@ -153,7 +158,8 @@ int show(uint64_t seed) {
         const double t = e.now();
         // From 20 s on, an interstitial every 10 s, shown once it has loaded, closed 2.5 s later.
         if (!h->interstitialShowing()) {
-            if (ads && shows < 3 && t >= 20 + 10.0 * shows && ads->interstitial && ads->interstitial->isLoaded()) {
+            if (ads && shows < 3 && t >= 20 + 10.0 * shows && ads->interstitial &&
+                ads->interstitial->isLoaded()) {
                 ads->ShowInterstitial();
                 ++shows;
                 openedAt = t;
@@ -179,8 +185,10 @@ int show(uint64_t seed) {
         into.wall = std::max(into.wall, f.wall);
     }
     p.finish();
-    std::printf("shows %d\ngame's own longest: cpu %.0f wall %.0f\nwith an interstitial: cpu %.0f wall %.0f\n", shows,
-                own.cpu, own.wall, withAd.cpu, withAd.wall);
+    std::printf(
+        "shows %d\ngame's own longest: cpu %.0f wall %.0f\nwith an interstitial: cpu %.0f wall "
+        "%.0f\n",
+        shows, own.cpu, own.wall, withAd.cpu, withAd.wall);
     return shows == 3 ? 0 : 1;
 }
 
@@ -212,8 +220,10 @@ int restarts(int count, uint64_t seed, const std::string& ads) {
     for (const std::string& l : e.log().lines()) logBytes += l.capacity() + sizeof(std::string);
     std::printf("log: %zu lines held, about %zu KB\n", e.log().lines().size(), logBytes / 1024);
     p.finish();
-    std::printf("%s restarts %d peak after the first %ld KB, after the last %ld KB, difference %ld KB; shown %d\n",
-                ads.c_str(), count, afterFirst, end, end - afterFirst, e.service<MatchConfig>().AdCount);
+    std::printf(
+        "%s restarts %d peak after the first %ld KB, after the last %ld KB, difference %ld KB; "
+        "shown %d\n",
+        ads.c_str(), count, afterFirst, end, end - afterFirst, e.service<MatchConfig>().AdCount);
     return 0;
 }
 
@@ -222,14 +232,18 @@ int restarts(int count, uint64_t seed, const std::string& ads) {
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     if (what == "rolling" && argc > 2)
-        return rolling(argv[2], argc > 3 ? std::atof(argv[3]) : 40, argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1,
-                       argc > 5 ? static_cast<float>(std::atof(argv[5])) : 0.05f, argc > 6 ? argv[6] : nullptr);
+        return rolling(argv[2], argc > 3 ? std::atof(argv[3]) : 40,
+                       argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1,
+                       argc > 5 ? static_cast<float>(std::atof(argv[5])) : 0.05f,
+                       argc > 6 ? argv[6] : nullptr);
     if (what == "make") return make();
     if (what == "show") return show(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1);
     if (what == "restarts")
-        return restarts(argc > 2 ? std::atoi(argv[2]) : 100, argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1,
+        return restarts(argc > 2 ? std::atoi(argv[2]) : 100,
+                        argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1,
                         argc > 4 ? argv[4] : "house");
     std::fprintf(stderr,
-                 "usage: ads_bench rolling house|banner|none [seconds] [seed] [delay] | make | show [seed] | restarts [n] [seed]\n");
+                 "usage: ads_bench rolling house|banner|none [seconds] [seed] [delay] | make | "
+                 "show [seed] | restarts [n] [seed]\n");
     return 2;
 }

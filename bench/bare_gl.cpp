@@ -3,11 +3,11 @@
 // its first argument (default 600) and prints only the wall clock at its first present
 // ("first present at N", microseconds since 1970); time the rest from outside. With a second
 // argument S it runs for S seconds instead, at most 60 frames a second (as vsync would).
-#include "bench_gl.hpp"
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+
+#include "bench_gl.hpp"
 
 int main(int argc, char** argv) {
     long frames = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 600;

@@ -113,8 +113,9 @@ int main(int argc, char** argv) {
     std::printf("counted value differs from the top face: %d\n", countedNotTop);
     std::printf("at rest off the board: %d (%.3f%%); reached a wall: %d (%.2f%%)\n", offBoard,
                 share(offBoard), nearWall, share(nearWall));
-    std::printf("at rest on a yard: %d (%.2f%%, goal < 2%%); passed through a yard's pieces: %d (%.2f%%)\n",
-                onYard, share(onYard), throughYard, share(throughYard));
+    std::printf(
+        "at rest on a yard: %d (%.2f%%, goal < 2%%); passed through a yard's pieces: %d (%.2f%%)\n",
+        onYard, share(onYard), throughYard, share(throughYard));
     std::printf(
         "at rest this far from the board's middle: p1 %.2f, median %.2f, p99 %.2f units (edge at "
         "%.2f)\n",

@@ -4,14 +4,14 @@
 // timed in CPU time of the calling thread. A software rasteriser does all its state handling on
 // that thread, so these figures, not triangle counts, set the cost of a game frame there.
 //   bench/driver_costs [frames per case]   (default 400)
-#include "bench_gl.hpp"
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <thread>
 #include <vector>
+
+#include "bench_gl.hpp"
 
 namespace {
 
@@ -22,14 +22,17 @@ double threadMicros() {
 }
 
 // A small square near the window's corner, as a strip of four vertices.
-const char* kVs = "void main() {\n"
-                  "  vec2 c = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));\n"
-                  "  gl_Position = vec4(c * 0.1 - 0.5, 0.0, 1.0);\n"
-                  "}\n";
-const char* kFsA = "uniform sampler2D t; out vec4 c;\n"
-                   "void main() { c = texture(t, gl_FragCoord.xy / 64.0); }\n";
-const char* kFsB = "uniform sampler2D t; out vec4 c;\n"
-                   "void main() { c = texture(t, gl_FragCoord.xy / 32.0) * 0.5; }\n";
+const char* kVs =
+    "void main() {\n"
+    "  vec2 c = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));\n"
+    "  gl_Position = vec4(c * 0.1 - 0.5, 0.0, 1.0);\n"
+    "}\n";
+const char* kFsA =
+    "uniform sampler2D t; out vec4 c;\n"
+    "void main() { c = texture(t, gl_FragCoord.xy / 64.0); }\n";
+const char* kFsB =
+    "uniform sampler2D t; out vec4 c;\n"
+    "void main() { c = texture(t, gl_FragCoord.xy / 32.0) * 0.5; }\n";
 
 }  // namespace
 
@@ -64,8 +67,8 @@ int main(int argc, char** argv) {
         glGenFramebuffers(1, &d.fbo);
         glGenTextures(1, &d.tex);
         glBindTexture(GL_TEXTURE_2D, d.tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, d.size, d.size, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, d.size, d.size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
         glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.tex, 0);
         glDrawBuffer(GL_NONE);
@@ -92,14 +95,27 @@ int main(int argc, char** argv) {
     const Case cases[] = {
         {"one draw a frame (the base)", [] {}},
         {"a second draw, nothing changed", [&] { draw(); }},
-        {"a uniform set", [&] { glUniform1i(unit, 0); draw(); }},
-        {"another program", [&] { glUseProgram(b); draw(); }},
-        {"blending switched on", [&] {
+        {"a uniform set",
+         [&] {
+             glUniform1i(unit, 0);
+             draw();
+         }},
+        {"another program",
+         [&] {
+             glUseProgram(b);
+             draw();
+         }},
+        {"blending switched on",
+         [&] {
              glEnable(GL_BLEND);
              glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
              draw();
          }},
-        {"another texture", [&] { glBindTexture(GL_TEXTURE_2D, tex[1]); draw(); }},
+        {"another texture",
+         [&] {
+             glBindTexture(GL_TEXTURE_2D, tex[1]);
+             draw();
+         }},
         {"a depth-only 1024 x 1024 target and back", [&] { roundTrip(targets[0]); }},
         {"a depth-only 256 x 256 target and back", [&] { roundTrip(targets[1]); }},
     };

@@ -6,8 +6,8 @@
 #include "match/match_config.hpp"
 #include "platform/engine.hpp"
 #include "platform/frame.hpp"
-#include "ui/game_controller.hpp"
 #include "scenes/scenes.hpp"
+#include "ui/game_controller.hpp"
 
 namespace {
 
@@ -35,13 +35,15 @@ BENCHMARK(BM_GameFrameWaitingForThrow)->MinTime(1.0);
 // A renderer that draws nothing; with `always` it asks for every frame, as if something
 // changed in each.
 class NullRenderer : public ludo::RenderBackend {
-public:
+  public:
     explicit NullRenderer(bool always) : always_(always) {}
-    void render(const ludo::FrameData& f, ludo::Log&) override { benchmark::DoNotOptimize(f.meshes.data()); }
+    void render(const ludo::FrameData& f, ludo::Log&) override {
+        benchmark::DoNotOptimize(f.meshes.data());
+    }
     bool wantsFrame() const override { return always_; }
     bool capture(const std::string&, int) override { return false; }
 
-private:
+  private:
     bool always_;
 };
 

@@ -6,12 +6,12 @@
 // 1970) like bare_gl, and with -v the milliseconds each step took; -s leaves the shadow out,
 // -t the text (each a first picture with less in it than the game's). bench/window_bench.sh
 // runs it beside bare_gl and the game.
-#include "bench_gl.hpp"
-
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <vector>
+
+#include "bench_gl.hpp"
 
 namespace {
 
@@ -29,30 +29,35 @@ void step(const char* what) {
     last = now;
 }
 
-const char* kDepthVs = "layout(location = 0) in vec3 aPos;\n"
-                       "void main() { gl_Position = vec4(aPos, 1.0); }\n";
+const char* kDepthVs =
+    "layout(location = 0) in vec3 aPos;\n"
+    "void main() { gl_Position = vec4(aPos, 1.0); }\n";
 const char* kDepthFs = "out vec4 c;\nvoid main() { c = vec4(1.0); }\n";
-const char* kLitVs = "layout(location = 0) in vec3 aPos;\n"
-                     "layout(location = 1) in vec3 aNormal;\n"
-                     "uniform vec3 uLight;\n"
-                     "out vec2 vUv; out vec3 vShadow; out float vLight;\n"
-                     "void main() {\n"
-                     "  vUv = aPos.xy * 0.5 + 0.5; vShadow = vec3(vUv, aPos.z * 0.5 + 0.5);\n"
-                     "  vLight = max(dot(aNormal, -uLight), 0.0);\n"
-                     "  gl_Position = vec4(aPos, 1.0);\n"
-                     "}\n";
-const char* kLitFs = "in vec2 vUv; in vec3 vShadow; in float vLight;\n"
-                     "uniform sampler2D uTex; uniform sampler2DShadow uShadow;\n"
-                     "out vec4 c;\n"
-                     "void main() {\n"
-                     "  vec4 t = texture(uTex, vUv);\n"
-                     "  c = vec4(t.rgb * (0.3 + vLight * texture(uShadow, vShadow)), t.a);\n"
-                     "}\n";
-const char* kTextVs = "layout(location = 0) in vec3 aPos;\n"
-                      "out vec2 vUv;\n"
-                      "void main() { vUv = aPos.xy * 0.5 + 0.5; gl_Position = vec4(aPos, 1.0); }\n";
-const char* kTextFs = "in vec2 vUv; uniform sampler2D uGlyphs; out vec4 c;\n"
-                      "void main() { c = vec4(1.0, 1.0, 1.0, texture(uGlyphs, vUv).r); }\n";
+const char* kLitVs =
+    "layout(location = 0) in vec3 aPos;\n"
+    "layout(location = 1) in vec3 aNormal;\n"
+    "uniform vec3 uLight;\n"
+    "out vec2 vUv; out vec3 vShadow; out float vLight;\n"
+    "void main() {\n"
+    "  vUv = aPos.xy * 0.5 + 0.5; vShadow = vec3(vUv, aPos.z * 0.5 + 0.5);\n"
+    "  vLight = max(dot(aNormal, -uLight), 0.0);\n"
+    "  gl_Position = vec4(aPos, 1.0);\n"
+    "}\n";
+const char* kLitFs =
+    "in vec2 vUv; in vec3 vShadow; in float vLight;\n"
+    "uniform sampler2D uTex; uniform sampler2DShadow uShadow;\n"
+    "out vec4 c;\n"
+    "void main() {\n"
+    "  vec4 t = texture(uTex, vUv);\n"
+    "  c = vec4(t.rgb * (0.3 + vLight * texture(uShadow, vShadow)), t.a);\n"
+    "}\n";
+const char* kTextVs =
+    "layout(location = 0) in vec3 aPos;\n"
+    "out vec2 vUv;\n"
+    "void main() { vUv = aPos.xy * 0.5 + 0.5; gl_Position = vec4(aPos, 1.0); }\n";
+const char* kTextFs =
+    "in vec2 vUv; uniform sampler2D uGlyphs; out vec4 c;\n"
+    "void main() { c = vec4(1.0, 1.0, 1.0, texture(uGlyphs, vUv).r); }\n";
 
 }  // namespace
 
@@ -74,8 +79,8 @@ int main(int argc, char** argv) {
     step("programs");
 
     // A triangle with normals, and a 64 x 64 texture (also used as the glyph coverage).
-    const float tri[] = {-0.8f, -0.8f, 0.5f, 0, 1, 0, 0.8f, -0.8f, 0.5f, 0, 1, 0,
-                         0.0f,  0.8f,  0.5f, 0, 1, 0};
+    const float tri[] = {-0.8f, -0.8f, 0.5f, 0,    1,    0,    0.8f, -0.8f, 0.5f,
+                         0,     1,     0,    0.0f, 0.8f, 0.5f, 0,    1,     0};
     GLuint vao = 0, vbo = 0;
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);

@@ -2,13 +2,14 @@
 // match and the share of the time spent in physics; with several processes (0: one per core),
 // as many matches at once, one process each at a time, and the matches per second of them all
 // (what bounds a soak of many matches). Usage: match_bench [seeds=20] [first=1] [processes=1]
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/dice_controller.hpp"
@@ -35,7 +36,7 @@ Result playOne(uint64_t seed) {
     ludo::Engine e(o);
     ludo::scenes::registerAll(e);
     e.service<ludo::MatchConfig>().p_types = {ludo::MenuPlayerType::CPU, ludo::MenuPlayerType::CPU,
-                                             ludo::MenuPlayerType::CPU, ludo::MenuPlayerType::CPU};
+                                              ludo::MenuPlayerType::CPU, ludo::MenuPlayerType::CPU};
     e.physics().timeSteps(true);
     const auto t0 = std::chrono::steady_clock::now();
     e.loadSceneNow("LudoGame");
@@ -53,10 +54,11 @@ Result playOne(uint64_t seed) {
 }  // namespace
 
 void print(int seed, const Result& r) {
-    std::printf("seed %d: %.3f s, %llu frames, physics %.0f%%, substeps %llu simulated, %llu quiet%s\n", seed,
-                r.seconds, static_cast<unsigned long long>(r.frames), 100 * r.physics / r.seconds,
-                static_cast<unsigned long long>(r.substeps), static_cast<unsigned long long>(r.quietSubsteps),
-                r.over ? "" : " (no game over)");
+    std::printf(
+        "seed %d: %.3f s, %llu frames, physics %.0f%%, substeps %llu simulated, %llu quiet%s\n",
+        seed, r.seconds, static_cast<unsigned long long>(r.frames), 100 * r.physics / r.seconds,
+        static_cast<unsigned long long>(r.substeps),
+        static_cast<unsigned long long>(r.quietSubsteps), r.over ? "" : " (no game over)");
 }
 
 // Seeds first + k, first + k + n, ... in each of n child processes (an engine per process, as a
@@ -95,7 +97,8 @@ int main(int argc, char** argv) {
     const int seeds = argc > 1 ? std::atoi(argv[1]) : 20;
     const int first = argc > 2 ? std::atoi(argv[2]) : 1;
     int processes = argc > 3 ? std::atoi(argv[3]) : 1;
-    if (processes <= 0) processes = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (processes <= 0)
+        processes = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<Result> rs;
     const auto t0 = std::chrono::steady_clock::now();
     if (processes == 1) {
@@ -107,7 +110,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         rs = playInProcesses(seeds, first, processes);
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     auto med = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -118,9 +122,10 @@ int main(int argc, char** argv) {
         frames.push_back(static_cast<double>(r.frames));
         share.push_back(r.physics / r.seconds);
     }
-    std::printf("median over %d seeds: %.3f s per match, %.0f frames, %.1f us per frame, physics %.0f%%\n", seeds,
-                med(secs), med(frames), 1e6 * med(secs) / med(frames), 100 * med(share));
-    std::printf("%zu matches in %.2f s on %d processes at once: %.1f matches per second\n", rs.size(), wall,
-                processes, static_cast<double>(rs.size()) / wall);
+    std::printf(
+        "median over %d seeds: %.3f s per match, %.0f frames, %.1f us per frame, physics %.0f%%\n",
+        seeds, med(secs), med(frames), 1e6 * med(secs) / med(frames), 100 * med(share));
+    std::printf("%zu matches in %.2f s on %d processes at once: %.1f matches per second\n",
+                rs.size(), wall, processes, static_cast<double>(rs.size()) / wall);
     return rs.size() == static_cast<std::size_t>(seeds) ? 0 : 1;
 }

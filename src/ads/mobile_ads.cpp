@@ -14,9 +14,12 @@ struct AdManagerInstance {
 
 const char* eventName(AdEvent::Kind k) {
     switch (k) {
-        case AdEvent::Kind::Requested: return "ad_request";
-        case AdEvent::Kind::Loaded: return "ad_loaded";
-        case AdEvent::Kind::Shown: return "ad_shown";
+        case AdEvent::Kind::Requested:
+            return "ad_request";
+        case AdEvent::Kind::Loaded:
+            return "ad_loaded";
+        case AdEvent::Kind::Shown:
+            return "ad_shown";
     }
     return "";
 }
@@ -55,11 +58,13 @@ void MobileAdsScript::onCreate() {
     };
 }
 
-void MobileAdsScript::onBegin() { engine().service<Advertising>().sdk().initialize(AppID_Andriod); }
+void MobileAdsScript::onBegin() {
+    engine().service<Advertising>().sdk().initialize(AppID_Andriod);
+}
 
 void MobileAdsScript::RequestBanner() {
-    bannerView = engine().service<Advertising>().sdk().createBanner(bannerID_Android, AdSize::banner(),
-                                                                    AdPosition::Bottom);
+    bannerView = engine().service<Advertising>().sdk().createBanner(
+        bannerID_Android, AdSize::banner(), AdPosition::Bottom);
     bannerView->loadAd(AdRequest{});
 }
 

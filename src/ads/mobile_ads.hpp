@@ -16,7 +16,7 @@ class Engine;
 class SceneObject;
 
 class MobileAdsScript : public ComponentOf<MobileAdsScript> {
-public:
+  public:
     MobileAdsScript() = default;
     // A copy has the scene-set ids and no views of its own.
     MobileAdsScript(const MobileAdsScript& o);

@@ -48,15 +48,18 @@ void Autoplay::beforeFrame(Engine& engine) {
     // One tap at a time, and a frame for the game to take it in.
     if (engine.input().hasQueued() || engine.frameCount() < lastTapFrame_ + 2) return;
     // A full-screen advert first, in any scene: its close button, once it shows.
-    if (auto* ads = dynamic_cast<HouseAds*>(&engine.service<Advertising>().sdk()); ads && ads->interstitialShowing()) {
-        if (auto close = ads->closeButton(engine.screen())) tapScreen(engine, {close->x + close->w / 2, close->y + close->h / 2});
+    if (auto* ads = dynamic_cast<HouseAds*>(&engine.service<Advertising>().sdk());
+        ads && ads->interstitialShowing()) {
+        if (auto close = ads->closeButton(engine.screen()))
+            tapScreen(engine, {close->x + close->w / 2, close->y + close->h / 2});
         return;
     }
     SceneObject* hand = engine.find("DiceHand");
     SceneObject* gcObj = engine.find("GameController");
     if (engine.find("MenuController")) {
-        wayBack(engine, {"Close_Panel_moreGames", "Button_cpu", "close_panel_settings", "HidePanel_PlayerNames",
-                         "Hide_PlayerTypes_panel", "close_panel_Multiplayer", "Single_Player"});
+        wayBack(engine, {"Close_Panel_moreGames", "Button_cpu", "close_panel_settings",
+                         "HidePanel_PlayerNames", "Hide_PlayerTypes_panel",
+                         "close_panel_Multiplayer", "Single_Player"});
         return;
     }
     if (!hand || !gcObj) return;
@@ -65,22 +68,26 @@ void Autoplay::beforeFrame(Engine& engine) {
     if (!dc || !gc || dc->gameOver) return;
 
     if (gc->InstructionPanel && gc->InstructionPanel->activeInHierarchy()) {
-        if (SceneObject* play = gc->InstructionPanel->findChild("Box/HideInstructions3D")) tapObject(engine, *play);
+        if (SceneObject* play = gc->InstructionPanel->findChild("Box/HideInstructions3D"))
+            tapObject(engine, *play);
         return;
     }
     if (gc->ScoreBoardPanel && gc->ScoreBoardPanel->activeInHierarchy()) {
-        if (SceneObject* cont = gc->ScoreBoardPanel->findChild("ButtonContinue"); cont && cont->activeSelf())
+        if (SceneObject* cont = gc->ScoreBoardPanel->findChild("ButtonContinue");
+            cont && cont->activeSelf())
             tapObject(engine, *cont);
         return;
     }
     const MatchConfig& cfg = dc->config();
     if (cfg.PanelActive) {
-        wayBack(engine, {"Close_Panel_moreGames", "Confirm_No", "HideCredits", "HideSettingsPanel"});
+        wayBack(engine,
+                {"Close_Panel_moreGames", "Confirm_No", "HideCredits", "HideSettingsPanel"});
         return;
     }
     waitingSince_ = -1;
     const int turn = dc->whosturn;
-    if (turn < 1 || turn > 4 || cfg.p_types[static_cast<size_t>(turn - 1)] != MenuPlayerType::Human) return;
+    if (turn < 1 || turn > 4 || cfg.p_types[static_cast<size_t>(turn - 1)] != MenuPlayerType::Human)
+        return;
     Camera* cam = dc->maincamera;
     if (!cam || !cam->isActiveAndEnabled()) cam = engine.mainCamera();
     if (!cam) return;
@@ -100,7 +107,8 @@ void Autoplay::beforeFrame(Engine& engine) {
             if (cursor && cursor->activeSelf()) marked.push_back(p);
         }
         if (marked.empty()) return;
-        SceneObject* pick = marked[static_cast<size_t>(random_.range(0, static_cast<int>(marked.size())))];
+        SceneObject* pick =
+            marked[static_cast<size_t>(random_.range(0, static_cast<int>(marked.size())))];
         // Aim at the middle of the piece's body, which takes the tap.
         const Vec3 s = cam->worldToScreenPoint(pick->transform().position() + Vec3(0, 0.8f, 0));
         tapScreen(engine, {s.x, s.y});

@@ -13,18 +13,18 @@
 namespace ludo {
 class Engine;
 class SceneObject;
-}
+}  // namespace ludo
 
 namespace ludo::app {
 
 class Autoplay {
-public:
+  public:
     explicit Autoplay(uint64_t seed) : random_(seed ^ 0xA5A5A5A5ull) {}
     // Looks at the scene and queues at most one tap for the next frame.
     void beforeFrame(Engine& engine);
     int taps() const { return taps_; }
 
-private:
+  private:
     bool tapObject(Engine& engine, SceneObject& widget);
     // After kPatience of waiting, taps the first of these buttons that is shown and usable.
     void wayBack(Engine& engine, std::initializer_list<const char*> buttons);

@@ -1,5 +1,4 @@
 #include "app/input_script.hpp"
-#include "app/output_file.hpp"
 
 #include <fmt/format.h>
 
@@ -11,6 +10,7 @@
 #include <sstream>
 
 #include "app/options.hpp"
+#include "app/output_file.hpp"
 #include "platform/engine.hpp"
 #include "platform/text.hpp"
 #include "platform/ui.hpp"
@@ -19,10 +19,14 @@ namespace ludo::app {
 
 namespace {
 
-constexpr std::pair<Key, const char*> kKeys[] = {
-    {Key::Escape, "escape"}, {Key::Return, "return"}, {Key::Backspace, "backspace"},
-    {Key::Space, "space"},   {Key::Left, "left"},     {Key::Right, "right"},
-    {Key::K, "k"},           {Key::Screenshot, "screenshot"}};
+constexpr std::pair<Key, const char*> kKeys[] = {{Key::Escape, "escape"},
+                                                 {Key::Return, "return"},
+                                                 {Key::Backspace, "backspace"},
+                                                 {Key::Space, "space"},
+                                                 {Key::Left, "left"},
+                                                 {Key::Right, "right"},
+                                                 {Key::K, "k"},
+                                                 {Key::Screenshot, "screenshot"}};
 
 // The next word of a line, and the rest after it.
 std::string_view nextWord(std::string_view& rest) {
@@ -90,7 +94,8 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         std::string_view rest(raw);
         const auto bad = [&](const std::string& why) {
-            error = name + ":" + std::to_string(lineNo) + ": " + why + " in '" + printable(raw) + "'";
+            error =
+                name + ":" + std::to_string(lineNo) + ": " + why + " in '" + printable(raw) + "'";
             return std::nullopt;
         };
         const std::string_view first = nextWord(rest);
@@ -120,10 +125,12 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
         } else if (verb == "click") {
             e.kind = ScriptEntry::Kind::Click;
             e.text = std::string(nextWord(rest));
-            if (e.text.empty() || !nextWord(rest).empty()) return bad("click takes one button name");
+            if (e.text.empty() || !nextWord(rest).empty())
+                return bad("click takes one button name");
         } else if (verb == "type") {
             e.kind = ScriptEntry::Kind::Type;
-            if (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+            if (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+                rest.remove_prefix(1);
             e.text = std::string(rest);
             if (e.text.empty()) return bad("type takes the text to type");
         } else if (verb == "key") {
@@ -131,7 +138,9 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
             const std::string k(nextWord(rest));
             const auto key = keyFromName(k);
             if (!key || !nextWord(rest).empty())
-                return bad("key takes one of escape, return, backspace, space, left, right, k, screenshot");
+                return bad(
+                    "key takes one of escape, return, backspace, space, left, right, k, "
+                    "screenshot");
             e.key = *key;
         } else if (verb == "step") {
             e.kind = ScriptEntry::Kind::Step;
@@ -168,28 +177,43 @@ bool InputScript::beforeFrame(Engine& engine, std::string& error) {
     // Steps and sizes first: the frame's inputs are read on the screen the frame has.
     for (const ScriptEntry& e : it->second) {
         if (e.kind == ScriptEntry::Kind::Step) engine.clock().setScriptedStep(e.step);
-        if (e.kind == ScriptEntry::Kind::Size && !engine.renderer()) engine.setScreen({e.width, e.height});
+        if (e.kind == ScriptEntry::Kind::Size && !engine.renderer())
+            engine.setScreen({e.width, e.height});
     }
     const float height = static_cast<float>(engine.screen().height);
     const auto pixels = [height](Vec2 p) { return Vec2(p.x, height - p.y); };
     Input& input = engine.input();
     for (const ScriptEntry& e : it->second) {
         switch (e.kind) {
-            case ScriptEntry::Kind::Tap: input.queueTap(pixels(e.point)); break;
-            case ScriptEntry::Kind::Down: input.queue({InputEvent::Kind::PointerDown, pixels(e.point)}); break;
-            case ScriptEntry::Kind::Move: input.queue({InputEvent::Kind::PointerMove, pixels(e.point)}); break;
-            case ScriptEntry::Kind::Up: input.queue({InputEvent::Kind::PointerUp, pixels(e.point)}); break;
-            case ScriptEntry::Kind::Type: input.queueText(e.text); break;
-            case ScriptEntry::Kind::Key: input.queueKey(e.key); break;
+            case ScriptEntry::Kind::Tap:
+                input.queueTap(pixels(e.point));
+                break;
+            case ScriptEntry::Kind::Down:
+                input.queue({InputEvent::Kind::PointerDown, pixels(e.point)});
+                break;
+            case ScriptEntry::Kind::Move:
+                input.queue({InputEvent::Kind::PointerMove, pixels(e.point)});
+                break;
+            case ScriptEntry::Kind::Up:
+                input.queue({InputEvent::Kind::PointerUp, pixels(e.point)});
+                break;
+            case ScriptEntry::Kind::Type:
+                input.queueText(e.text);
+                break;
+            case ScriptEntry::Kind::Key:
+                input.queueKey(e.key);
+                break;
             case ScriptEntry::Kind::Click: {
                 engine.ui().layout();
                 const std::vector<SceneObject*> found = engine.ui().controlsNamed(e.text);
                 if (found.size() != 1) {
-                    error = name_ + ":" + std::to_string(e.line) + ": click " + printable(e.text) + ": " +
-                            (found.empty() ? std::string("no active control of that name")
-                                           : std::to_string(found.size()) + " active controls of that name (" +
-                                                 found[0]->path() + ", " + found[1]->path() +
-                                                 (found.size() > 2 ? ", ..." : "") + ")") +
+                    error = name_ + ":" + std::to_string(e.line) + ": click " + printable(e.text) +
+                            ": " +
+                            (found.empty()
+                                 ? std::string("no active control of that name")
+                                 : std::to_string(found.size()) +
+                                       " active controls of that name (" + found[0]->path() + ", " +
+                                       found[1]->path() + (found.size() > 2 ? ", ..." : "") + ")") +
                             " at frame " + std::to_string(frame);
                     return false;
                 }
@@ -197,7 +221,8 @@ bool InputScript::beforeFrame(Engine& engine, std::string& error) {
                 break;
             }
             case ScriptEntry::Kind::Step:
-            case ScriptEntry::Kind::Size: break;
+            case ScriptEntry::Kind::Size:
+                break;
         }
     }
     return true;
@@ -226,14 +251,17 @@ void InputRecorder::attach(Engine& engine) {
             case InputEvent::Kind::PointerDown:
             case InputEvent::Kind::PointerMove:
             case InputEvent::Kind::PointerUp: {
-                const char* verb = ev.kind == InputEvent::Kind::PointerDown ? "down"
+                const char* verb = ev.kind == InputEvent::Kind::PointerDown   ? "down"
                                    : ev.kind == InputEvent::Kind::PointerMove ? "move"
                                                                               : "up";
-                file_.line(fmt::format("{} {} {:.9g} {:.9g}", frame, verb, ev.position.x, h - ev.position.y), false);
+                file_.line(fmt::format("{} {} {:.9g} {:.9g}", frame, verb, ev.position.x,
+                                       h - ev.position.y),
+                           false);
                 break;
             }
             case InputEvent::Kind::Key:
-                if (const char* n = keyName(ev.key)) file_.line(fmt::format("{} key {}", frame, n), false);
+                if (const char* n = keyName(ev.key))
+                    file_.line(fmt::format("{} key {}", frame, n), false);
                 break;
             case InputEvent::Kind::Text: {
                 const std::string t = sanitizedLine(ev.text);

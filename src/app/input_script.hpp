@@ -42,7 +42,7 @@ struct ScriptEntry {
 };
 
 class InputScript {
-public:
+  public:
     // Reads a script; on a line that cannot be read, nothing and a message naming the line.
     static std::optional<InputScript> read(const std::string& path, std::string& error);
     static std::optional<InputScript> parse(const std::string& text, const std::string& name,
@@ -57,7 +57,7 @@ public:
     bool beforeFrame(Engine& engine, std::string& error);
     long long lastFrame() const { return entries_.empty() ? 0 : entries_.rbegin()->first; }
 
-private:
+  private:
     std::string name_;
     std::map<long long, std::vector<ScriptEntry>> entries_;
     bool hasSteps_ = false;
@@ -66,7 +66,7 @@ private:
 // Writes every input that a run takes in, with the length of each frame and the screen size, in
 // the script format above, so that a headless run with the same seed plays the same game.
 class InputRecorder {
-public:
+  public:
     InputRecorder();
     bool open(const std::string& path, const std::string& header, std::string& error);
     // Watches the engine's input; call once, before the first frame.
@@ -76,7 +76,7 @@ public:
     // Closes the file; false, with the reason, when something could not be written.
     bool close(std::string& error);
 
-private:
+  private:
     OutputFile file_;
     double lastNow_ = 0;
     double lastStep_ = -1;

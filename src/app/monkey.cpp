@@ -19,7 +19,9 @@ constexpr float kActionChance = 0.12f;
 
 }  // namespace
 
-Monkey::Monkey(uint64_t seed) : random_(seed ^ 0x5EEDF00Dull) { leavesLeft_ = random_.rangeInclusive(0, 2); }
+Monkey::Monkey(uint64_t seed) : random_(seed ^ 0x5EEDF00Dull) {
+    leavesLeft_ = random_.rangeInclusive(0, 2);
+}
 
 // A press there would not quit, and would not leave a game once the monkey's few are used.
 bool Monkey::allowed(Engine& engine, Vec2 p) {
@@ -50,7 +52,8 @@ bool Monkey::onInterface(Engine& engine, bool buttonsOnly, Vec2& p) {
         rects = engine.findComponents<RectTransform>();
     }
     if (rects.empty()) return false;
-    const Rect r = rects[static_cast<size_t>(random_.range(0, static_cast<int>(rects.size())))]->screenRect();
+    const Rect r =
+        rects[static_cast<size_t>(random_.range(0, static_cast<int>(rects.size())))]->screenRect();
     const float u = random_.value01();
     const float v = random_.value01();
     p = {r.x + u * r.w, r.y + v * r.h};
@@ -77,11 +80,12 @@ bool Monkey::onPiece(Engine& engine, Vec2& p) {
 // Text as fingers and paste buffers give it: letters, digits, spaces, accented and wide
 // characters, emoji, control characters and bytes that are not UTF-8, short and long.
 std::string Monkey::randomText() {
-    static const std::array<const char*, 12> pieces = {"a", "Z", "7", " ", "é", "ß", "日本", "😀",
-                                                        "\n", "\t", "\x1b[2J", "\xff\xfe"};
+    static const std::array<const char*, 12> pieces = {
+        "a", "Z", "7", " ", "é", "ß", "日本", "😀", "\n", "\t", "\x1b[2J", "\xff\xfe"};
     std::string text;
     const int n = random_.rangeInclusive(1, random_.value01() < 0.1f ? 40 : 6);
-    for (int i = 0; i < n; ++i) text += pieces[static_cast<size_t>(random_.range(0, static_cast<int>(pieces.size())))];
+    for (int i = 0; i < n; ++i)
+        text += pieces[static_cast<size_t>(random_.range(0, static_cast<int>(pieces.size())))];
     return text;
 }
 
@@ -90,7 +94,8 @@ void Monkey::beforeFrame(Engine& engine) {
     if (dragFramesLeft_ > 0) {
         // Part of the way to the end each frame, released there.
         const float t = 1.0f / static_cast<float>(dragFramesLeft_);
-        dragAt_ = {dragAt_.x + (dragTo_.x - dragAt_.x) * t, dragAt_.y + (dragTo_.y - dragAt_.y) * t};
+        dragAt_ = {dragAt_.x + (dragTo_.x - dragAt_.x) * t,
+                   dragAt_.y + (dragTo_.y - dragAt_.y) * t};
         in.queue({InputEvent::Kind::PointerMove, dragAt_});
         if (--dragFramesLeft_ == 0) in.queue({InputEvent::Kind::PointerUp, dragAt_});
         return;

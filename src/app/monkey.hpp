@@ -22,14 +22,14 @@ class Engine;
 namespace ludo::app {
 
 class Monkey {
-public:
+  public:
     explicit Monkey(uint64_t seed);
     // Decides whether to do something this frame, and queues it.
     void beforeFrame(Engine& engine);
     int actions() const { return actions_; }
     int scenesLeft() const { return leavesLeft_; }
 
-private:
+  private:
     bool allowed(Engine& engine, Vec2 p);
     Vec2 anywhere(Engine& engine);
     bool onInterface(Engine& engine, bool buttonsOnly, Vec2& p);

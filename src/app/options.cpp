@@ -20,7 +20,8 @@ constexpr int kLeastSide = 100, kMostSide = 8192;
 std::string hex(unsigned value, int digits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        out += kDigits[(value >> shift) & 0xF];
     return out;
 }
 
@@ -30,10 +31,14 @@ size_t utf8At(std::string_view text, size_t i, unsigned& cp) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned b = byte(i);
     size_t n = 0;
-    if (b >= 0xC2 && b <= 0xDF) n = 2, cp = b & 0x1F;
-    else if (b >= 0xE0 && b <= 0xEF) n = 3, cp = b & 0x0F;
-    else if (b >= 0xF0 && b <= 0xF4) n = 4, cp = b & 0x07;
-    else return 0;
+    if (b >= 0xC2 && b <= 0xDF)
+        n = 2, cp = b & 0x1F;
+    else if (b >= 0xE0 && b <= 0xEF)
+        n = 3, cp = b & 0x0F;
+    else if (b >= 0xF0 && b <= 0xF4)
+        n = 4, cp = b & 0x07;
+    else
+        return 0;
     if (i + n > text.size()) return 0;
     for (size_t k = 1; k < n; ++k) {
         if ((byte(i + k) & 0xC0) != 0x80) return 0;
@@ -48,8 +53,9 @@ size_t utf8At(std::string_view text, size_t i, unsigned& cp) {
 // sequence on some terminals), the line and paragraph separators, and the marks that turn
 // the direction of the text after them.
 bool actedOn(unsigned cp) {
-    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 || (cp >= 0x202A && cp <= 0x202E) ||
-           (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E || cp == 0x200F;
+    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 ||
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E ||
+           cp == 0x200F;
 }
 
 [[noreturn]] void refuse(const Given& g, const std::string& accepts) {
@@ -63,7 +69,9 @@ bool allDigits(std::string_view s) {
     return true;
 }
 
-long long frameCount(const Given& g) { return static_cast<long long>(wholeNumber(g, 0, kMostFrames)); }
+long long frameCount(const Given& g) {
+    return static_cast<long long>(wholeNumber(g, 0, kMostFrames));
+}
 
 // The options that take no value, and the field each one sets.
 struct Flag {
@@ -77,7 +85,8 @@ const Flag kFlags[] = {
     {"--fullscreen", "Full-screen window", &Options::fullscreen},
     {"--until-game-over", "Stop when \"Game Over\" is shown", &Options::untilGameOver},
     {"--autoplay", "A robot finger plays for the people and closes the panels", &Options::autoplay},
-    {"--skip-instructions", "Start playing at once, without the opening instructions", &Options::skipInstructions},
+    {"--skip-instructions", "Start playing at once, without the opening instructions",
+     &Options::skipInstructions},
 };
 
 // The options that take a value, each with its reader: the value is read whole and checked
@@ -95,7 +104,8 @@ const Valued kValued[] = {
          o.seed = wholeNumber(g, 0, std::numeric_limits<uint64_t>::max());
          o.seedGiven = true;
      }},
-    {"--players", "Participant types blue,red,yellow,green: each human, cpu or none, at least two taking part",
+    {"--players",
+     "Participant types blue,red,yellow,green: each human, cpu or none, at least two taking part",
      [](const Given& g, Options& o) { o.players = participants(g); }},
     {"--scene", "First scene to load", [](const Given& g, Options& o) { o.scene = g.text; }},
     {"--size", "Window size WxH (default 540x960; each side 100 to 8192)",
@@ -112,7 +122,8 @@ const Valued kValued[] = {
          o.step = static_cast<float>(positiveSeconds(g, 1));
          o.stepGiven = true;
      }},
-    {"--monkey", "Random taps, drags, key presses and typing at random places and moments, from this seed",
+    {"--monkey",
+     "Random taps, drags, key presses and typing at random places and moments, from this seed",
      [](const Given& g, Options& o) {
          o.monkeySeed = wholeNumber(g, 0, std::numeric_limits<uint64_t>::max());
          o.monkey = true;
@@ -123,13 +134,15 @@ const Valued kValued[] = {
      [](const Given& g, Options& o) { o.seconds = positiveSeconds(g, kMostSeconds); }},
     {"--frame-stats",
      "Write a line per frame to FILE: main-thread CPU time of the frame (us), a die rolling (0/1), "
-     "frame drawn (0/1), process CPU time so far (us), game time (s), wall clock at the frame's end "
+     "frame drawn (0/1), process CPU time so far (us), game time (s), wall clock at the frame's "
+     "end "
      "(us since 1970)",
      [](const Given& g, Options& o) { o.frameStats = fileName(g); }},
     {"--screenshot", "Save the picture after the last frame (--frames N) to FILE (PNG) and exit",
      [](const Given& g, Options& o) { o.screenshot = fileName(g); }},
     {"--input",
-     "Play a script of inputs from FILE, a line each: FRAME tap X Y, FRAME click NAME, FRAME type TEXT, "
+     "Play a script of inputs from FILE, a line each: FRAME tap X Y, FRAME click NAME, FRAME type "
+     "TEXT, "
      "FRAME key NAME (see docs/input.md)",
      [](const Given& g, Options& o) { o.input = fileName(g); }},
     {"--record",
@@ -137,12 +150,15 @@ const Valued kValued[] = {
      "--headless --input FILE --seed N plays it again",
      [](const Given& g, Options& o) { o.record = fileName(g); }},
     {"--ads", "Adverts: house (the game's own, drawn by the game; the default) or none",
-     [](const Given& g, Options& o) { o.ads = oneOf(g, {"house", "none"}); }},
+     [](const Given& g, Options& o) {
+         o.ads = oneOf(g, {"house", "none"});
+     }},
     {"--ad-fill", "The share of advert requests that load, 0 to 1 (default 1)",
      [](const Given& g, Options& o) { o.adFill = static_cast<float>(share(g)); }},
     {"--ad-delay", "Seconds an advert takes to load (default 1; at most 600)",
      [](const Given& g, Options& o) { o.adDelay = static_cast<float>(seconds(g, 600)); }},
-    {"--ad-interval", "The least seconds between two full-screen adverts (the menu's setting; default 180)",
+    {"--ad-interval",
+     "The least seconds between two full-screen adverts (the menu's setting; default 180)",
      [](const Given& g, Options& o) {
          o.adInterval = static_cast<float>(seconds(g, 86400));
          o.adIntervalGiven = true;
@@ -186,8 +202,10 @@ std::string printable(std::string_view text) {
             if (n == 0) {
                 out += "\\x" + hex(b, 2);
             } else {
-                if (actedOn(cp)) out += "\\u" + hex(cp, 4);
-                else out.append(text.substr(i, n));
+                if (actedOn(cp))
+                    out += "\\u" + hex(cp, 4);
+                else
+                    out.append(text.substr(i, n));
                 i += n;
                 continue;
             }
@@ -198,7 +216,8 @@ std::string printable(std::string_view text) {
 }
 
 uint64_t wholeNumber(const Given& g, uint64_t lo, uint64_t hi) {
-    const std::string accepts = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+    const std::string accepts =
+        "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
     if (!allDigits(g.text)) refuse(g, accepts);
     uint64_t value = 0;
     for (char c : g.text) {
@@ -281,7 +300,8 @@ Size windowSize(const Given& g) {
     const std::string w = g.text.substr(0, x), h = g.text.substr(x + 1);
     if (!allDigits(w) || !allDigits(h) || w.size() > 5 || h.size() > 5) refuse(g, accepts);
     const int width = std::stoi(w), height = std::stoi(h);
-    if (width < kLeastSide || width > kMostSide || height < kLeastSide || height > kMostSide) refuse(g, accepts);
+    if (width < kLeastSide || width > kMostSide || height < kLeastSide || height > kMostSide)
+        refuse(g, accepts);
     return {width, height};
 }
 
@@ -296,7 +316,8 @@ std::vector<std::string> participants(const Given& g) {
     size_t start = 0;
     while (true) {
         const size_t comma = g.text.find(',', start);
-        std::string t = g.text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::string t =
+            g.text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         for (auto& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         if (t != "human" && t != "cpu" && t != "none") refuse(g, accepts);
         out.push_back(t);
@@ -307,13 +328,14 @@ std::vector<std::string> participants(const Given& g) {
     int taking = 0;
     for (const auto& t : out) taking += t != "none";
     if (taking < 2)
-        throw BadArgument(g.option + ": the game is for two to four participants, and '" + printable(g.text) +
-                          "' has " + std::to_string(taking));
+        throw BadArgument(g.option + ": the game is for two to four participants, and '" +
+                          printable(g.text) + "' has " + std::to_string(taking));
     return out;
 }
 
 int parseOptions(int argc, char** argv, Options& o) {
-    CLI::App cli{"A 3D game of Ludo for two to four participants, people and computer players.", "ludo"};
+    CLI::App cli{"A 3D game of Ludo for two to four participants, people and computer players.",
+                 "ludo"};
     cli.set_version_flag("--version", std::string("ludo ") + LUDO_VERSION);
     // Unknown words are kept and refused below, with a message of our own.
     cli.allow_extras(true);
@@ -351,14 +373,17 @@ int parseOptions(int argc, char** argv, Options& o) {
     if (const auto extra = cli.remaining(); !extra.empty()) {
         const std::string& first = extra.front();
         if (first.size() > 1 && first[0] == '-')
-            return fail("unknown option '" + printable(first) + "' (ludo --help lists the options)");
-        return fail("unexpected argument '" + printable(first) + "' (ludo --help lists the options)");
+            return fail("unknown option '" + printable(first) +
+                        "' (ludo --help lists the options)");
+        return fail("unexpected argument '" + printable(first) +
+                    "' (ludo --help lists the options)");
     }
     try {
         for (const Flag& f : kFlags) o.*f.field = cli.count(f.name) > 0;
         for (size_t i = 0; i < std::size(kValued); ++i) {
             if (values[i].empty()) continue;
-            if (values[i].size() > 1) throw BadArgument(std::string(kValued[i].name) + " is given more than once");
+            if (values[i].size() > 1)
+                throw BadArgument(std::string(kValued[i].name) + " is given more than once");
             kValued[i].read({kValued[i].name, values[i].front()}, o);
         }
         checkTogether(o);

@@ -23,7 +23,8 @@ struct Options {
     long long maxFrames = -1;
     bool autoplay = false;
     float step = 1.0f / 60.0f;
-    bool stepGiven = false;  // a window then runs on the fixed-step clock too, for repeatable pictures
+    bool stepGiven =
+        false;  // a window then runs on the fixed-step clock too, for repeatable pictures
     std::string trace;
     std::string screenshot;
     bool skipInstructions = false;

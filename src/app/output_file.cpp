@@ -27,7 +27,8 @@ bool OutputFile::open(const std::string& path) {
 void OutputFile::line(std::string_view text, bool flush) {
     if (!file_ || failed()) return;
     errno = 0;
-    check(std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fputc('\n', file_) != EOF);
+    check(std::fwrite(text.data(), 1, text.size(), file_) == text.size() &&
+          std::fputc('\n', file_) != EOF);
     if (flush && !failed()) check(std::fflush(file_) == 0);
 }
 

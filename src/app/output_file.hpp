@@ -9,7 +9,7 @@
 namespace ludo::app {
 
 class OutputFile {
-public:
+  public:
     // what names the file in messages: "the trace file".
     explicit OutputFile(std::string what) : what_(std::move(what)) {}
     ~OutputFile();
@@ -29,7 +29,7 @@ public:
     // "cannot write the trace file 't.jsonl': No space left on device".
     std::string error() const;
 
-private:
+  private:
     void check(bool ok);
     std::string what_;
     std::string path_;

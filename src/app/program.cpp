@@ -1,19 +1,21 @@
 #include "app/program.hpp"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <future>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sys/resource.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include <thread>
 #include <unistd.h>
+
+#include <thread>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -31,15 +33,15 @@
 #include "engine/dice_controller.hpp"
 #include "match/game_trace.hpp"
 #include "match/match_config.hpp"
+#include "platform/engine.hpp"
 #include "platform/house_ads.hpp"
 #include "platform/links.hpp"
 #include "platform/sdl/gl_renderer.hpp"
-#include "platform/sdl/sdl_system.hpp"
 #include "platform/sdl/sdl_audio.hpp"
+#include "platform/sdl/sdl_system.hpp"
+#include "platform/sdl/sdl_window.hpp"
 #include "platform/ui.hpp"
 #include "ui/game_controller.hpp"
-#include "platform/engine.hpp"
-#include "platform/sdl/sdl_window.hpp"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_services.hpp"
 #endif
@@ -58,7 +60,8 @@ PlayerTypeValue typeOf(const std::string& t) {
 
 void dump(const SceneObject& o, std::FILE* out) {
     std::string line = o.path() + "\t" + (o.activeInHierarchy() ? "on" : "off");
-    if (auto* b = o.getComponent<Button>()) line += b->interactable ? "\tinteractable" : "\tdisabled";
+    if (auto* b = o.getComponent<Button>())
+        line += b->interactable ? "\tinteractable" : "\tdisabled";
     if (auto* l = o.getComponent<Label>()) {
         // One line per object: line breaks inside a label are written as \n.
         std::string text;
@@ -104,7 +107,9 @@ long long wallMicros() {
 double processCpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    auto sec = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
     return sec(u.ru_utime) + sec(u.ru_stime);
 }
 
@@ -181,7 +186,7 @@ struct Program::State {
     int failed = 0;  // an exit status set by a frame that could not go on
     long long frame = 0;
     bool over = false;
-    int undrawn = 0;  // frames in a row with nothing new to show
+    int undrawn = 0;              // frames in a row with nothing new to show
     bool flushEachFrame = false;  // standard output is a terminal
     bool preparing = true;        // the renderer has more to make ahead of need
     uint64_t logFlushed = 0;      // log lines written when it was last emptied
@@ -222,20 +227,27 @@ void Program::startAdvertsAndLinks(State& s, Engine& engine) {
     // on the command line are copied at the start instead.
     if (o.scene != "Menu_Ludo") {
         MatchConfig& cfg = engine.service<MatchConfig>();
-        if (o.platformGiven) cfg.platform = static_cast<StorePlatform>(static_cast<int32_t>(settings.platform));
+        if (o.platformGiven)
+            cfg.platform = static_cast<StorePlatform>(static_cast<int32_t>(settings.platform));
         if (o.adIntervalGiven) cfg.AdInterval = o.adInterval;
     }
     // Headless, links and shared texts are written to the log.
     if (s.window) {
 #ifdef __EMSCRIPTEN__
         s.web = std::make_unique<web::WebServices>(engine);
-        engine.service<Links>().opener = [w = s.web.get()](const std::string& url) { return w->openLink(url); };
-        engine.service<ShareSheet>().share = [w = s.web.get()](const SharedText& t) { w->share(t); };
+        engine.service<Links>().opener = [w = s.web.get()](const std::string& url) {
+            return w->openLink(url);
+        };
+        engine.service<ShareSheet>().share = [w = s.web.get()](const SharedText& t) {
+            w->share(t);
+        };
         if (s.audio && !s.audio->isOpen()) s.web->sayNoSound();
 #else
         engine.service<Links>().opener = openLinkWithSdl;
         s.share = std::make_unique<DesktopShare>(engine);
-        engine.service<ShareSheet>().share = [d = s.share.get()](const SharedText& t) { d->share(t); };
+        engine.service<ShareSheet>().share = [d = s.share.get()](const SharedText& t) {
+            d->share(t);
+        };
 #endif
     }
 }
@@ -244,7 +256,9 @@ Program::Program(const Options& options) : s_(std::make_unique<State>(options)) 
 
 Program::~Program() = default;
 
-Engine& Program::engine() { return *s_->engine; }
+Engine& Program::engine() {
+    return *s_->engine;
+}
 
 int Program::start() {
 #ifdef __GLIBC__
@@ -260,8 +274,10 @@ int Program::start() {
     catchStopSignals();
     eo.fixedStep = o.headless || o.stepGiven;
     eo.step = o.step;
-    eo.seed = o.seedGiven ? o.seed
-                          : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    eo.seed =
+        o.seedGiven
+            ? o.seed
+            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     eo.echoLog = true;
     eo.screen = {1080, 1920};
     if (o.sizeGiven) eo.screen = {o.width, o.height};
@@ -291,7 +307,8 @@ int Program::start() {
     if (!engine.hasScene(o.scene)) {
         std::string names;
         for (const std::string& n : engine.sceneNames()) names += (names.empty() ? "" : " or ") + n;
-        std::fprintf(stderr, "ludo: --scene takes %s, not '%s'\n", names.c_str(), printable(o.scene).c_str());
+        std::fprintf(stderr, "ludo: --scene takes %s, not '%s'\n", names.c_str(),
+                     printable(o.scene).c_str());
         return kExitBadArgument;
     }
     MatchConfig& cfg = engine.service<MatchConfig>();
@@ -350,11 +367,13 @@ int Program::start() {
         std::string error;
         s.window = SdlWindow::open(wo, error);
         if (!s.window && error == kNoDisplay) {
-            std::fprintf(stderr, "ludo: %s (--headless runs the game without a window)\n", kNoDisplay);
+            std::fprintf(stderr, "ludo: %s (--headless runs the game without a window)\n",
+                         kNoDisplay);
             return kExitFailed;
         }
         if (!s.window) {
-            std::fprintf(stderr, "ludo: cannot open a window: %s (try --headless)\n", error.c_str());
+            std::fprintf(stderr, "ludo: cannot open a window: %s (try --headless)\n",
+                         error.c_str());
             return kExitFailed;
         }
         // A sound server can take a tenth of a second to answer: the device opens beside the
@@ -372,7 +391,8 @@ int Program::start() {
 #endif
         s.renderer = GlRenderer::create(*s.window, error, ro);
         if (!s.renderer) {
-            std::fprintf(stderr, "ludo: cannot draw in the window: %s (try --headless)\n", error.c_str());
+            std::fprintf(stderr, "ludo: cannot draw in the window: %s (try --headless)\n",
+                         error.c_str());
             return kExitFailed;
         }
         engine.setWindow(s.window.get());
@@ -388,10 +408,13 @@ int Program::start() {
         s.recorder = std::make_unique<InputRecorder>();
         std::string players;
         for (PlayerTypeValue t : cfg.p_types)
-            players += std::string(players.empty() ? "" : ",") +
-                       (t == MenuPlayerType::Human ? "human" : t == MenuPlayerType::CPU ? "cpu" : "none");
-        const std::string header = "ludo inputs; play again with: ludo --headless --input FILE --seed " +
-                                   std::to_string(eo.seed) + " --scene " + o.scene + " --players " + players;
+            players +=
+                std::string(players.empty() ? "" : ",") + (t == MenuPlayerType::Human ? "human"
+                                                           : t == MenuPlayerType::CPU ? "cpu"
+                                                                                      : "none");
+        const std::string header =
+            "ludo inputs; play again with: ludo --headless --input FILE --seed " +
+            std::to_string(eo.seed) + " --scene " + o.scene + " --players " + players;
         std::string error;
         if (!s.recorder->open(o.record, header, error)) {
             std::fprintf(stderr, "ludo: --record: %s\n", error.c_str());
@@ -427,8 +450,8 @@ bool Program::frame() {
         engine.requestCapture(o.screenshot, [&s](bool ok) {
             if (ok) return;
             const std::string why = s.renderer ? s.renderer->captureError() : "nothing is drawn";
-            std::fprintf(stderr, "ludo: cannot save the screenshot '%s': %s\n", printable(s.o.screenshot).c_str(),
-                         why.c_str());
+            std::fprintf(stderr, "ludo: cannot save the screenshot '%s': %s\n",
+                         printable(s.o.screenshot).c_str(), why.c_str());
             s.failed = kExitFailed;
         });
     // Only the window's pace needs the frame's start.
@@ -450,9 +473,10 @@ bool Program::frame() {
         const bool drawn = s.renderer && s.renderer->lastFrameDrawn();
         const GlRenderer::FrameStats none{};
         const GlRenderer::FrameStats& st = drawn ? s.renderer->stats() : none;
-        std::snprintf(line, sizeof line, "%.1f %d %d %.0f %.3f %lld %d %d %d %d", (threadCpuSeconds() - cpu0) * 1e6,
-                      dieRolling(engine) ? 1 : 0, drawn ? 1 : 0, processCpuSeconds() * 1e6, engine.now(),
-                      wallMicros(), st.driverDraws, st.programChanges, st.textureChanges, st.targetChanges);
+        std::snprintf(line, sizeof line, "%.1f %d %d %.0f %.3f %lld %d %d %d %d",
+                      (threadCpuSeconds() - cpu0) * 1e6, dieRolling(engine) ? 1 : 0, drawn ? 1 : 0,
+                      processCpuSeconds() * 1e6, engine.now(), wallMicros(), st.driverDraws,
+                      st.programChanges, st.textureChanges, st.targetChanges);
         s.stats.line(line, false);
     }
     ++s.frame;
@@ -515,8 +539,8 @@ int Program::finish() {
             status = kExitFailed;
         }
     if (stopSignal != 0) {
-        std::fprintf(stderr, "ludo: stopped by %s after %lld frames\n", stopSignal == SIGINT ? "SIGINT" : "SIGTERM",
-                     s.frame);
+        std::fprintf(stderr, "ludo: stopped by %s after %lld frames\n",
+                     stopSignal == SIGINT ? "SIGINT" : "SIGTERM", s.frame);
         if (status == 0) status = 128 + stopSignal;
     }
     if (s.recorder) {

@@ -19,7 +19,7 @@ bool dieRolling(Engine& engine);
 // One run of the game as the options say, in three steps so that a host which owns the loop
 // (a browser's animation frames) can drive it a frame at a time.
 class Program {
-public:
+  public:
     explicit Program(const Options& options);
     ~Program();
     Program(const Program&) = delete;
@@ -38,7 +38,7 @@ public:
     int finish();
     Engine& engine();
 
-private:
+  private:
     struct State;
     static void startAdvertsAndLinks(State& s, Engine& engine);
     std::unique_ptr<State> s_;

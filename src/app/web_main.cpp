@@ -2,9 +2,9 @@
 // address's parameters into them), the same Program, with the browser owning the loop. A few
 // functions let the page (and the tests that drive it) look at the scene.
 #include <emscripten.h>
-#include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/program.hpp"
@@ -21,7 +21,9 @@ ludo::app::Program* program = nullptr;
 bool started = false;
 ludo::web::ScreenKeyboard keyboard;
 
-nlohmann::json rectJson(const ludo::Rect& r) { return {r.x, r.y, r.w, r.h}; }
+nlohmann::json rectJson(const ludo::Rect& r) {
+    return {r.x, r.y, r.w, r.h};
+}
 
 ludo::SceneObject* findPath(ludo::Engine& engine, const std::string& path) {
     const size_t slash = path.find('/');
@@ -53,7 +55,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ludo_inspect(const char* path) {
         j["text"] = field->text;
         j["focused"] = field->isFocused();
     }
-    if (auto* camera = o->getComponent<ludo::Camera>()) j["fieldOfView"] = camera->fieldOfView.get();
+    if (auto* camera = o->getComponent<ludo::Camera>())
+        j["fieldOfView"] = camera->fieldOfView.get();
     if (auto* bar = o->getComponent<ludo::Scrollbar>()) j["value"] = bar->value();
     if (auto* slider = o->getComponent<ludo::Slider>()) j["value"] = slider->value();
     if (auto* rt = o->getComponent<ludo::RectTransform>()) {
@@ -83,7 +86,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ludo_controls() {
         ludo::SceneObject& o = c->object();
         auto* rt = o.getComponent<ludo::RectTransform>();
         if (!c->interactable || !o.activeInHierarchy() || !rt) continue;
-        list.push_back({{"path", o.path()}, {"rect", rectJson(rt->screenRect())},
+        list.push_back({{"path", o.path()},
+                        {"rect", rectJson(rt->screenRect())},
                         {"touch", rectJson(engine.ui().touchArea(o))}});
     }
     answer = nlohmann::json{{"controls", list},
@@ -128,12 +132,13 @@ int main(int argc, char** argv) {
     }
     started = true;
     // main returns now; the browser calls the frames.
-    ludo::web::runLoop(options.headless ? ludo::web::Pace::AsFastAsPossible : ludo::web::Pace::AnimationFrames,
-                       [] {
-                           const bool more = program->frame();
-                           keyboard.afterFrame(program->engine());
-                           return more;
-                       },
-                       [] { ludo::web::reportEnd(program->finish()); });
+    ludo::web::runLoop(
+        options.headless ? ludo::web::Pace::AsFastAsPossible : ludo::web::Pace::AnimationFrames,
+        [] {
+            const bool more = program->frame();
+            keyboard.afterFrame(program->engine());
+            return more;
+        },
+        [] { ludo::web::reportEnd(program->finish()); });
     return 0;
 }

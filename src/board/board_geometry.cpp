@@ -173,7 +173,8 @@ namespace {
 // half a spacing beyond the outermost ones; -1 off the board.
 int cellIndex(const std::array<float, kLatticeSize>& lattice, float v) {
     const float first = lattice[0] - (lattice[1] - lattice[0]) / 2;
-    const float last = lattice[kLatticeSize - 1] + (lattice[kLatticeSize - 1] - lattice[kLatticeSize - 2]) / 2;
+    const float last =
+        lattice[kLatticeSize - 1] + (lattice[kLatticeSize - 1] - lattice[kLatticeSize - 2]) / 2;
     if (v < first || v > last) return -1;
     for (size_t i = 0; i + 1 < kLatticeSize; ++i)
         if (v < (lattice[i] + lattice[i + 1]) / 2) return static_cast<int>(i);

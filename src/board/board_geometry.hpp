@@ -77,10 +77,10 @@ Vec3 goalPosition(int turn);
 // rectangle in its yard, in order around it. The match configuration's home-slot fields start
 // from these.
 inline constexpr std::array<std::array<Vec3, 4>, 4> kHomeSlots{{
-    {Vec3(107.46f, kBoardY, 212.89f), Vec3(109.71f, kBoardY, 212.89f), Vec3(109.71f, kBoardY, 215.32f),
-     Vec3(107.46f, kBoardY, 215.32f)},
-    {Vec3(109.71f, kBoardY, 201.68f), Vec3(109.71f, kBoardY, 204.09f), Vec3(107.46f, kBoardY, 204.09f),
-     Vec3(107.46f, kBoardY, 201.68f)},
+    {Vec3(107.46f, kBoardY, 212.89f), Vec3(109.71f, kBoardY, 212.89f),
+     Vec3(109.71f, kBoardY, 215.32f), Vec3(107.46f, kBoardY, 215.32f)},
+    {Vec3(109.71f, kBoardY, 201.68f), Vec3(109.71f, kBoardY, 204.09f),
+     Vec3(107.46f, kBoardY, 204.09f), Vec3(107.46f, kBoardY, 201.68f)},
     {Vec3(98.53f, kBoardY, 204.09f), Vec3(96.25f, kBoardY, 204.09f), Vec3(96.25f, kBoardY, 201.68f),
      Vec3(98.53f, kBoardY, 201.68f)},
     {Vec3(98.53f, kBoardY, 215.32f), Vec3(96.25f, kBoardY, 215.32f), Vec3(96.25f, kBoardY, 212.89f),

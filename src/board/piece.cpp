@@ -17,9 +17,13 @@ std::string pieceName(Piece p) {
     return std::string(kPrefix) + std::to_string(p.colour) + std::to_string(p.index);
 }
 
-std::optional<int> colourInPieceName(std::string_view name) { return digitAt(name, kPrefix.size()); }
+std::optional<int> colourInPieceName(std::string_view name) {
+    return digitAt(name, kPrefix.size());
+}
 
-std::optional<int> indexInPieceName(std::string_view name) { return digitAt(name, kPrefix.size() + 1); }
+std::optional<int> indexInPieceName(std::string_view name) {
+    return digitAt(name, kPrefix.size() + 1);
+}
 
 std::optional<Piece> pieceFromName(std::string_view name) {
     const auto colour = colourInPieceName(name);

@@ -16,7 +16,9 @@ struct Piece {
 };
 
 std::string pieceName(Piece p);
-inline std::string pieceName(int colour, int index) { return pieceName(Piece{colour, index}); }
+inline std::string pieceName(int colour, int index) {
+    return pieceName(Piece{colour, index});
+}
 
 // The colour digit and the piece digit of a piece object's name, each on its own: nullopt when
 // the name is too short or holds no digit there.

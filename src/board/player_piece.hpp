@@ -12,11 +12,12 @@ namespace ludo {
 // A piece's progress on the board and the waypoints of its path, built before its first frame
 // from its object's name ("Player" + turn digit + piece digit).
 class PlayerPiece : public ComponentOf<PlayerPiece> {
-public:
+  public:
     enum PlayerType : int32_t { human = 1, CPU = 2 };
 
-    std::array<Vec3, board::kPosTableSize> pos{};     // the board table, entries 1 to 72
-    std::array<Vec3, board::kPathLength> Position{};  // this piece's waypoint per playerScore 0 to 57
+    std::array<Vec3, board::kPosTableSize> pos{};  // the board table, entries 1 to 72
+    std::array<Vec3, board::kPathLength>
+        Position{};  // this piece's waypoint per playerScore 0 to 57
     float speed = 0.2f;
     int32_t playerScore = 0;
     int32_t StartingPlayerScore = 0;

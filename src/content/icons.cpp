@@ -14,7 +14,6 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-
 // Shapes are drawn in a unit square: x and y in -1..1, y up, whatever the picture's size.
 class IconPainter {
   public:

@@ -14,7 +14,11 @@ void setMaking(Making m) {
     sound = m.sound;
 }
 
-bool makingPictures() { return pictures; }
-bool makingSound() { return sound; }
+bool makingPictures() {
+    return pictures;
+}
+bool makingSound() {
+    return sound;
+}
 
 }  // namespace ludo::content

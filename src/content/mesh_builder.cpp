@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <numbers>
+#include <unordered_map>
 
 namespace ludo::content {
 
@@ -178,7 +178,8 @@ std::shared_ptr<Mesh> MeshBuilder::build(std::string name) const {
     }
     m->indices.reserve(indices_.size());
     for (size_t t = 0; t + 2 < indices_.size(); t += 3) {
-        const uint32_t a = remap[indices_[t]], b = remap[indices_[t + 1]], c = remap[indices_[t + 2]];
+        const uint32_t a = remap[indices_[t]], b = remap[indices_[t + 1]],
+                       c = remap[indices_[t + 2]];
         if (a == b || b == c || a == c) continue;  // collapsed by sharing: draws nothing
         m->indices.insert(m->indices.end(), {a, b, c});
     }

@@ -536,7 +536,8 @@ std::shared_ptr<const Mesh> boardMesh() {
 
 std::shared_ptr<const Texture> boardTexture() {
     static const std::shared_ptr<const Texture> t =
-        makingPictures() ? makeBoardTexture() : Raster::unpainted("board", kBoardTextureSize, kBoardTextureSize);
+        makingPictures() ? makeBoardTexture()
+                         : Raster::unpainted("board", kBoardTextureSize, kBoardTextureSize);
     return t;
 }
 
@@ -547,7 +548,8 @@ std::shared_ptr<const Mesh> tableMesh() {
 
 std::shared_ptr<const Texture> tableTexture() {
     static const std::shared_ptr<const Texture> t =
-        makingPictures() ? makeTableTexture() : Raster::unpainted("table", kTableTextureSize, kTableTextureSize);
+        makingPictures() ? makeTableTexture()
+                         : Raster::unpainted("table", kTableTextureSize, kTableTextureSize);
     return t;
 }
 
@@ -626,12 +628,14 @@ namespace {
 std::shared_ptr<Mesh> makeStage() {
     MeshBuilder b;
     constexpr int rings = 16, segments = 48;
-    const Color centre{1.0f, 0.95f, 0.82f, 1}, middle{0.42f, 0.47f, 0.78f, 1}, rim{0.06f, 0.07f, 0.16f, 1};
+    const Color centre{1.0f, 0.95f, 0.82f, 1}, middle{0.42f, 0.47f, 0.78f, 1},
+        rim{0.06f, 0.07f, 0.16f, 1};
     auto colourAt = [&](float r) {
         auto mixC = [](Color a, Color c, float t) {
             return Color{a.r + (c.r - a.r) * t, a.g + (c.g - a.g) * t, a.b + (c.b - a.b) * t, 1};
         };
-        return r < 0.4f ? mixC(centre, middle, r / 0.4f) : mixC(middle, rim, std::min(1.0f, (r - 0.4f) / 0.6f));
+        return r < 0.4f ? mixC(centre, middle, r / 0.4f)
+                        : mixC(middle, rim, std::min(1.0f, (r - 0.4f) / 0.6f));
     };
     for (int side = 0; side < 2; ++side) {
         const Vec3 n(0, 0, side == 0 ? -1.0f : 1.0f);
@@ -646,7 +650,8 @@ std::shared_ptr<Mesh> makeStage() {
         for (int ring = 0; ring < rings; ++ring)
             for (int k = 0; k < segments; ++k) {
                 const uint32_t a = first + static_cast<uint32_t>(ring * segments + k);
-                const uint32_t c = first + static_cast<uint32_t>(ring * segments + (k + 1) % segments);
+                const uint32_t c =
+                    first + static_cast<uint32_t>(ring * segments + (k + 1) % segments);
                 const uint32_t d = a + segments, e = c + segments;
                 if (side == 0)
                     b.quad(a, c, e, d);

@@ -29,8 +29,12 @@ inline Rgba mix(Rgba x, Rgba y, float t) {
             x.a + (y.a - x.a) * t};
 }
 // Towards black or white by t (0..1).
-inline Rgba darker(Rgba c, float t) { return mix(c, rgb(0x000000), t); }
-inline Rgba lighter(Rgba c, float t) { return mix(c, rgb(0xffffff), t); }
+inline Rgba darker(Rgba c, float t) {
+    return mix(c, rgb(0x000000), t);
+}
+inline Rgba lighter(Rgba c, float t) {
+    return mix(c, rgb(0xffffff), t);
+}
 inline Rgba withAlpha(Rgba c, float a) {
     return {c.r, c.g, c.b, a};
 }
@@ -128,7 +132,8 @@ class Raster {
     // Hands the pixels over to a texture; the canvas is empty afterwards.
     std::shared_ptr<Texture> toTexture(std::string name, bool mipmaps = true) &&;
     // A picture of this size with no pixels, for a process that draws none.
-    static std::shared_ptr<Texture> unpainted(std::string name, int width, int height, bool mipmaps = true);
+    static std::shared_ptr<Texture> unpainted(std::string name, int width, int height,
+                                              bool mipmaps = true);
 
   private:
     static uint8_t to8(float v) {

@@ -67,7 +67,8 @@ struct Envelope {
 // tails of the last notes ring on at the start and the loop has no seam.
 class Track {
   public:
-    Track(double seconds, bool wrap) : Track(static_cast<std::size_t>(std::lround(seconds * kRate)), wrap) {}
+    Track(double seconds, bool wrap)
+        : Track(static_cast<std::size_t>(std::lround(seconds * kRate)), wrap) {}
     // Without sound the notes are not played into it: only its length counts.
     explicit Track(std::size_t frames, bool wrap)
         : samples_(makingSound() ? frames : 0, 0.0f), frames_(frames), wrap_(wrap) {}

@@ -5,15 +5,15 @@
 
 namespace ludo::content {
 
-ClipRef click();    // a button's click
-ClipRef dieHit();   // the die knocking on the board: short and wooden, it plays on every contact
-ClipRef six();      // a throw shows 6: a bright rising arpeggio
-ClipRef step();     // a piece hops one cell
-ClipRef beaten();   // pieces are beaten: a descending "bonk"
-ClipRef homeward(); // beaten pieces set off back to their yards: a falling whistle
-ClipRef goal();     // a piece reaches its goal: a happy chime
-ClipRef allHome();  // a participant's fourth piece is home: a short fanfare
-ClipRef pop();      // the camera-mode choice and the game panels' buttons
+ClipRef click();     // a button's click
+ClipRef dieHit();    // the die knocking on the board: short and wooden, it plays on every contact
+ClipRef six();       // a throw shows 6: a bright rising arpeggio
+ClipRef step();      // a piece hops one cell
+ClipRef beaten();    // pieces are beaten: a descending "bonk"
+ClipRef homeward();  // beaten pieces set off back to their yards: a falling whistle
+ClipRef goal();      // a piece reaches its goal: a happy chime
+ClipRef allHome();   // a participant's fourth piece is home: a short fanfare
+ClipRef pop();       // the camera-mode choice and the game panels' buttons
 
 // The background music: a cheerful loop of about 14.5 s whose last sample runs on into its
 // first, to be played with loop set.

@@ -12,13 +12,15 @@ namespace {
 // The lines a count of a colour's pieces on a cell has always written: every piece it looked
 // at, then the count.
 void logCount(Log& log, int p_num, int32_t count) {
-    for (int k = 1; k <= 4; ++k) log.write("GetCountOfPiecesAtBoardPosition: " + board::pieceName(p_num, k));
-    log.write("GetCountOfPiecesAtBoardPosition: CountOfPiecesAtBoardPosition = " + std::to_string(count) +
-              "p_num= " + std::to_string(p_num));
+    for (int k = 1; k <= 4; ++k)
+        log.write("GetCountOfPiecesAtBoardPosition: " + board::pieceName(p_num, k));
+    log.write("GetCountOfPiecesAtBoardPosition: CountOfPiecesAtBoardPosition = " +
+              std::to_string(count) + "p_num= " + std::to_string(p_num));
 }
 
 void logStartCount(Log& log, int32_t cell, int p_num, int32_t count) {
-    log.write("GetCountOfPiecesAtStartBoardPosition: StartingPositionOnBoard = " + std::to_string(cell));
+    log.write("GetCountOfPiecesAtStartBoardPosition: StartingPositionOnBoard = " +
+              std::to_string(cell));
     log.write("GetCountOfPiecesAtStartBoardPosition: CountOfPiecesAtStartBoardPosition = " +
               std::to_string(count) + "p_num= " + std::to_string(p_num));
 }

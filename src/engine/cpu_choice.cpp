@@ -10,8 +10,8 @@ namespace ludo {
 
 int32_t DiceController::GetBestMove() {
     if (validMoves.empty()) return 0;  // the marking never asks without an option
-    const rules::CpuChoice choice = rules::chooseCpuPiece(rulesState(PieceLookup::created), whosturn,
-                                                          validMoves, currentValue, engine().random());
+    const rules::CpuChoice choice = rules::chooseCpuPiece(
+        rulesState(PieceLookup::created), whosturn, validMoves, currentValue, engine().random());
     Log& log = engine().log();
     log.write(fmt::format("GetBestMove - randon_index = {}", choice.randomIndex));
     for (int e : choice.yardOverrides) log.write(fmt::format("getBestMove  - validmove = {}", e));

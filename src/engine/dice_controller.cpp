@@ -1,24 +1,29 @@
 #include "engine/dice_controller.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "board/player_piece.hpp"
+#include "engine/game_screen.hpp"
 #include "engine/turn_support.hpp"
 #include "match/game_trace.hpp"
 #include "platform/audio.hpp"
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
-#include "engine/game_screen.hpp"
 
 namespace ludo {
 
-MatchConfig& DiceController::config() const { return engine().service<MatchConfig>(); }
+MatchConfig& DiceController::config() const {
+    return engine().service<MatchConfig>();
+}
 
-AudioSource* DiceController::audioSource() const { return object().getComponent<AudioSource>(); }
+AudioSource* DiceController::audioSource() const {
+    return object().getComponent<AudioSource>();
+}
 
 std::string elapsedTimeText(float t) {
     const int m = static_cast<int>(std::floor(t / 60.0f));
@@ -34,7 +39,8 @@ void DiceController::onBegin() {
     GC_script = GC ? GC->getComponent<GameScreen>() : nullptr;
     if (GC_script) {
         ScoreBoardPanel = GC_script->ScoreBoardPanel;
-        if (GC_script->buttonPlayAgain) buttonPlayAgain = GC_script->buttonPlayAgain->getComponent<Button>();
+        if (GC_script->buttonPlayAgain)
+            buttonPlayAgain = GC_script->buttonPlayAgain->getComponent<Button>();
     }
 
     auto label = [&](const std::string& path) -> Label* {
@@ -79,7 +85,10 @@ void DiceController::onBegin() {
             SceneObject* cursor = piece ? piece->findChild("hand cursor") : nullptr;
             if (!cursor) continue;
             // The cursor keeps bobbing while hidden; it is shown when the piece may move.
-            engine().tweens().moveLocalZ(cursor->transform(), -0.32f, 0.3f).setLoops(-1, LoopType::Yoyo);
+            engine()
+                .tweens()
+                .moveLocalZ(cursor->transform(), -0.32f, 0.3f)
+                .setLoops(-1, LoopType::Yoyo);
             cursor->setActive(false);
         }
     }
@@ -107,10 +116,12 @@ void DiceController::onBegin() {
         nlohmann::json players = nlohmann::json::array();
         for (const PlayerTypeValue type : cfg.p_types) {
             std::string name = playerTypeName(type);
-            for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            for (char& ch : name)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             players.push_back(name);
         }
-        trace.emit(engine(), "start", {{"players", players}, {"turn", whosturn}, {"round", NoOfTurnsVal_int}});
+        trace.emit(engine(), "start",
+                   {{"players", players}, {"turn", whosturn}, {"round", NoOfTurnsVal_int}});
     }
 }
 
@@ -138,7 +149,8 @@ void DiceController::onFrame() {
 }
 
 bool DiceController::earnsBonusThrow() const {
-    return rules::earnsBonusThrow(currentValue, isEnteringPlay, isPlayerOutofGame[static_cast<size_t>(whosturn - 1)]);
+    return rules::earnsBonusThrow(currentValue, isEnteringPlay,
+                                  isPlayerOutofGame[static_cast<size_t>(whosturn - 1)]);
 }
 
 rules::GameState DiceController::rulesState(PieceLookup lookup) const {
@@ -168,8 +180,9 @@ rules::GameState DiceController::rulesState(PieceLookup lookup) const {
 void DiceController::DisplayMessages() {
     if (isMoveIncomplete) return;
     const int opt = config().GamePlayOption;
-    const std::string player =
-        pl_name[static_cast<size_t>(whosturn - 1)] ? pl_name[static_cast<size_t>(whosturn - 1)]->text.get() : "";
+    const std::string player = pl_name[static_cast<size_t>(whosturn - 1)]
+                                   ? pl_name[static_cast<size_t>(whosturn - 1)]->text.get()
+                                   : "";
     if (whosturn <= 2) {
         if (opt == 1) {
             if (whosturn == 1)
@@ -184,13 +197,15 @@ void DiceController::DisplayMessages() {
     }
 }
 
-void DiceController::DisplayMessagesVsCPU(const std::string& TurnMsg, const std::string& BonusTurnMsg) {
+void DiceController::DisplayMessagesVsCPU(const std::string& TurnMsg,
+                                          const std::string& BonusTurnMsg) {
     if (!whosTurnName) return;
     const bool bonus = earnsBonusThrow() && whosturn == throwerTurn;
     whosTurnName->text = bonus ? BonusTurnMsg : TurnMsg;
 }
 
-void DiceController::DisplayMessagesMultiplayer(const std::string& Player, const std::string& TurnMsg,
+void DiceController::DisplayMessagesMultiplayer(const std::string& Player,
+                                                const std::string& TurnMsg,
                                                 const std::string& BonusTurnMsg) {
     if (!whosTurnName) return;
     const bool bonus = earnsBonusThrow() && whosturn == throwerTurn;

@@ -30,7 +30,7 @@ class SceneObject;
 std::string elapsedTimeText(float seconds);
 
 class DiceController : public ComponentOf<DiceController> {
-public:
+  public:
     // Turn state.
     int32_t whosturn = 1;
     std::array<bool, 4> isPlayerOutofGame{};
@@ -75,7 +75,8 @@ public:
     // Pieces.
     std::array<std::array<SceneObject*, 4>, 4> clones{};
     std::array<std::array<Vec3, 4>, 4> SpawnerPL{};
-    std::array<Vec3, 4> SpawnerPosAblue{}, SpawnerPosCred{}, SpawnerPosDyellow{}, SpawnerPosBgreen{};
+    std::array<Vec3, 4> SpawnerPosAblue{}, SpawnerPosCred{}, SpawnerPosDyellow{},
+        SpawnerPosBgreen{};
     std::array<SceneObject*, 4> PrefabPlayer{};
 
     // Names and labels.
@@ -162,7 +163,7 @@ public:
     MatchConfig& config() const;
     AudioSource* audioSource() const;
 
-private:
+  private:
     // The end-of-move sequence, started by the last step of a walk.
     Sequence waitAndTurnOffPlayrerCam();
     void DisplayMessagesVsCPU(const std::string& TurnMsg, const std::string& BonusTurnMsg);

@@ -9,7 +9,7 @@ namespace ludo {
 class SceneObject;
 
 class GameScreen : public Component {
-public:
+  public:
     SceneObject* ScoreBoardPanel = nullptr;
     SceneObject* buttonContinue = nullptr;
     SceneObject* buttonPlayAgain = nullptr;

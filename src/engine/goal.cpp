@@ -3,10 +3,10 @@
 #include "board/board_geometry.hpp"
 #include "board/player_piece.hpp"
 #include "engine/dice_controller.hpp"
+#include "engine/turn_support.hpp"
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
-#include "engine/turn_support.hpp"
 
 namespace ludo {
 

@@ -2,8 +2,8 @@
 // cursors, and the choice of one.
 #include "board/player_piece.hpp"
 #include "engine/dice_controller.hpp"
-#include "platform/engine.hpp"
 #include "engine/turn_support.hpp"
+#include "platform/engine.hpp"
 
 namespace ludo {
 
@@ -44,7 +44,9 @@ void DiceController::SelectPieceToMove(const std::string& pieceName) {
     // Taps count only while a thrown die lies still and no piece has been chosen for it.
     if (!diceStopped || isPeiceSelected || isReadyToRollDiceAgain) return;
     log.write("Pl_num = : " + std::to_string(which->colour));
-    if (!rules::maySelect(whosturn, *which, {piece->playerScore, piece->positionOnBoard}, currentValue)) return;
+    if (!rules::maySelect(whosturn, *which, {piece->playerScore, piece->positionOnBoard},
+                          currentValue))
+        return;
     log.write("DiceController.SelectPieceToMove:" + pieceName + "love you sweetheart !!");
 
     // A six brings a yard piece onto its start cell: a one-cell walk that still earns a throw.
@@ -70,9 +72,9 @@ void DiceController::SelectPieceToMove(const std::string& pieceName) {
     });
     isPeiceSelected = true;
     turn::trace(*this, "select",
-                 {{"piece", pieceName},
-                  {"value", isEnteringPlay ? rules::kEntryValue : currentValue},
-                  {"entering", isEnteringPlay}});
+                {{"piece", pieceName},
+                 {"value", isEnteringPlay ? rules::kEntryValue : currentValue},
+                 {"entering", isEnteringPlay}});
 }
 
 }  // namespace ludo

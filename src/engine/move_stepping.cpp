@@ -4,9 +4,9 @@
 #include "board/board_geometry.hpp"
 #include "board/player_piece.hpp"
 #include "engine/dice_controller.hpp"
+#include "engine/turn_support.hpp"
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
-#include "engine/turn_support.hpp"
 
 namespace ludo {
 
@@ -34,7 +34,8 @@ void DiceController::Perform_move() {
     if (!(now > nextMoveTime)) return;
 
     const MatchConfig& cfg = config();
-    const rules::PieceState stepped = rules::stepForward(whosturn, {walker->playerScore, walker->positionOnBoard});
+    const rules::PieceState stepped =
+        rules::stepForward(whosturn, {walker->playerScore, walker->positionOnBoard});
     walker->playerScore = stepped.score;
     playOnce(audioSource(), moveSound);
     stepsCompleted += 1;
@@ -50,9 +51,9 @@ void DiceController::Perform_move() {
     engine().tweens().moveLocal(playerGameObject->transform(), walker->Position[waypoint], 0.3f);
     engine().log().write("Perform_move: Moved Piece = " + playerGameObject->name());
     turn::trace(*this, "step",
-                 {{"piece", playerGameObject->name()},
-                  {"score", walker->playerScore},
-                  {"cell", walker->positionOnBoard}});
+                {{"piece", playerGameObject->name()},
+                 {"score", walker->playerScore},
+                 {"cell", walker->positionOnBoard}});
 
     if (stepsCompleted == currentValue) {
         stepsCompleted = 0;

@@ -25,7 +25,8 @@ void DiceController::onCreate() {
         ++cfg.PlayersCount;
         for (size_t j = 0; j < 4; ++j) {
             if (!PrefabPlayer[i]) continue;
-            SceneObject& piece = engine().instantiate(*PrefabPlayer[i], SpawnerPL[i][j], identityQuat());
+            SceneObject& piece =
+                engine().instantiate(*PrefabPlayer[i], SpawnerPL[i][j], identityQuat());
             piece.setName(board::pieceName(static_cast<int>(i + 1), static_cast<int>(j + 1)));
             clones[i][j] = &piece;
         }

@@ -18,7 +18,9 @@ void SelectPiece::onClicked() {
     const std::string& name = object().name();
     engine().log().write(name + "love you sweetheart !!");
     SceneObject* hand = engine().find("DiceHand");
-    if (auto* reach = hand ? hand->getComponent<PieceTapReach>() : nullptr; reach && reach->offerTap()) return;
+    if (auto* reach = hand ? hand->getComponent<PieceTapReach>() : nullptr;
+        reach && reach->offerTap())
+        return;
     if (DiceController* dc = hand ? hand->getComponent<DiceController>() : nullptr)
         dc->SelectPieceToMove(name);
 }
@@ -33,13 +35,15 @@ std::array<Vec3, 8> boxCorners(const Mesh& m) {
         hi = glm::max(hi, v.position);
     }
     std::array<Vec3, 8> c{};
-    for (int i = 0; i < 8; ++i) c[static_cast<size_t>(i)] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+    for (int i = 0; i < 8; ++i)
+        c[static_cast<size_t>(i)] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
     return c;
 }
 
 void addDrawn(const Camera& cam, const SceneObject& o, float& x0, float& y0, float& x1, float& y1) {
     if (!o.activeInHierarchy()) return;
-    if (const auto* r = o.getComponent<MeshRenderer>(); r && r->enabled() && r->mesh && !r->mesh->vertices.empty()) {
+    if (const auto* r = o.getComponent<MeshRenderer>();
+        r && r->enabled() && r->mesh && !r->mesh->vertices.empty()) {
         const Mat4 world = o.transform().localToWorld();
         for (const Vec3& c : boxCorners(*r->mesh)) {
             const Vec3 s = cam.worldToScreenPoint(Vec3(world * Vec4(c, 1)));
@@ -50,7 +54,8 @@ void addDrawn(const Camera& cam, const SceneObject& o, float& x0, float& y0, flo
             y1 = std::max(y1, s.y);
         }
     }
-    for (const Transform* ch : o.transform().children()) addDrawn(cam, ch->object(), x0, y0, x1, y1);
+    for (const Transform* ch : o.transform().children())
+        addDrawn(cam, ch->object(), x0, y0, x1, y1);
 }
 
 float distanceTo(const Rect& r, Vec2 p) {
@@ -87,14 +92,17 @@ std::optional<size_t> nearestWithinReach(std::span<const Rect> bodies, Vec2 p, f
     return best;
 }
 
-DiceController* PieceTapReach::turnEngine() const { return object().getComponent<DiceController>(); }
+DiceController* PieceTapReach::turnEngine() const {
+    return object().getComponent<DiceController>();
+}
 
 namespace {
 
 // A person chooses: the die at rest, its pieces marked, none chosen yet.
 bool choosing(const DiceController* dc) {
-    return dc && dc->isMoveIncomplete && dc->diceStopped && dc->ValidMovesChecked && !dc->isPeiceSelected &&
-           !dc->isReadyToRollDiceAgain && dc->whosturn >= 1 && dc->whosturn <= 4;
+    return dc && dc->isMoveIncomplete && dc->diceStopped && dc->ValidMovesChecked &&
+           !dc->isPeiceSelected && !dc->isReadyToRollDiceAgain && dc->whosturn >= 1 &&
+           dc->whosturn <= 4;
 }
 
 }  // namespace

@@ -30,9 +30,10 @@ Rect pieceScreenRect(const Camera& camera, const SceneObject& piece);
 std::optional<size_t> nearestWithinReach(std::span<const Rect> bodies, Vec2 p, float reachPx);
 
 // A piece takes a tap anywhere on its visible body and within `reachDp` device-independent
-// pixels (points, see pointScale) of it, where a finger that means it lands; among the marked pieces in reach the
-// nearest takes it. On "DiceHand" beside the turn engine: taps that land on a piece's collider
-// come through SelectPiece, the others (between pieces, beside a small one) through onFrame.
+// pixels (points, see pointScale) of it, where a finger that means it lands; among the marked
+// pieces in reach the nearest takes it. On "DiceHand" beside the turn engine: taps that land on a
+// piece's collider come through SelectPiece, the others (between pieces, beside a small one)
+// through onFrame.
 class PieceTapReach : public ComponentOf<PieceTapReach> {
   public:
     float reachDp = 48;

@@ -1,9 +1,9 @@
 // Who throws next, as the rules core says, and the turn messages and round counter that show it.
 #include "board/player_piece.hpp"
 #include "engine/dice_controller.hpp"
+#include "engine/turn_support.hpp"
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
-#include "engine/turn_support.hpp"
 
 namespace ludo {
 
@@ -12,8 +12,8 @@ namespace {
 // Moves the turn on and shows the round counter when the scan wrapped.
 bool passToNext(DiceController& dc) {
     const int32_t before = dc.NoOfTurnsVal_int;
-    const auto next = rules::nextParticipant(dc.whosturn, dc.isPlayerOutofGame, dc.config().NumPlayers,
-                                      dc.NoOfTurnsVal_int);
+    const auto next = rules::nextParticipant(dc.whosturn, dc.isPlayerOutofGame,
+                                             dc.config().NumPlayers, dc.NoOfTurnsVal_int);
     if (dc.NoOfTurnsVal_int != before && dc.NoOfTurnsVal)
         dc.NoOfTurnsVal->text = std::to_string(dc.NoOfTurnsVal_int);
     if (!next) return false;
@@ -38,7 +38,8 @@ void DiceController::PassTurn() {
 
 void DiceController::PassTurnWithoutMove() {
     if (!(engine().now() > startTime && diceStopped && !ValidMovesChecked)) return;
-    availableCount -= 4 - rules::piecesAbleToMove(rulesState(), whosturn, currentValue, isEnteringPlay);
+    availableCount -=
+        4 - rules::piecesAbleToMove(rulesState(), whosturn, currentValue, isEnteringPlay);
     if (availableCount == 0) {
         engine().log().write("availableCount==0");
         if (SceneObject* die = engine().find(diceClone)) engine().destroy(*die);

@@ -13,7 +13,8 @@ struct GameTrace {
     std::function<void(const nlohmann::json&)> sink;
     bool enabled() const { return static_cast<bool>(sink); }
     // Adds frame, time and event to the fields and hands the object to the sink.
-    void emit(Engine& engine, const std::string& event, nlohmann::json fields = nlohmann::json::object());
+    void emit(Engine& engine, const std::string& event,
+              nlohmann::json fields = nlohmann::json::object());
 };
 
 }  // namespace ludo

@@ -4,9 +4,12 @@ namespace ludo {
 
 const char* playerTypeName(PlayerTypeValue t) {
     switch (t) {
-        case MenuPlayerType::Human: return "Human";
-        case MenuPlayerType::CPU: return "CPU";
-        case MenuPlayerType::None: return "None";
+        case MenuPlayerType::Human:
+            return "Human";
+        case MenuPlayerType::CPU:
+            return "CPU";
+        case MenuPlayerType::None:
+            return "None";
     }
     return "";
 }

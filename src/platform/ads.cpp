@@ -9,23 +9,24 @@ const char* adFormatName(AdFormat f) {
 namespace {
 
 class UnfilledBanner : public BannerView {
-public:
+  public:
     explicit UnfilledBanner(std::function<void()> requested) : requested_(std::move(requested)) {}
     void loadAd(const AdRequest&) override { requested_(); }
     bool isLoaded() const override { return false; }
 
-private:
+  private:
     std::function<void()> requested_;
 };
 
 class UnfilledInterstitial : public InterstitialAd {
-public:
-    explicit UnfilledInterstitial(std::function<void()> requested) : requested_(std::move(requested)) {}
+  public:
+    explicit UnfilledInterstitial(std::function<void()> requested)
+        : requested_(std::move(requested)) {}
     void loadAd(const AdRequest&) override { requested_(); }
     bool isLoaded() const override { return false; }
     void show() override {}
 
-private:
+  private:
     std::function<void()> requested_;
 };
 
@@ -34,7 +35,8 @@ private:
 void NoAds::initialize(const std::string&) {}
 
 std::unique_ptr<BannerView> NoAds::createBanner(const std::string&, AdSize, AdPosition) {
-    return std::make_unique<UnfilledBanner>([this] { report(AdEvent::Kind::Requested, AdFormat::Banner); });
+    return std::make_unique<UnfilledBanner>(
+        [this] { report(AdEvent::Kind::Requested, AdFormat::Banner); });
 }
 
 std::unique_ptr<InterstitialAd> NoAds::createInterstitial(const std::string&) {

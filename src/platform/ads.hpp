@@ -36,7 +36,7 @@ struct AdEvent {
 };
 
 class BannerView {
-public:
+  public:
     virtual ~BannerView() = default;
     // Loads an advert into the view; once loaded, it shows at the view's position.
     virtual void loadAd(const AdRequest& request) = 0;
@@ -44,7 +44,7 @@ public:
 };
 
 class InterstitialAd {
-public:
+  public:
     virtual ~InterstitialAd() = default;
     virtual void loadAd(const AdRequest& request) = 0;
     // True from the frame in which the advert has loaded until it is shown.
@@ -55,7 +55,7 @@ public:
 };
 
 class AdNetwork {
-public:
+  public:
     virtual ~AdNetwork() = default;
     virtual void initialize(const std::string& appId) = 0;
     // A new banner view takes the place of the ones made before (they are not stacked): the
@@ -67,7 +67,7 @@ public:
     // Told of every request, load and show, on the main thread.
     std::function<void(const AdEvent&)> onEvent;
 
-protected:
+  protected:
     void report(AdEvent::Kind kind, AdFormat format) const {
         if (onEvent) onEvent({kind, format});
     }
@@ -75,7 +75,7 @@ protected:
 
 // A network that never fills a request and draws nothing: no advert ever loads.
 class NoAds : public AdNetwork {
-public:
+  public:
     void initialize(const std::string& appId) override;
     std::unique_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size,
                                              AdPosition position) override;
@@ -84,12 +84,12 @@ public:
 
 // The engine's advertising SDK.
 class Advertising {
-public:
+  public:
     // The backend in use; NoAds until one is set.
     AdNetwork& sdk();
     void use(std::shared_ptr<AdNetwork> network) { network_ = std::move(network); }
 
-private:
+  private:
     std::shared_ptr<AdNetwork> network_;
 };
 

@@ -187,7 +187,8 @@ void AudioSystem::mix(float* out, int frames) {
             }
             const std::size_t run = std::min(n - written, size - index);
             if (gain != 0)
-                for (std::size_t i = 0; i < run; ++i) out[written + i] += gain * static_cast<float>(data[index + i]);
+                for (std::size_t i = 0; i < run; ++i)
+                    out[written + i] += gain * static_cast<float>(data[index + i]);
             written += run;
             index += run;
         }

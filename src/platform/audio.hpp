@@ -4,8 +4,8 @@
 // their playback time; headless it advances them with the frame clock and records every play,
 // with a real output the device's callback advances them through the mixer.
 #include <atomic>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,15 +55,19 @@ struct PlayRecord {
 };
 
 class AudioSource : public ComponentOf<AudioSource> {
-public:
+  public:
     ClipRef clip;
     bool loop = false;
     bool playOnAwake = false;
 
     AudioSource() = default;
     AudioSource(const AudioSource& o)
-        : ComponentOf(o), clip(o.clip), loop(o.loop), playOnAwake(o.playOnAwake),
-          volume_(o.volume_), mute_(o.mute_) {}
+        : ComponentOf(o),
+          clip(o.clip),
+          loop(o.loop),
+          playOnAwake(o.playOnAwake),
+          volume_(o.volume_),
+          mute_(o.mute_) {}
     ~AudioSource() override;
 
     void onCreate() override {
@@ -86,7 +90,7 @@ public:
     bool mute() const { return mute_; }
     void setMute(bool m);
 
-private:
+  private:
     float volume_ = 1;
     bool mute_ = false;
     // The mixer this source has started voices on; the destructor detaches from it.
@@ -94,7 +98,7 @@ private:
 };
 
 class AudioSystem {
-public:
+  public:
     explicit AudioSystem(Engine& engine) : engine_(engine) {}
 
     // Set by a real output device, under lock(): the device then advances the voices itself,
@@ -122,7 +126,7 @@ public:
     const Voice* mainVoice(const AudioSource& s) const;
     void detach(AudioSource& s);
 
-private:
+  private:
     Engine& engine_;
     std::mutex mutex_;
     std::vector<Voice> voices_;

@@ -10,7 +10,7 @@ class Engine;
 struct FrameData;
 
 class WindowBackend {
-public:
+  public:
     virtual ~WindowBackend() = default;
     // Moves the window system's events into the input queue; returns false when asked to quit.
     virtual bool pumpEvents(Input& input) = 0;
@@ -25,7 +25,7 @@ public:
 };
 
 class RenderBackend {
-public:
+  public:
     virtual ~RenderBackend() = default;
     // Draws what the frame shows and presents it; what went wrong on the way (a missing font,
     // a program the driver refused) goes to the log.
@@ -42,7 +42,7 @@ public:
     // Why the last capture failed ("No space left on device"); empty after one that worked.
     const std::string& captureError() const { return captureError_; }
 
-protected:
+  protected:
     std::string captureError_;
 };
 

@@ -9,7 +9,7 @@ namespace ludo {
 // pixels with the origin at the bottom left of the window, as the viewport rectangle is
 // (normalised, origin bottom left).
 class Camera : public ComponentOf<Camera> {
-public:
+  public:
     Watched<float> fieldOfView = 60.0f;  // vertical, degrees
     Watched<float> nearClip = 0.3f;
     Watched<float> farClip = 1000.0f;

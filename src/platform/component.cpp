@@ -6,8 +6,12 @@ namespace ludo {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-Engine& Component::engine() const { return owner_->engine(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+Engine& Component::engine() const {
+    return owner_->engine();
+}
 
 void Component::setEnabled(bool e) {
     if (e == enabled_) return;
@@ -24,8 +28,12 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && owner_ && owner_->activeInHierarchy();
 }
 
-void Component::startSequence(Sequence s) { engine().scheduler().start(*this, std::move(s)); }
+void Component::startSequence(Sequence s) {
+    engine().scheduler().start(*this, std::move(s));
+}
 
-void Component::stopAllSequences() { engine().scheduler().stopOwnedBy(*this); }
+void Component::stopAllSequences() {
+    engine().scheduler().stopOwnedBy(*this);
+}
 
 }  // namespace ludo

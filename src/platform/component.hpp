@@ -23,7 +23,7 @@ struct Contact;
 //   onAfterRender  after the frame was drawn
 //   onEnabled / onDisabled when the component or its object turns on or off
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component& o) : enabled_(o.enabled_) {}
     Component& operator=(const Component&) = delete;
@@ -61,7 +61,7 @@ public:
     bool begun() const { return begun_; }
     uint64_t serial() const { return serial_; }
 
-private:
+  private:
     friend class Engine;
     friend class SceneObject;
     SceneObject* owner_ = nullptr;
@@ -77,7 +77,7 @@ private:
 // Gives a component type its clone operation.
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
-public:
+  public:
     using Base::Base;
     std::unique_ptr<Component> cloneComponent() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));

@@ -258,12 +258,15 @@ Rect Engine::sceneArea() const {
     return {safe.x, safe.y + bottom, safe.w, safe.h - bottom};
 }
 
-float Engine::pixelsPerDp() const { return pixelsPerDp_ > 0 ? pixelsPerDp_ : pointScale(screen_); }
+float Engine::pixelsPerDp() const {
+    return pixelsPerDp_ > 0 ? pixelsPerDp_ : pointScale(screen_);
+}
 
 Camera* Engine::mainCamera() const {
     for (const auto& [c, t] : typeList<Camera>().list) {
         auto* cam = static_cast<Camera*>(t);
-        if (!c->dead_ && cam->object().tag() == "MainCamera" && cam->isActiveAndEnabled()) return cam;
+        if (!c->dead_ && cam->object().tag() == "MainCamera" && cam->isActiveAndEnabled())
+            return cam;
     }
     return nullptr;
 }

@@ -22,15 +22,15 @@ namespace ludo {
 class Camera;
 
 struct EngineOptions {
-    bool fixedStep = true;         // headless clock
-    float step = 1.0f / 60.0f;     // seconds per frame with a fixed step
+    bool fixedStep = true;      // headless clock
+    float step = 1.0f / 60.0f;  // seconds per frame with a fixed step
     uint64_t seed = 1;
     bool echoLog = false;
     Screen screen{1080, 1920};
 };
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(Engine& e) : engine_(e) {}
     ~Scheduler();
     // Runs the sequence up to its first wait; it lives on until it ends or its owner goes.
@@ -44,7 +44,7 @@ public:
     int count() const;
     Engine& engine() { return engine_; }
 
-private:
+  private:
     struct Entry {
         const Component* owner;
         Sequence::Handle handle;
@@ -60,7 +60,7 @@ private:
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineOptions options = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -192,7 +192,7 @@ public:
     void renameIndexed(SceneObject& o, const std::string& oldName);
     void onComponentEnabled() { ++enableCount_; }
 
-private:
+  private:
     void processInput();
     // The onBegin of a scene loaded since the last frame, unless a modal overlay pauses it.
     void beginLoadedScene();

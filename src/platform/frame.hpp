@@ -26,7 +26,7 @@ struct FrameCamera {
 
 struct FrameLight {
     Light::Kind kind = Light::Kind::Directional;
-    Vec3 color{1};  // times the intensity
+    Vec3 color{1};            // times the intensity
     Vec3 direction{0, 0, 1};  // the way the light travels, unit length
     bool castShadows = false;
     float shadowStrength = 1;  // 0 to 1
@@ -54,7 +54,7 @@ struct FrameData {
     // Visible meshes with something to draw, in creation order.
     std::vector<FrameMesh> meshes;
     std::vector<FrameParticle> particles;
-    std::vector<UiDrawItem> ui;  // back to front, overlays last
+    std::vector<UiDrawItem> ui;                             // back to front, overlays last
     std::vector<std::shared_ptr<const Texture>> uiSprites;  // per ui item, null for none
 
     // The first directional light that casts shadows, or null.

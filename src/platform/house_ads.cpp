@@ -32,18 +32,18 @@ struct HouseAds::Load {
 };
 
 class HouseAds::Banner : public BannerView {
-public:
+  public:
     explicit Banner(HouseAds& n) : net_(n) {}
     void loadAd(const AdRequest&) override { load_ = net_.request(AdFormat::Banner); }
     bool isLoaded() const override { return load_ && load_->loaded; }
 
-private:
+  private:
     HouseAds& net_;
     std::shared_ptr<Load> load_;
 };
 
 class HouseAds::Interstitial : public InterstitialAd {
-public:
+  public:
     explicit Interstitial(HouseAds& n) : net_(n) {}
     void loadAd(const AdRequest&) override { load_ = net_.request(AdFormat::Interstitial); }
     bool isLoaded() const override { return load_ && load_->loaded && !load_->shown; }
@@ -51,7 +51,7 @@ public:
         if (isLoaded()) net_.open(load_);
     }
 
-private:
+  private:
     HouseAds& net_;
     std::shared_ptr<Load> load_;
 };
@@ -90,7 +90,9 @@ void HouseAds::loadingThread() {
     }
 }
 
-void HouseAds::initialize(const std::string&) { initialized_ = true; }
+void HouseAds::initialize(const std::string&) {
+    initialized_ = true;
+}
 
 std::unique_ptr<BannerView> HouseAds::createBanner(const std::string&, AdSize, AdPosition) {
     bannerPlaced_ = true;
@@ -209,7 +211,9 @@ Rect HouseAds::placedBanner(Screen s) const {
     return b;
 }
 
-float HouseAds::reservedBottom(Screen s) const { return bannerPlaced_ ? bannerRect(s).h : 0; }
+float HouseAds::reservedBottom(Screen s) const {
+    return bannerPlaced_ ? bannerRect(s).h : 0;
+}
 
 bool HouseAds::closeVisible() const {
     return open_ && now_ + 1e-9 >= openedAt_ + options_.closeAfter;
@@ -226,7 +230,8 @@ std::optional<Rect> HouseAds::closeButton(Screen s) const {
 bool HouseAds::press(Vec2 p) {
     const Screen s = engine_.screen();
     if (open_) {
-        if (auto close = closeButton(s); close && engine_.ui().touchArea(*close).contains(p)) closePressed_ = true;
+        if (auto close = closeButton(s); close && engine_.ui().touchArea(*close).contains(p))
+            closePressed_ = true;
         return true;
     }
     // The strip is the banner's own; a tap on it reaches nothing behind.
@@ -235,7 +240,8 @@ bool HouseAds::press(Vec2 p) {
 
 void HouseAds::release(Vec2 p) {
     if (!std::exchange(closePressed_, false)) return;
-    if (auto close = closeButton(engine_.screen()); close && engine_.ui().touchArea(*close).contains(p)) {
+    if (auto close = closeButton(engine_.screen());
+        close && engine_.ui().touchArea(*close).contains(p)) {
         open_.reset();
         lookChanged();
     }
@@ -252,7 +258,8 @@ UiDrawItem rectItem(Rect r, Color c, float corner = 0) {
     return it;
 }
 
-UiDrawItem textItem(Rect r, const std::string& text, float px, Color c, TextAlign align, bool bold) {
+UiDrawItem textItem(Rect r, const std::string& text, float px, Color c, TextAlign align,
+                    bool bold) {
     UiDrawItem it;
     it.kind = UiDrawItem::Kind::Text;
     it.rect = r;
@@ -298,14 +305,16 @@ void HouseAds::draw(Screen s, std::vector<UiDrawItem>& out) const {
                 textX = b.x + 52 * k;
             } else if (!ad.icon.empty()) {
                 for (const IconShape& sh : ad.icon)
-                    out.push_back(rectItem({iconBox.x + sh.rect.x * iconBox.w, iconBox.y + sh.rect.y * iconBox.h,
-                                            sh.rect.w * iconBox.w, sh.rect.h * iconBox.h},
-                                           sh.color, sh.corner * iconBox.w));
+                    out.push_back(rectItem(
+                        {iconBox.x + sh.rect.x * iconBox.w, iconBox.y + sh.rect.y * iconBox.h,
+                         sh.rect.w * iconBox.w, sh.rect.h * iconBox.h},
+                        sh.color, sh.corner * iconBox.w));
                 textX = b.x + 52 * k;
             }
-            out.push_back(textItem({textX, b.y, b.x + b.w - 34 * k - textX, b.h}, ad.headline, 13 * k, kWhite,
-                                   TextAlign::Left, true));
-            out.push_back(textItem(badge, "Ad", 13 * k, {0.1f, 0.1f, 0.15f, 1}, TextAlign::Center, true));
+            out.push_back(textItem({textX, b.y, b.x + b.w - 34 * k - textX, b.h}, ad.headline,
+                                   13 * k, kWhite, TextAlign::Left, true));
+            out.push_back(
+                textItem(badge, "Ad", 13 * k, {0.1f, 0.1f, 0.15f, 1}, TextAlign::Center, true));
         }
     }
     if (!open_) return;
@@ -318,8 +327,8 @@ void HouseAds::draw(Screen s, std::vector<UiDrawItem>& out) const {
     const float side = std::min(w * 0.8f, h * 0.45f);
     const Rect pic{(w - side) / 2, h * 0.52f - side / 2, side, side};
     if (ad.picture) out.push_back(spriteItem(pic, kInterstitialSprite));
-    out.push_back(textItem({16 * k, pic.y + pic.h + 12 * k, w - 32 * k, 70 * k}, ad.headline, 26 * k, kWhite,
-                           TextAlign::Center, true));
+    out.push_back(textItem({16 * k, pic.y + pic.h + 12 * k, w - 32 * k, 70 * k}, ad.headline,
+                           26 * k, kWhite, TextAlign::Center, true));
     out.push_back(textItem({16 * k, pic.y - 110 * k, w - 32 * k, 100 * k}, ad.body, 16 * k,
                            {0.85f, 0.88f, 1, 1}, TextAlign::Center, false));
     if (auto close = closeButton(s)) {

@@ -58,7 +58,7 @@ struct HouseAdsOptions {
 };
 
 class HouseAds : public AdNetwork, public ScreenOverlay {
-public:
+  public:
     HouseAds(Engine& engine, HouseAdsOptions options);
     ~HouseAds() override;
     HouseAds(const HouseAds&) = delete;
@@ -91,7 +91,7 @@ public:
     static constexpr const char* kBannerSprite = "house-ad:banner";
     static constexpr const char* kInterstitialSprite = "house-ad:interstitial";
 
-private:
+  private:
     struct Load;
     class Banner;
     class Interstitial;

@@ -9,8 +9,8 @@ bool isWebLink(const std::string& url) {
     if (!starts("https://") && !starts("http://")) return false;
     // Nothing that a shell or a command line could read as more than one word.
     for (const char ch : url)
-        if (static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7f || ch == '"' || ch == '\'' || ch == '\\' ||
-            ch == '`')
+        if (static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7f || ch == '"' || ch == '\'' ||
+            ch == '\\' || ch == '`')
             return false;
     return true;
 }

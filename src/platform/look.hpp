@@ -16,7 +16,9 @@ struct Look {
     static inline uint64_t changes = 1;
 };
 
-inline void lookChanged() { ++Look::changes; }
+inline void lookChanged() {
+    ++Look::changes;
+}
 
 template <class T>
 class Watched;
@@ -30,7 +32,9 @@ inline constexpr bool kIsWatched<Watched<T>> = true;
 template <class T, class U, bool = kIsWatched<U>>
 inline constexpr bool kComparesWith = false;
 template <class T, class U>
-inline constexpr bool kComparesWith<T, U, false> = requires(const T& t, const U& u) { t == u; };
+inline constexpr bool kComparesWith<T, U, false> = requires(const T& t, const U& u) {
+    t == u;
+};
 
 // A field whose assignment counts as a change of the look when the value differs. It reads as
 // the value itself (`label.text == "x"`, `label.text->empty()`, `color->a`); it is written
@@ -42,9 +46,9 @@ class Watched {
         typename T::element_type;
     };
 
-public:
+  public:
     Watched() = default;
-    Watched(const T& v) : v_(v) {}  // NOLINT: a field's default, as the plain field had
+    Watched(const T& v) : v_(v) {}        // NOLINT: a field's default, as the plain field had
     Watched(T&& v) : v_(std::move(v)) {}  // NOLINT
     Watched(const Watched&) = default;
     Watched& operator=(const Watched& o) { return *this = o.v_; }
@@ -71,25 +75,15 @@ public:
         else
             return &v_;
     }
-    decltype(auto) operator*() const
-        requires kPointer
-    {
-        return *v_;
-    }
-    explicit operator bool() const
-        requires kPointer
-    {
-        return static_cast<bool>(v_);
-    }
+    decltype(auto) operator*() const requires kPointer { return *v_; }
+    explicit operator bool() const requires kPointer { return static_cast<bool>(v_); }
     template <class U>
-    friend bool operator==(const Watched& a, const U& b)
-        requires kComparesWith<T, U>
-    {
+    friend bool operator==(const Watched& a, const U& b) requires kComparesWith<T, U> {
         return a.v_ == b;
     }
     friend bool operator==(const Watched& a, const Watched& b) { return a.v_ == b.v_; }
 
-private:
+  private:
     T v_{};
 };
 

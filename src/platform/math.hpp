@@ -23,7 +23,9 @@ Quat eulerToQuat(Vec3 degrees);
 // Euler angles in degrees, each in [0, 360), that eulerToQuat maps back to q.
 Vec3 quatToEuler(Quat q);
 
-inline Quat identityQuat() { return Quat(1, 0, 0, 0); }
+inline Quat identityQuat() {
+    return Quat(1, 0, 0, 0);
+}
 
 struct Ray {
     Vec3 origin;

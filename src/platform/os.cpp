@@ -1,12 +1,13 @@
 #include "platform/os.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace ludo {
@@ -25,7 +26,8 @@ std::string writeWholeFile(const std::string& path, const void* data, std::size_
     struct stat st {};
     const bool plain = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
     int error = 0;
-    if (std::fwrite(data, 1, size, f) != size || std::fflush(f) != 0) error = errno != 0 ? errno : EIO;
+    if (std::fwrite(data, 1, size, f) != size || std::fflush(f) != 0)
+        error = errno != 0 ? errno : EIO;
     errno = 0;
     if (std::fclose(f) != 0 && error == 0) error = errno != 0 ? errno : EIO;
     if (error == 0) return {};

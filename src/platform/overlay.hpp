@@ -21,7 +21,7 @@ inline float pointScale(Screen s) {
 }
 
 class ScreenOverlay {
-public:
+  public:
     virtual ~ScreenOverlay() = default;
     // Once a frame, right after the clock advanced, whether the scene is paused or not.
     virtual void update(Engine& /*engine*/) {}

@@ -356,7 +356,7 @@ struct PhysicsWorld::Impl {
     bool restructured = true;
     std::vector<std::pair<btVector3, btVector3>> movedStatic;
     std::vector<PairKey> touchingNow;  // collectPairs' scratch, kept for its capacity
-    ProxyList candidates;               // sensorPairs' scratch
+    ProxyList candidates;              // sensorPairs' scratch
 
     double accumulator = 0;
     Vec3 origin{0, 0, 0};
@@ -819,8 +819,7 @@ struct PhysicsWorld::Impl {
     // too (Bullet updates those of awake objects itself at the start of a substep).
     void placeTriggers(BodyRec& b, bool updateAabbs) {
         const btTransform& t = b.body->getWorldTransform();
-        if (b.triggersPlaced && t == b.triggersAt && (b.triggerAabbsFresh || !updateAabbs))
-            return;
+        if (b.triggersPlaced && t == b.triggersAt && (b.triggerAabbsFresh || !updateAabbs)) return;
         b.triggersAt = t;
         b.triggersPlaced = true;
         b.triggerAabbsFresh = updateAabbs;
@@ -1098,9 +1097,10 @@ struct PhysicsWorld::Impl {
                 if (!r || bodyOf(r) == b.get() || !o->hasContactResponse()) continue;
                 const btCollisionShape* shape = o->getCollisionShape();
                 const btTransform& at = o->getWorldTransform();
-                const int parts = shape->isCompound()
-                                      ? static_cast<const btCompoundShape*>(shape)->getNumChildShapes()
-                                      : 1;
+                const int parts =
+                    shape->isCompound()
+                        ? static_cast<const btCompoundShape*>(shape)->getNumChildShapes()
+                        : 1;
                 for (ColliderRec* c : b->triggers) {
                     if (!c->inWorld || !c->object->checkCollideWith(o)) continue;
                     const btTransform& ct = c->object->getWorldTransform();
@@ -1123,8 +1123,7 @@ struct PhysicsWorld::Impl {
                         if (std::find(now.begin(), now.end(), key) != now.end()) continue;
                         now.push_back(key);
                         if (!std::binary_search(touching.begin(), touching.end(), key))
-                            events.push_back({true, c, other,
-                                              origin + toVec(ct.getOrigin())});
+                            events.push_back({true, c, other, origin + toVec(ct.getOrigin())});
                     }
                 }
             }
@@ -1140,8 +1139,7 @@ struct PhysicsWorld::Impl {
         if (restructured) return false;
         for (const auto& b : bodies) {
             if (!b->inWorld) continue;
-            if (b->kinematic || b->hasForce ||
-                b->body->getActivationState() != ISLAND_SLEEPING)
+            if (b->kinematic || b->hasForce || b->body->getActivationState() != ISLAND_SLEEPING)
                 return false;
         }
         if (movedStatic.empty()) return true;
@@ -1262,7 +1260,8 @@ void PhysicsWorld::step(float dt) {
     m.sync(false);
     // Nor while every body sleeps and nothing moves near one.
     const bool quiet = n > 0 && m.quiet();
-    if (quiet) stats_.quietSubsteps += static_cast<uint64_t>(n);
+    if (quiet)
+        stats_.quietSubsteps += static_cast<uint64_t>(n);
     else
         for (int k = 0; k < n; ++k) m.substep(h, k, n);
     if (n > 0) {

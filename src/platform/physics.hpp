@@ -18,7 +18,7 @@ class Rigidbody;
 // (scaled by the object's world scale). A trigger reports entering to onSensorEnter and does
 // not collide. Static unless the object, or one of its ancestors, carries a Rigidbody.
 class Collider : public Component {
-public:
+  public:
     Vec3 center{0, 0, 0};
     Vec3 size{1, 1, 1};
     bool isTrigger = false;
@@ -36,7 +36,7 @@ public:
     // Backend handle; owned by PhysicsWorld.
     void* handle = nullptr;
 
-protected:
+  protected:
     Collider() = default;
     Collider(const Collider& o)
         : Component(o),
@@ -48,13 +48,13 @@ protected:
 };
 
 class BoxCollider : public ComponentOf<BoxCollider, Collider> {
-public:
+  public:
     BoxCollider() = default;
     BoxCollider(const BoxCollider&) = default;
 };
 
 class Rigidbody : public ComponentOf<Rigidbody> {
-public:
+  public:
     float mass = 1;
     bool isKinematic = false;
     bool useGravity = true;
@@ -88,7 +88,7 @@ public:
 
     void* handle = nullptr;
 
-private:
+  private:
     friend class PhysicsWorld;
     // What was asked of the body before it joined the world; handed over when it does.
     Vec3 pendingForce_{0, 0, 0};
@@ -123,7 +123,7 @@ struct PhysicsSettings {
 };
 
 class PhysicsWorld {
-public:
+  public:
     explicit PhysicsWorld(Engine& engine, PhysicsSettings settings = {});
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -161,7 +161,7 @@ public:
     };
     const Stats& stats() const { return stats_; }
 
-private:
+  private:
     struct Impl;
     Engine& engine_;
     PhysicsSettings settings_;

@@ -12,7 +12,7 @@
 namespace ludo {
 
 class RecordingRenderer : public RenderBackend {
-public:
+  public:
     void render(const FrameData& frame, Log& /*log*/) override {
         last_ = frame;
         ++frames_;
@@ -37,7 +37,8 @@ public:
     std::vector<const UiDrawItem*> itemsUnder(const SceneObject& root) const {
         std::vector<const UiDrawItem*> out;
         for (const UiDrawItem& it : last_.ui)
-            for (const Transform* t = it.source ? &it.source->transform() : nullptr; t; t = t->parent())
+            for (const Transform* t = it.source ? &it.source->transform() : nullptr; t;
+                 t = t->parent())
                 if (&t->object() == &root) {
                     out.push_back(&it);
                     break;
@@ -45,7 +46,7 @@ public:
         return out;
     }
 
-private:
+  private:
     FrameData last_;
     int frames_ = 0;
 };

@@ -14,12 +14,14 @@ std::vector<std::vector<uint8_t>> makeMipLevels(const uint8_t* level0, int w, in
         std::vector<uint8_t> below(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
         for (int y = 0; y < nh; ++y) {
             const size_t r0 = static_cast<size_t>(std::min(2 * y, h - 1)) * static_cast<size_t>(w);
-            const size_t r1 = static_cast<size_t>(std::min(2 * y + 1, h - 1)) * static_cast<size_t>(w);
+            const size_t r1 =
+                static_cast<size_t>(std::min(2 * y + 1, h - 1)) * static_cast<size_t>(w);
             for (int x = 0; x < nw; ++x) {
                 const size_t c0 = static_cast<size_t>(std::min(2 * x, w - 1));
                 const size_t c1 = static_cast<size_t>(std::min(2 * x + 1, w - 1));
                 uint8_t* out = &below[(static_cast<size_t>(y) * static_cast<size_t>(nw) +
-                                       static_cast<size_t>(x)) * 4];
+                                       static_cast<size_t>(x)) *
+                                      4];
                 for (size_t k = 0; k < 4; ++k) {
                     const unsigned sum = above[(r0 + c0) * 4 + k] + above[(r0 + c1) * 4 + k] +
                                          above[(r1 + c0) * 4 + k] + above[(r1 + c1) * 4 + k];
@@ -36,7 +38,8 @@ std::vector<std::vector<uint8_t>> makeMipLevels(const uint8_t* level0, int w, in
 }
 
 void prepareForUpload(Texture& t) {
-    const size_t n = static_cast<size_t>(std::max(t.width, 0)) * static_cast<size_t>(std::max(t.height, 0)) * 4;
+    const size_t n =
+        static_cast<size_t>(std::max(t.width, 0)) * static_cast<size_t>(std::max(t.height, 0)) * 4;
     if (n == 0 || t.pixels.size() < n) return;
     if (t.mipmaps) t.mipLevels = makeMipLevels(t.pixels.data(), t.width, t.height);
     t.translucent = 0;
@@ -69,7 +72,10 @@ void ParticleSystem::onFrame() {
         dir = glm::normalize(dir);
         p.position = origin;
         p.velocity = dir * speed * rng.range(0.5f, 1.0f);
-        p.color = palette.empty() ? Color{} : palette[static_cast<size_t>(rng.range(0, static_cast<int>(palette.size())))];
+        p.color =
+            palette.empty()
+                ? Color{}
+                : palette[static_cast<size_t>(rng.range(0, static_cast<int>(palette.size())))];
         p.life = lifetime * rng.range(0.6f, 1.0f);
         p.size = size;
         particles_.push_back(p);

@@ -56,7 +56,7 @@ std::vector<std::vector<uint8_t>> makeMipLevels(const uint8_t* level0, int w, in
 void prepareForUpload(Texture& t);
 
 class MeshRenderer : public ComponentOf<MeshRenderer> {
-public:
+  public:
     Watched<std::shared_ptr<const Mesh>> mesh;
     Watched<std::shared_ptr<const Texture>> texture;
     Watched<Color> color = Color{1, 1, 1, 1};
@@ -66,7 +66,7 @@ public:
 };
 
 class Light : public ComponentOf<Light> {
-public:
+  public:
     enum class Kind { Directional, Ambient };
     Watched<Kind> kind = Kind::Directional;
     Watched<Color> color = Color{1, 1, 1, 1};
@@ -78,21 +78,21 @@ public:
 
 // Boolean parameters of an animation; the look of each is the renderer's or a behaviour's.
 class Animator : public ComponentOf<Animator> {
-public:
+  public:
     void setBool(const std::string& name, bool v) { params_[name] = v; }
     bool getBool(const std::string& name) const {
         auto it = params_.find(name);
         return it != params_.end() && it->second;
     }
 
-private:
+  private:
     std::map<std::string, bool> params_;
 };
 
 // A simple burst emitter: while playing it emits `rate` particles a second from its object's
 // position with random velocities, which fall under gravity and fade over their lifetime.
 class ParticleSystem : public ComponentOf<ParticleSystem> {
-public:
+  public:
     struct Particle {
         Vec3 position;
         Vec3 velocity;
@@ -107,8 +107,8 @@ public:
     float lifetime = 1.6f;
     float gravity = 6;
     float size = 0.25f;
-    std::vector<Color> palette{{1, 0.3f, 0.3f, 1}, {1, 0.9f, 0.3f, 1}, {0.3f, 0.7f, 1, 1},
-                               {0.4f, 1, 0.5f, 1}};
+    std::vector<Color> palette{
+        {1, 0.3f, 0.3f, 1}, {1, 0.9f, 0.3f, 1}, {0.3f, 0.7f, 1, 1}, {0.4f, 1, 0.5f, 1}};
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
     bool playOnAwake = false;
@@ -125,7 +125,7 @@ public:
     bool isAlive() const { return playing_ || !particles_.empty(); }
     const std::vector<Particle>& particles() const { return particles_; }
 
-private:
+  private:
     bool playing_ = false;
     float carry_ = 0;
     std::vector<Particle> particles_;

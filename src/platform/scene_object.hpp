@@ -17,7 +17,7 @@ class SceneObject;
 // composed on demand through the parent chain; nothing is cached, so a parent's move is seen
 // at once by every child.
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
 
     SceneObject& object() const { return owner_; }
@@ -78,7 +78,7 @@ public:
     // Child at a path of names separated by '/', inactive children included.
     Transform* find(std::string_view path) const;
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
     // A change of what is drawn, unless the object is hidden (nothing of it is then drawn,
@@ -99,7 +99,7 @@ private:
 };
 
 class SceneObject {
-public:
+  public:
     SceneObject(Engine& engine, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -165,7 +165,7 @@ public:
     // The names from the root down to this object, joined by '/'.
     std::string path() const;
 
-private:
+  private:
     friend class Engine;
     void attach(std::unique_ptr<Component> c);
     void propagateActivation();

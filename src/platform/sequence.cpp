@@ -14,7 +14,9 @@ void WaitAwaiter::await_suspend(Sequence::Handle h) noexcept {
     p.until = e.now() + seconds;
 }
 
-Scheduler::~Scheduler() { stopAll(); }
+Scheduler::~Scheduler() {
+    stopAll();
+}
 
 void Scheduler::start(Component& owner, Sequence s) {
     Sequence::Handle h = s.release();

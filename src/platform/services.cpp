@@ -33,7 +33,8 @@ void Log::write(std::string line) {
         line.pop_back();
     }
     if (keep == 0) return;
-    if (lines_.size() >= keep) lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>((keep + 1) / 2));
+    if (lines_.size() >= keep)
+        lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>((keep + 1) / 2));
     lines_.push_back(std::move(line));
 }
 
@@ -56,7 +57,9 @@ uint64_t splitmix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::reseed(uint64_t seed) {
@@ -86,6 +89,8 @@ int Random::rangeInclusive(int lo, int hi) {
     return static_cast<int>(lo + static_cast<int64_t>(r % span));
 }
 
-float Random::value01() { return static_cast<float>(next() >> 40) * (1.0f / 16777216.0f); }
+float Random::value01() {
+    return static_cast<float>(next() >> 40) * (1.0f / 16777216.0f);
+}
 
 }  // namespace ludo

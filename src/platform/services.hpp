@@ -15,7 +15,7 @@ namespace ludo {
 // The frame clock. "now" is seconds since the program started as a 32-bit float, fixed for a
 // whole frame. Headless it advances by a fixed step per frame; otherwise by the real time.
 class Clock {
-public:
+  public:
     float now() const { return static_cast<float>(now_); }
     double nowPrecise() const { return now_; }
     float deltaTime() const { return dt_; }
@@ -23,8 +23,15 @@ public:
     bool fixed() const { return fixed_; }
     float step() const { return step_; }
 
-    void useFixedStep(float step) { fixed_ = true; scripted_ = false; step_ = step; }
-    void useRealTime() { fixed_ = false; scripted_ = false; }
+    void useFixedStep(float step) {
+        fixed_ = true;
+        scripted_ = false;
+        step_ = step;
+    }
+    void useRealTime() {
+        fixed_ = false;
+        scripted_ = false;
+    }
     // Each frame lasts what the caller says before it (a replay of a run on the real clock):
     // "now" grows by exactly that many seconds, and the frame's length is bounded as the real
     // clock bounds it, so that the frames of the recorded run come back bit for bit.
@@ -42,7 +49,7 @@ public:
     // Called once per frame by the engine; realSeconds is the real time since start.
     void advance(double realSeconds);
 
-private:
+  private:
     double now_ = 0;
     float dt_ = 0;
     uint64_t frame_ = 0;
@@ -65,7 +72,7 @@ struct InputEvent {
 // Pointer and keys as the game sees them in one frame. Backends and tests queue events;
 // the engine applies the queue at the input step of the next frame.
 class Input {
-public:
+  public:
     bool pointerPressed() const { return pressed_; }  // this frame, not taken by a widget
     bool pointerPressedRaw() const { return pressedRaw_; }
     bool pointerHeld() const { return held_; }
@@ -86,7 +93,7 @@ public:
     // recording a run.
     std::function<void(const InputEvent&)> observer;
 
-private:
+  private:
     friend class Engine;
     std::deque<InputEvent> queue_;
     bool pressed_ = false, pressedRaw_ = false, held_ = false;
@@ -96,7 +103,7 @@ private:
 
 // Free-text diagnostics, one a line, to standard output (when echoing) and kept in memory.
 class Log {
-public:
+  public:
     void write(std::string line);
     const std::vector<std::string>& lines() const { return lines_; }
     bool contains(std::string_view text) const;
@@ -109,7 +116,7 @@ public:
     // Lines written since the start, kept or not.
     uint64_t written() const { return written_; }
 
-private:
+  private:
     std::vector<std::string> lines_;
     uint64_t written_ = 0;
 };
@@ -117,7 +124,7 @@ private:
 // The engine's one random generator (xoshiro256**), with our own mapping to ranges so that a
 // seed gives the same draws on every standard library.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { reseed(seed); }
     void reseed(uint64_t seed);
     uint64_t next();
@@ -129,7 +136,7 @@ public:
     float value01();
     float range(float lo, float hi) { return lo + (hi - lo) * value01(); }
 
-private:
+  private:
     uint64_t s_[4];
 };
 

@@ -11,7 +11,7 @@
 namespace ludo {
 
 class SpriteRegistry {
-public:
+  public:
     // A later picture under the same name replaces the earlier one.
     void add(std::string name, std::shared_ptr<const Texture> texture) {
         sprites_[std::move(name)] = std::move(texture);
@@ -29,7 +29,7 @@ public:
     bool has(const std::string& name) const { return sprites_.count(name) != 0; }
     std::size_t size() const { return sprites_.size(); }
 
-private:
+  private:
     std::unordered_map<std::string, std::shared_ptr<const Texture>> sprites_;
 };
 

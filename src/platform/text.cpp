@@ -91,7 +91,9 @@ TextEdit editBetween(std::string_view from, std::string_view to) {
     std::size_t same = 0;
     while (same < from.size() && same < to.size() && from[same] == to[same]) ++same;
     // The texts part within a code point: it is deleted whole.
-    while (same > 0 && same < from.size() && (static_cast<unsigned char>(from[same]) & 0xC0) == 0x80) --same;
+    while (same > 0 && same < from.size() &&
+           (static_cast<unsigned char>(from[same]) & 0xC0) == 0x80)
+        --same;
     return {codePointCount(from.substr(same)), std::string(to.substr(same))};
 }
 

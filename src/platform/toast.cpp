@@ -7,9 +7,13 @@
 
 namespace ludo {
 
-Toast::Toast(Engine& engine) : engine_(engine) { engine_.ui().addOverlay(*this); }
+Toast::Toast(Engine& engine) : engine_(engine) {
+    engine_.ui().addOverlay(*this);
+}
 
-Toast::~Toast() { engine_.ui().removeOverlay(*this); }
+Toast::~Toast() {
+    engine_.ui().removeOverlay(*this);
+}
 
 void Toast::show(std::string text, float seconds) {
     text_ = std::move(text);

@@ -9,7 +9,7 @@
 namespace ludo {
 
 class Toast : public ScreenOverlay {
-public:
+  public:
     explicit Toast(Engine& engine);
     ~Toast() override;
     Toast(const Toast&) = delete;
@@ -24,7 +24,7 @@ public:
     void update(Engine& engine) override;
     void draw(Screen s, std::vector<UiDrawItem>& out) const override;
 
-private:
+  private:
     Engine& engine_;
     std::string text_;
     double until_ = 0;

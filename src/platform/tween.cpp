@@ -10,10 +10,14 @@ namespace ludo {
 
 float applyEase(Ease e, float t) {
     switch (e) {
-        case Ease::Linear: return t;
-        case Ease::OutQuad: return t * (2 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case Ease::InOutSine: return 0.5f * (1 - std::cos(glm::pi<float>() * t));
+        case Ease::Linear:
+            return t;
+        case Ease::OutQuad:
+            return t * (2 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::InOutSine:
+            return 0.5f * (1 - std::cos(glm::pi<float>() * t));
         case Ease::OutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1, u = t - 1;
             return 1 + c3 * u * u * u + c1 * u * u;
@@ -24,8 +28,12 @@ float applyEase(Ease e, float t) {
 
 namespace {
 // Exact at both ends: from when t is 0, to when t is 1.
-float mix(float a, float b, float t) { return a * (1 - t) + b * t; }
-Vec3 mix(Vec3 a, Vec3 b, float t) { return a * (1 - t) + b * t; }
+float mix(float a, float b, float t) {
+    return a * (1 - t) + b * t;
+}
+Vec3 mix(Vec3 a, Vec3 b, float t) {
+    return a * (1 - t) + b * t;
+}
 }  // namespace
 
 Tween& Tweens::add(SceneObject* owner, const void* target, float duration) {

@@ -20,16 +20,28 @@ enum class Ease { Linear, InOutQuad, OutQuad, OutBack, InOutSine };
 enum class LoopType { Restart, Yoyo };
 
 class Tween {
-public:
-    Tween& setEase(Ease e) { ease_ = e; return *this; }
+  public:
+    Tween& setEase(Ease e) {
+        ease_ = e;
+        return *this;
+    }
     Tween& setLoops(int loops, LoopType type = LoopType::Restart) {
         loops_ = loops;
         loopType_ = type;
         return *this;
     }
-    Tween& setDelay(float d) { delay_ = d; return *this; }
-    Tween& onPlay(std::function<void()> f) { onPlay_ = std::move(f); return *this; }
-    Tween& onComplete(std::function<void()> f) { onComplete_ = std::move(f); return *this; }
+    Tween& setDelay(float d) {
+        delay_ = d;
+        return *this;
+    }
+    Tween& onPlay(std::function<void()> f) {
+        onPlay_ = std::move(f);
+        return *this;
+    }
+    Tween& onComplete(std::function<void()> f) {
+        onComplete_ = std::move(f);
+        return *this;
+    }
     void kill() { killed_ = true; }
     bool isPlaying() const { return started_ && !paused_ && !killed_; }
     bool isPaused() const { return paused_; }
@@ -38,7 +50,7 @@ public:
     const void* target() const { return target_; }
     SceneObject* owner() const { return owner_; }
 
-private:
+  private:
     friend class Tweens;
     using Apply = std::function<void(float t)>;  // t in 0..1, eased
     using Capture = std::function<void()>;
@@ -61,7 +73,7 @@ private:
 };
 
 class Tweens {
-public:
+  public:
     Tween& moveLocal(Transform& t, Vec3 to, float duration);
     // One axis (0 x, 1 y, 2 z) of the local position.
     Tween& moveLocalAxis(Transform& t, int axis, float to, float duration);
@@ -89,7 +101,7 @@ public:
 
     void update(float dt);
 
-private:
+  private:
     Tween& add(SceneObject* owner, const void* target, float duration);
     std::vector<std::unique_ptr<Tween>> tweens_;
     std::vector<std::unique_ptr<Tween>> pending_;

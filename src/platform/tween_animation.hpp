@@ -9,7 +9,7 @@
 namespace ludo {
 
 class TweenAnimation : public ComponentOf<TweenAnimation> {
-public:
+  public:
     Vec3 scaleTo{1.08f, 1.08f, 1.08f};  // a factor of the rest scale
     float duration = 0.55f;             // each way
     Ease ease = Ease::InOutSine;
@@ -22,7 +22,7 @@ public:
     void onDisabled() override;
     bool playing() const { return tween_ != nullptr; }
 
-private:
+  private:
     Tween* tween_ = nullptr;
     Vec3 rest_{1, 1, 1};
 };

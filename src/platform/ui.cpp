@@ -87,8 +87,10 @@ void UiSystem::visit(SceneObject& o, const Rect& parent, float scale, int depth)
         // The transform's own local position moves the rectangle too (a tween may slide it), in
         // whole pixels: a slow slide then changes the picture only when it has moved a pixel.
         const Vec3 lp = o.transform().localPosition();
-        const float px = ax0 + (ax1 - ax0) * rt->pivot->x + rt->anchoredPosition->x * scale + std::round(lp.x * scale);
-        const float py = ay0 + (ay1 - ay0) * rt->pivot->y + rt->anchoredPosition->y * scale + std::round(lp.y * scale);
+        const float px = ax0 + (ax1 - ax0) * rt->pivot->x + rt->anchoredPosition->x * scale +
+                         std::round(lp.x * scale);
+        const float py = ay0 + (ay1 - ay0) * rt->pivot->y + rt->anchoredPosition->y * scale +
+                         std::round(lp.y * scale);
         // Local scale shrinks or grows the rectangle about its pivot, children included.
         r = {px - w * ls.x * rt->pivot->x, py - h * ls.y * rt->pivot->y, w * ls.x, h * ls.y};
         rt->screenRect_ = r;
@@ -128,7 +130,8 @@ void UiSystem::layout() {
 }
 
 void UiSystem::addOverlay(ScreenOverlay& o) {
-    if (std::find(overlays_.begin(), overlays_.end(), &o) == overlays_.end()) overlays_.push_back(&o);
+    if (std::find(overlays_.begin(), overlays_.end(), &o) == overlays_.end())
+        overlays_.push_back(&o);
 }
 
 void UiSystem::removeOverlay(const ScreenOverlay& o) {
@@ -137,7 +140,8 @@ void UiSystem::removeOverlay(const ScreenOverlay& o) {
 }
 
 bool UiSystem::modalOverlay() const {
-    return std::any_of(overlays_.begin(), overlays_.end(), [](const ScreenOverlay* o) { return o->modal(); });
+    return std::any_of(overlays_.begin(), overlays_.end(),
+                       [](const ScreenOverlay* o) { return o->modal(); });
 }
 
 float UiSystem::reservedBottom(Screen s) const {
@@ -150,7 +154,8 @@ float UiSystem::reservedBottom(Screen s) const {
 // Input -----------------------------------------------------------------------------------
 
 SceneObject* UiSystem::controlOf(SceneObject* o) {
-    for (SceneObject* up = o; up; up = up->transform().parent() ? &up->transform().parent()->object() : nullptr) {
+    for (SceneObject* up = o; up;
+         up = up->transform().parent() ? &up->transform().parent()->object() : nullptr) {
         auto* s = up->getComponent<Selectable>();
         if (s && s->isActiveAndEnabled()) return s->interactable ? up : nullptr;
         if (up->getComponent<Canvas>()) break;
@@ -158,7 +163,9 @@ SceneObject* UiSystem::controlOf(SceneObject* o) {
     return nullptr;
 }
 
-float UiSystem::leastTouchSize() const { return 48.0f * engine_.pixelsPerDp(); }
+float UiSystem::leastTouchSize() const {
+    return 48.0f * engine_.pixelsPerDp();
+}
 
 Rect UiSystem::touchArea(const Rect& r) const {
     const float least = leastTouchSize();
@@ -200,7 +207,8 @@ SceneObject* UiSystem::widgetAt(Vec2 p) {
     for (size_t i = hitOrder_.size(); i-- > top;) {
         auto [o, r] = hitOrder_[i];
         auto* sel = o->getComponent<Selectable>();
-        if (!sel || !sel->interactable || !sel->isActiveAndEnabled() || !o->activeInHierarchy()) continue;
+        if (!sel || !sel->interactable || !sel->isActiveAndEnabled() || !o->activeInHierarchy())
+            continue;
         if (!touchArea(r).contains(p)) continue;
         const float d = distanceTo(r, p);
         if (!nearest || d < best) {
@@ -212,7 +220,9 @@ SceneObject* UiSystem::widgetAt(Vec2 p) {
 }
 
 namespace {
-float along(const Rect& r, Vec2 p) { return r.w > 0 ? std::clamp((p.x - r.x) / r.w, 0.0f, 1.0f) : 0; }
+float along(const Rect& r, Vec2 p) {
+    return r.w > 0 ? std::clamp((p.x - r.x) / r.w, 0.0f, 1.0f) : 0;
+}
 }  // namespace
 
 bool UiSystem::pointerDown(Vec2 p) {
@@ -267,7 +277,8 @@ void UiSystem::pointerUp(Vec2 p) {
     b->pressed_ = false;
     lookChanged();
     // A click is a press and a release on the same button.
-    if (o->getComponent<RectTransform>() && touchArea(*o).contains(p) && widgetAt(p) == o) b->click();
+    if (o->getComponent<RectTransform>() && touchArea(*o).contains(p) && widgetAt(p) == o)
+        b->click();
 }
 
 void UiSystem::textInput(const std::string& utf8) {
@@ -294,7 +305,8 @@ std::vector<SceneObject*> UiSystem::controlsNamed(const std::string& name) const
             continue;
         }
         const std::string path = o.path();
-        if (path.size() > name.size() && path.ends_with(name) && path[path.size() - name.size() - 1] == '/')
+        if (path.size() > name.size() && path.ends_with(name) &&
+            path[path.size() - name.size() - 1] == '/')
             found.push_back(&o);
     }
     return found;
@@ -318,10 +330,12 @@ void UiSystem::forget(const SceneObject& o) {
 // Drawing ---------------------------------------------------------------------------------
 
 namespace {
-Color tint(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color tint(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
 
-void emit(Engine& e, SceneObject& o, const Rect& parent, float scale,
-          std::vector<UiDrawItem>& out, InputField* focused) {
+void emit(Engine& e, SceneObject& o, const Rect& parent, float scale, std::vector<UiDrawItem>& out,
+          InputField* focused) {
     if (!o.activeSelf() || o.isDestroyed()) return;
     Rect r = parent;
     if (auto* rt = o.getComponent<RectTransform>()) {
@@ -335,8 +349,11 @@ void emit(Engine& e, SceneObject& o, const Rect& parent, float scale,
         it.rect = r;
         it.color = img->color;
         if (button && button->enabled()) {
-            if (!button->interactable) it.color = {it.color.r * 0.55f, it.color.g * 0.55f, it.color.b * 0.55f, it.color.a * 0.7f};
-            else if (button->pressedLook()) it.color = tint(it.color, 0.78f);
+            if (!button->interactable)
+                it.color = {it.color.r * 0.55f, it.color.g * 0.55f, it.color.b * 0.55f,
+                            it.color.a * 0.7f};
+            else if (button->pressedLook())
+                it.color = tint(it.color, 0.78f);
         }
         it.sprite = img->sprite;
         it.cornerPx = img->cornerRadius * scale;
@@ -347,21 +364,66 @@ void emit(Engine& e, SceneObject& o, const Rect& parent, float scale,
         const float k = sl->normalizedValue();
         const float th = r.h * 0.28f;
         Rect track{r.x, r.y + (r.h - th) / 2, r.w, th};
-        out.push_back({UiDrawItem::Kind::Rect, track, {0.2f, 0.22f, 0.3f, 1}, {}, {}, 0, TextAlign::Center, false, th / 2, &o});
-        out.push_back({UiDrawItem::Kind::Rect, {track.x, track.y, track.w * k, th}, {1.0f, 0.75f, 0.2f, 1}, {}, {}, 0, TextAlign::Center, false, th / 2, &o});
+        out.push_back({UiDrawItem::Kind::Rect,
+                       track,
+                       {0.2f, 0.22f, 0.3f, 1},
+                       {},
+                       {},
+                       0,
+                       TextAlign::Center,
+                       false,
+                       th / 2,
+                       &o});
+        out.push_back({UiDrawItem::Kind::Rect,
+                       {track.x, track.y, track.w * k, th},
+                       {1.0f, 0.75f, 0.2f, 1},
+                       {},
+                       {},
+                       0,
+                       TextAlign::Center,
+                       false,
+                       th / 2,
+                       &o});
         const float d = r.h * 0.9f;
-        out.push_back({UiDrawItem::Kind::Rect, {r.x + r.w * k - d / 2, r.y + (r.h - d) / 2, d, d}, {1, 1, 1, 1}, {}, {}, 0, TextAlign::Center, false, d / 2, &o});
+        out.push_back({UiDrawItem::Kind::Rect,
+                       {r.x + r.w * k - d / 2, r.y + (r.h - d) / 2, d, d},
+                       {1, 1, 1, 1},
+                       {},
+                       {},
+                       0,
+                       TextAlign::Center,
+                       false,
+                       d / 2,
+                       &o});
     }
     if (auto* sb = o.getComponent<Scrollbar>(); sb && sb->enabled()) {
-        out.push_back({UiDrawItem::Kind::Rect, r, {0.2f, 0.22f, 0.3f, 1}, {}, {}, 0, TextAlign::Center, false, r.h / 2, &o});
+        out.push_back({UiDrawItem::Kind::Rect,
+                       r,
+                       {0.2f, 0.22f, 0.3f, 1},
+                       {},
+                       {},
+                       0,
+                       TextAlign::Center,
+                       false,
+                       r.h / 2,
+                       &o});
         const float hw = std::max(r.w * sb->size, r.h);
         const float x = r.x + (r.w - hw) * sb->value();
-        out.push_back({UiDrawItem::Kind::Rect, {x, r.y, hw, r.h}, {1.0f, 0.75f, 0.2f, 1}, {}, {}, 0, TextAlign::Center, false, r.h / 2, &o});
+        out.push_back({UiDrawItem::Kind::Rect,
+                       {x, r.y, hw, r.h},
+                       {1.0f, 0.75f, 0.2f, 1},
+                       {},
+                       {},
+                       0,
+                       TextAlign::Center,
+                       false,
+                       r.h / 2,
+                       &o});
     }
     if (auto* lb = o.getComponent<Label>(); lb && lb->enabled()) {
         // The focused field's text carries its caret, blinking, even while there is no text.
-        const bool caret = focused && lb == focused->textComponent && focused->isActiveAndEnabled() &&
-                           std::fmod(e.now(), 1.0f) < 0.6f;
+        const bool caret = focused && lb == focused->textComponent &&
+                           focused->isActiveAndEnabled() && std::fmod(e.now(), 1.0f) < 0.6f;
         if (!lb->text->empty() || caret) {
             UiDrawItem it;
             it.kind = UiDrawItem::Kind::Text;
@@ -384,7 +446,8 @@ void emit(Engine& e, SceneObject& o, const Rect& parent, float scale,
 std::vector<UiDrawItem> UiSystem::drawList() {
     std::vector<UiDrawItem> out;
     const Rect area = engine_.sceneArea();
-    for (Canvas* c : sortedCanvases(engine_)) emit(engine_, c->object(), area, c->scaleFactor(), out, focused_);
+    for (Canvas* c : sortedCanvases(engine_))
+        emit(engine_, c->object(), area, c->scaleFactor(), out, focused_);
     for (const ScreenOverlay* o : overlays_) o->draw(engine_.screen(), out);
     return out;
 }

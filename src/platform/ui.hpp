@@ -23,7 +23,7 @@ class Label;
 // further by its local position (canvas units, rounded to whole pixels) and scales it about the
 // pivot by its local scale.
 class RectTransform : public ComponentOf<RectTransform> {
-public:
+  public:
     Watched<Vec2> anchorMin = Vec2{0.5f, 0.5f};
     Watched<Vec2> anchorMax = Vec2{0.5f, 0.5f};
     Watched<Vec2> pivot = Vec2{0.5f, 0.5f};
@@ -34,7 +34,7 @@ public:
     // object's local scale.
     Rect screenRect() const { return screenRect_; }
 
-private:
+  private:
     friend class UiSystem;
     Rect screenRect_{};
 };
@@ -42,13 +42,13 @@ private:
 // Stacks the active children of its object from the top down, each at its own height, with
 // `spacing` canvas units between them: rows that come and go close up without gaps.
 class VerticalLayout : public ComponentOf<VerticalLayout> {
-public:
+  public:
     Watched<float> spacing = 20.0f;
     Watched<float> paddingTop = 0.0f;
 };
 
 class Canvas : public ComponentOf<Canvas> {
-public:
+  public:
     Watched<Vec2> referenceResolution = Vec2{1080, 1920};
     Watched<int> sortOrder = 0;
     // Pixels per canvas unit for the current screen.
@@ -58,17 +58,17 @@ public:
 enum class TextAlign { Left, Center, Right };
 
 class Graphic : public Component {
-public:
+  public:
     Watched<Color> color = Color{1, 1, 1, 1};
     bool raycastTarget = true;
 
-protected:
+  protected:
     Graphic() = default;
     Graphic(const Graphic&) = default;
 };
 
 class Label : public ComponentOf<Label, Graphic> {
-public:
+  public:
     Watched<std::string> text;
     Watched<float> fontSize = 48.0f;  // canvas units
     Watched<TextAlign> align = TextAlign::Center;
@@ -81,27 +81,27 @@ public:
 
 // A sprite is drawn by name; the content layer registers the pictures behind the names.
 class Image : public ComponentOf<Image, Graphic> {
-public:
-    Watched<std::string> sprite;  // empty: a plain rectangle in `color`
+  public:
+    Watched<std::string> sprite;         // empty: a plain rectangle in `color`
     Watched<float> cornerRadius = 0.0f;  // canvas units
 };
 
 class Selectable : public Component {
-public:
+  public:
     Watched<bool> interactable = true;
 
-protected:
+  protected:
     Selectable() = default;
     Selectable(const Selectable&) = default;
 };
 
 class Button : public ComponentOf<Button, Selectable> {
-public:
+  public:
     std::vector<std::function<void()>> onClick;
     void click();
     bool pressedLook() const { return pressed_; }
 
-private:
+  private:
     friend class UiSystem;
     bool pressed_ = false;
 };
@@ -109,7 +109,7 @@ private:
 // One line of typed text. Whatever arrives (typing, a paste, setText) is kept as well-formed
 // UTF-8 without control characters and cut to characterLimit code points.
 class InputField : public ComponentOf<InputField, Selectable> {
-public:
+  public:
     std::string text;
     Label* textComponent = nullptr;  // shows the text
     Label* placeholder = nullptr;    // shown while the text is empty
@@ -123,24 +123,24 @@ public:
     void focus();
     void unfocus();
 
-private:
+  private:
     friend class UiSystem;
     bool focused_ = false;
 };
 
 class Scrollbar : public ComponentOf<Scrollbar, Selectable> {
-public:
+  public:
     Watched<float> size = 0.2f;  // handle size, fraction of the track
     std::vector<std::function<void(float)>> onValueChanged;
     float value() const { return value_; }
     void setValue(float v);  // clamps to 0..1, notifies on change
 
-private:
+  private:
     float value_ = 0;
 };
 
 class Slider : public ComponentOf<Slider, Selectable> {
-public:
+  public:
     Watched<float> minValue = 0.0f;
     Watched<float> maxValue = 1.0f;
     bool wholeNumbers = false;
@@ -149,7 +149,7 @@ public:
     void setValue(float v);  // clamps, rounds for whole numbers, notifies on change
     float normalizedValue() const;
 
-private:
+  private:
     float value_ = 0;
 };
 
@@ -171,7 +171,7 @@ struct UiDrawItem {
 };
 
 class UiSystem {
-public:
+  public:
     explicit UiSystem(Engine& engine) : engine_(engine) {}
     // Recomputes every widget's screen rectangle.
     void layout();
@@ -212,7 +212,7 @@ public:
     // What the overlays keep at the bottom of a screen of this size, in pixels.
     float reservedBottom(Screen s) const;
 
-private:
+  private:
     void visit(SceneObject& o, const Rect& parent, float scale, int depth);
     // The control a press on this object belongs to: the nearest selectable at or above it, or
     // null when that one takes no presses (disabled) or there is none below its canvas.

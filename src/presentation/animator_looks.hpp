@@ -13,20 +13,20 @@ class MeshRenderer;
 // Shows `target` while the animator's boolean is set (the bonus banner's "isShowing"), with a
 // little pop when it appears.
 class ShowWhileSet : public ComponentOf<ShowWhileSet> {
-public:
+  public:
     Animator* animator = nullptr;
     std::string parameter = "isShowing";
     SceneObject* target = nullptr;
     void onFrame() override;
 
-private:
+  private:
     bool shown_ = false;
 };
 
 // Pulses a mesh's colour towards white while the animator's boolean is set (the board's
 // "isBlinking").
 class BlinkWhileSet : public ComponentOf<BlinkWhileSet> {
-public:
+  public:
     Animator* animator = nullptr;
     std::string parameter = "isBlinking";
     MeshRenderer* renderer = nullptr;

@@ -38,11 +38,14 @@ namespace {
 // inside its six cells).
 constexpr float kYardHalf = 3.7f;
 
-RectTransform* rectOf(SceneObject* o) { return o ? o->getComponent<RectTransform>() : nullptr; }
+RectTransform* rectOf(SceneObject* o) {
+    return o ? o->getComponent<RectTransform>() : nullptr;
+}
 
 // Puts the middle of an object anchored at its parent's middle at a screen point, the parent
 // covering the screen and scaled by `parentScale` about its middle.
-void centreAt(SceneObject* o, Vec2 screenPx, Vec2 screenMiddle, float unitsToPx, float parentScale = 1) {
+void centreAt(SceneObject* o, Vec2 screenPx, Vec2 screenMiddle, float unitsToPx,
+              float parentScale = 1) {
     if (RectTransform* rt = rectOf(o)) {
         rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
         rt->pivot = {0.5f, 0.5f};
@@ -71,7 +74,8 @@ Rect BoardLayout::boardOnScreen() const {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (float x : {a.x0, a.x1})
         for (float z : {a.z0, a.z1}) {
-            const Vec3 s = projectFromPose(*camera, playPosition, q, {x, content::kBoardSurfaceY, z});
+            const Vec3 s =
+                projectFromPose(*camera, playPosition, q, {x, content::kBoardSurfaceY, z});
             x0 = std::min(x0, s.x);
             y0 = std::min(y0, s.y);
             x1 = std::max(x1, s.x);
@@ -131,7 +135,8 @@ void BoardLayout::place() {
         float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
         for (float dx : {-kYardHalf, kYardHalf})
             for (float dz : {-kYardHalf, kYardHalf}) {
-                const Vec3 sp = projectFromPose(*camera, playPosition, q, {mid.x + dx, content::kBoardSurfaceY, mid.z + dz});
+                const Vec3 sp = projectFromPose(*camera, playPosition, q,
+                                                {mid.x + dx, content::kBoardSurfaceY, mid.z + dz});
                 x0 = std::min(x0, sp.x);
                 y0 = std::min(y0, sp.y);
                 x1 = std::max(x1, sp.x);

@@ -32,20 +32,20 @@ float canvasUnitPixels(const Engine& engine);
 Vec2 canvasPointOf(const Engine& engine, Vec2 screenPx);
 
 class BoardLayout : public ComponentOf<BoardLayout> {
-public:
-    Camera* camera = nullptr;                // the overview camera
-    Vec3 playPosition{103, 172.65f, 209};    // where it stands and looks during play
+  public:
+    Camera* camera = nullptr;              // the overview camera
+    Vec3 playPosition{103, 172.65f, 209};  // where it stands and looks during play
     Vec3 playEuler{90, 0, 180};
-    SceneObject* namesPanel = nullptr;       // holds the tags; it may be scaled as a whole
-    std::array<SceneObject*, 4> tags{};      // by turn number - 1: blue, red, yellow, green
+    SceneObject* namesPanel = nullptr;         // holds the tags; it may be scaled as a whole
+    std::array<SceneObject*, 4> tags{};        // by turn number - 1: blue, red, yellow, green
     std::array<SceneObject*, 4> yardFrames{};  // in the names panel, sized to cover each yard
-    SceneObject* tray = nullptr;             // the die's picture with what is said beside it
-    SceneObject* trayNoMove = nullptr;       // children of the tray, arranged by the layout
+    SceneObject* tray = nullptr;               // the die's picture with what is said beside it
+    SceneObject* trayNoMove = nullptr;         // children of the tray, arranged by the layout
     SceneObject* trayBonus = nullptr;
     SceneObject* trayDie = nullptr;
-    SceneObject* message = nullptr;          // the turn message, between the top bar and the tags
-    float topBarUnits = 140;                 // height of the bar along the screen's top
-    float gap = 14;  // canvas units between the board and what stands beside it
+    SceneObject* message = nullptr;  // the turn message, between the top bar and the tags
+    float topBarUnits = 140;         // height of the bar along the screen's top
+    float gap = 14;                  // canvas units between the board and what stands beside it
 
     void onFrame() override;
     // Lays everything out now for the current screen.
@@ -53,7 +53,7 @@ public:
     // The board's rectangle on screen from the playing position, in pixels.
     Rect boardOnScreen() const;
 
-private:
+  private:
     Rect key_{-1, -1, -1, -1};  // the camera's pixels at the last layout
     float keyFov_ = -1;
 };
@@ -61,7 +61,7 @@ private:
 // Keeps the name tags (and the yards' borders) hidden until the camera stands where it plays:
 // during the opening circle they, fixed on the screen, would not be by their yards.
 class TagsOnceCameraInPlace : public ComponentOf<TagsOnceCameraInPlace> {
-public:
+  public:
     SceneObject* camera = nullptr;
     Vec3 playPosition{103, 172.65f, 209};
     Vec3 playEuler{90, 0, 180};
@@ -70,7 +70,7 @@ public:
     void onFrame() override;
     bool inPlace() const;
 
-private:
+  private:
     int shown_ = -1;
 };
 

@@ -15,7 +15,8 @@ namespace ludo {
 Vec3 framingPosition(Vec3 lo, Vec3 hi, Quat rotation, float margin, float fieldOfView, float aspect,
                      float nearest, float farthest) {
     const Vec3 middle = (lo + hi) * 0.5f;
-    const Vec3 right = rotation * Vec3(1, 0, 0), up = rotation * Vec3(0, 1, 0), forward = rotation * Vec3(0, 0, 1);
+    const Vec3 right = rotation * Vec3(1, 0, 0), up = rotation * Vec3(0, 1, 0),
+               forward = rotation * Vec3(0, 0, 1);
     // Half the box's extent across and up the picture.
     float ex = 0, ey = 0;
     for (int i = 0; i < 8; ++i) {
@@ -24,8 +25,9 @@ Vec3 framingPosition(Vec3 lo, Vec3 hi, Quat rotation, float margin, float fieldO
         ey = std::max(ey, std::abs(glm::dot(c - middle, up)));
     }
     const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
-    const float d = std::clamp(std::max((ey + margin) / t, (ex + margin) / (t * std::max(aspect, 0.01f))), nearest,
-                               std::max(nearest, farthest));
+    const float d =
+        std::clamp(std::max((ey + margin) / t, (ex + margin) / (t * std::max(aspect, 0.01f))),
+                   nearest, std::max(nearest, farthest));
     return middle - forward * d;
 }
 
@@ -43,7 +45,8 @@ float smooth(float t) {
 
 void FollowFraming::onBegin() {
     camera_ = object().getComponent<Camera>();
-    if (SceneObject* hand = engine().find("DiceHand")) turnEngine_ = hand->getComponent<DiceController>();
+    if (SceneObject* hand = engine().find("DiceHand"))
+        turnEngine_ = hand->getComponent<DiceController>();
 }
 
 CameraPose FollowFraming::overview() const {
@@ -77,8 +80,9 @@ CameraPose FollowFraming::target() const {
     const float pieceTop = content::kPieceMeshHeight * board::kPieceScale;
     Vec3 lo = parent->position(), hi = lo + Vec3(0, pieceTop, 0);
     const int from = std::clamp(walker->playerScore, 0, board::kGoalScore);
-    const int to = std::clamp(walker->playerScore + std::max(0, dc->currentValue - dc->stepsCompleted), 0,
-                              board::kGoalScore);
+    const int to =
+        std::clamp(walker->playerScore + std::max(0, dc->currentValue - dc->stepsCompleted), 0,
+                   board::kGoalScore);
     for (int s = from; s <= to; ++s) {
         const Vec3 w = walker->Position[static_cast<size_t>(s)];
         lo = glm::min(lo, w);
@@ -87,7 +91,8 @@ CameraPose FollowFraming::target() const {
     CameraPose p = over;
     const float aspect = camera_ ? camera_->aspect() : 1.0f;
     const float farthest = glm::length(over.position - (lo + hi) * 0.5f);
-    p.position = framingPosition(lo, hi, over.rotation, margin, over.fieldOfView, aspect, nearest, farthest);
+    p.position =
+        framingPosition(lo, hi, over.rotation, margin, over.fieldOfView, aspect, nearest, farthest);
     return p;
 }
 

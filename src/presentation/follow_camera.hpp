@@ -28,12 +28,12 @@ Vec3 framingPosition(Vec3 lo, Vec3 hi, Quat rotation, float margin, float fieldO
 
 // On each piece's camera object (below the piece).
 class FollowFraming : public ComponentOf<FollowFraming> {
-public:
-    float glideIn = 0.4f;    // seconds from the overview's view to the framing
-    float glideOut = 0.6f;   // and back, after the last step (the overview returns at 0.8)
-    float follow = 0.25f;    // time constant of following the walk
-    float margin = 2.0f;     // scene units around what is framed
-    float nearest = 18;      // the closest the camera comes to what it frames
+  public:
+    float glideIn = 0.4f;   // seconds from the overview's view to the framing
+    float glideOut = 0.6f;  // and back, after the last step (the overview returns at 0.8)
+    float follow = 0.25f;   // time constant of following the walk
+    float margin = 2.0f;    // scene units around what is framed
+    float nearest = 18;     // the closest the camera comes to what it frames
 
     void onBegin() override;
     void onFrame() override;
@@ -41,7 +41,7 @@ public:
     // What the camera should show now, for tests: the framing of the walk.
     CameraPose target() const;
 
-private:
+  private:
     CameraPose overview() const;
     bool walkOfMine() const;  // the walk under way is this camera's piece's
     void apply(const CameraPose& p);
@@ -49,8 +49,8 @@ private:
     DiceController* turnEngine_ = nullptr;
     bool on_ = false;
     bool walking_ = false;
-    float since_ = 0;          // when the current glide began
-    CameraPose from_, now_;    // where the glide began, where the camera is
+    float since_ = 0;        // when the current glide began
+    CameraPose from_, now_;  // where the glide began, where the camera is
 };
 
 CameraPose lerpPose(const CameraPose& a, const CameraPose& b, float t);

@@ -24,7 +24,8 @@ void RotateCam_Game::onBegin() {
 }
 
 void RotateCam_Game::onFrame() {
-    if (isRotating) transform().rotateAround(point, {0, 1, 0}, engine().deltaTime() * 20 * speedMod);
+    if (isRotating)
+        transform().rotateAround(point, {0, 1, 0}, engine().deltaTime() * 20 * speedMod);
 }
 
 void RotateCamera::onBegin() {
@@ -46,7 +47,8 @@ void Rotate_Object::onFrame() {
 }
 
 void particlesystem::onBegin() {
-    if (auto* ps = object().getComponent<ParticleSystem>()) ps->sortingLayerName = "particleLayerName";
+    if (auto* ps = object().getComponent<ParticleSystem>())
+        ps->sortingLayerName = "particleLayerName";
 }
 
 }  // namespace ludo

@@ -11,13 +11,13 @@ class Transform;
 
 // Fits its camera's viewport to a 16:9 picture, with bars, once at the start.
 class CameraResolution : public ComponentOf<CameraResolution> {
-public:
+  public:
     void onBegin() override;
 };
 
 // Circles the target about the vertical through it while isRotating, looking at it.
 class RotateCam_Game : public ComponentOf<RotateCam_Game> {
-public:
+  public:
     SceneObject* target = nullptr;
     float speedMod = 0.5f;
     Vec3 point{0, 0, 0};
@@ -28,7 +28,7 @@ public:
 
 // Circles the target about the world z axis through it, always.
 class RotateCamera : public ComponentOf<RotateCamera> {
-public:
+  public:
     SceneObject* target = nullptr;
     float speedMod = 0.2f;
     Vec3 point{0, 0, 0};
@@ -37,20 +37,20 @@ public:
 };
 
 class alwaysFaceCamera : public ComponentOf<alwaysFaceCamera> {
-public:
+  public:
     Transform* target = nullptr;
     void onFrame() override;
 };
 
 // Turns by fixed degrees per frame (not per second) about the local axes.
 class Rotate_Object : public ComponentOf<Rotate_Object> {
-public:
+  public:
     float rotationX_speed = 0, rotationY_speed = 0, rotationZ_speed = 0;
     void onFrame() override;
 };
 
 class particlesystem : public ComponentOf<particlesystem> {
-public:
+  public:
     void onBegin() override;
 };
 

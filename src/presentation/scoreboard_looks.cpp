@@ -44,7 +44,8 @@ void ScoreboardRacers::onFrame() {
     }
 
     size_t finishers = 0;
-    while (finishers < lines.size() && lines[finishers].finisher && !lines[finishers].finisher->text->empty())
+    while (finishers < lines.size() && lines[finishers].finisher &&
+           !lines[finishers].finisher->text->empty())
         ++finishers;
     for (size_t n = 0; n < lines.size(); ++n) {
         const Line& l = lines[n];

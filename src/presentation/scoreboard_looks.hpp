@@ -17,7 +17,7 @@ class SceneObject;
 
 // On a scoreboard panel; works while the panel is shown.
 class ScoreboardRacers : public ComponentOf<ScoreboardRacers> {
-public:
+  public:
     // One line of the board: a finisher's place, name and round, or a racer's colour, name and
     // pieces home.
     struct Line {
@@ -27,7 +27,7 @@ public:
         SceneObject* roundCaption = nullptr;  // "round", shown beside a round
         Image* dot = nullptr;                 // a racer's colour
         Label* racer = nullptr;
-        Label* home = nullptr;                // "2 of 4 home"
+        Label* home = nullptr;  // "2 of 4 home"
     };
     DiceController* turnEngine = nullptr;
     std::array<Color, 4> colours{};

@@ -9,7 +9,9 @@
 
 namespace ludo {
 
-std::string ScreenCapture::folder() const { return engine().service<OsServices>().dataPath + "/../Screenshots"; }
+std::string ScreenCapture::folder() const {
+    return engine().service<OsServices>().dataPath + "/../Screenshots";
+}
 
 std::string ScreenCapture::fileName() const {
     const auto now = engine().service<OsServices>().localTime;
@@ -25,12 +27,14 @@ std::string ScreenCapture::fileName() const {
 void ScreenCapture::onBegin() {
     OsServices& os = engine().service<OsServices>();
     const std::string f = folder();
-    if (!os.folderExists(f) && !os.createFolder(f)) engine().log().write("Cannot create the screenshot folder " + f);
+    if (!os.folderExists(f) && !os.createFolder(f))
+        engine().log().write("Cannot create the screenshot folder " + f);
 }
 
 void ScreenCapture::onFrame() {
     if (engine().input().keyPressed(keyToPress)) takePicture = true;
-    if (noticePanel && noticePanel->activeSelf() && engine().now() >= noticeUntil_) noticePanel->setActive(false);
+    if (noticePanel && noticePanel->activeSelf() && engine().now() >= noticeUntil_)
+        noticePanel->setActive(false);
 }
 
 void ScreenCapture::onAfterRender() {
@@ -42,7 +46,8 @@ void ScreenCapture::onAfterRender() {
     takePicture = false;
     const std::string path = folder() + "/" + fileName();
     if (r->capture(path, std::max(1, resolutionModifier))) return;
-    const std::string why = r->captureError().empty() ? "it could not be written" : r->captureError();
+    const std::string why =
+        r->captureError().empty() ? "it could not be written" : r->captureError();
     engine().log().write("Cannot write the screenshot " + path + ": " + why);
     if (notice) notice->text = "Screenshot not saved\n" + why;
     if (noticePanel) noticePanel->setActive(true);

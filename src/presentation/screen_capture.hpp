@@ -11,7 +11,7 @@ class Label;
 // Saves the finished frame as a PNG when a key is pressed, into the folder "Screenshots"
 // beside the game's data folder, named prefix_month-day_hour-minute-second.png.
 class ScreenCapture : public ComponentOf<ScreenCapture> {
-public:
+  public:
     Key keyToPress = Key::K;
     int resolutionModifier = 1;
     std::string prefix = "ss";
@@ -30,7 +30,7 @@ public:
     std::string fileName() const;
     bool pending() const { return takePicture; }
 
-private:
+  private:
     bool takePicture = false;
     float noticeUntil_ = 0;
 };

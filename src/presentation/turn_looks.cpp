@@ -10,19 +10,20 @@
 #include "content/models.hpp"
 #include "content/sounds.hpp"
 #include "engine/dice_controller.hpp"
-#include "platform/camera.hpp"
-#include "presentation/board_layout.hpp"
 #include "platform/audio.hpp"
+#include "platform/camera.hpp"
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
+#include "presentation/board_layout.hpp"
 
 namespace ludo {
 
 namespace {
 
 Color mix(Color a, Color b, float k) {
-    return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
+    return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k,
+            a.a + (b.a - a.a) * k};
 }
 
 }  // namespace
@@ -40,8 +41,10 @@ void TurnSpotlight::light(int turn) {
         if (!tag || !plate || !plate->enabled()) continue;  // a colour that takes no part
         const Color c = colours[i];
         plate->color = on ? Color{c.r, c.g, c.b, 1}
-                          : mix(Color{c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, 0.85f}, Color{0.3f, 0.3f, 0.33f, 0.85f}, 0.35f);
-        if (Image* rim = tag->getComponent<Image>()) rim->color = on ? Color{1, 0.93f, 0.6f, 1} : Color{0, 0, 0, 0};
+                          : mix(Color{c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, 0.85f},
+                                Color{0.3f, 0.3f, 0.33f, 0.85f}, 0.35f);
+        if (Image* rim = tag->getComponent<Image>())
+            rim->color = on ? Color{1, 0.93f, 0.6f, 1} : Color{0, 0, 0, 0};
         if (Label* text = tag->getComponentInChildren<Label>(true))
             text->color = on ? Color{1, 1, 1, 1} : Color{0.82f, 0.84f, 0.88f, 1};
         // A step in size, not a tween: text drawn at a size that changes every frame would be
@@ -55,7 +58,9 @@ void TurnSpotlight::showSign(bool on) {
     noMoveText->setEnabled(on);
 }
 
-bool TurnSpotlight::signShown() const { return noMoveText && noMoveText->enabled(); }
+bool TurnSpotlight::signShown() const {
+    return noMoveText && noMoveText->enabled();
+}
 
 void TurnSpotlight::onFrame() {
     DiceController* dc = turnEngine;
@@ -76,7 +81,8 @@ void TurnSpotlight::onFrame() {
         if (thrower != framedTurn_) {
             framedTurn_ = thrower;
             dieFrame->setEnabled(thrower >= 1 && thrower <= 4);
-            if (thrower >= 1 && thrower <= 4) dieFrame->color = colours[static_cast<size_t>(thrower - 1)];
+            if (thrower >= 1 && thrower <= 4)
+                dieFrame->color = colours[static_cast<size_t>(thrower - 1)];
         }
     }
 
@@ -89,8 +95,8 @@ void TurnSpotlight::onFrame() {
     }
     chose_ = chose_ || dc->isPeiceSelected;
     if (noMove && noMoveText) {
-        if (!told_ && !chose_ && dc->diceStopped && dc->ValidMovesChecked && !dc->isMoveIncomplete &&
-            faceThrower_ >= 1 && faceThrower_ <= 4) {
+        if (!told_ && !chose_ && dc->diceStopped && dc->ValidMovesChecked &&
+            !dc->isMoveIncomplete && faceThrower_ >= 1 && faceThrower_ <= 4) {
             told_ = true;
             const Color c = colours[static_cast<size_t>(faceThrower_ - 1)];
             noMoveText->text = "No move";
@@ -98,7 +104,8 @@ void TurnSpotlight::onFrame() {
             showSign(true);
             noMoveUntil_ = now + noMoveSeconds;
             noMoveThrowAt_ = stoppedThrowAt_;
-        } else if (noMoveUntil_ >= 0 && (now >= noMoveUntil_ || stoppedThrowAt_ != noMoveThrowAt_)) {
+        } else if (noMoveUntil_ >= 0 &&
+                   (now >= noMoveUntil_ || stoppedThrowAt_ != noMoveThrowAt_)) {
             // Shown for its time, or until the next die comes to rest.
             showSign(false);
             noMoveUntil_ = -1;
@@ -109,8 +116,8 @@ void TurnSpotlight::onFrame() {
 namespace {
 
 // A flat unlit mark lying on the board at `at`, casting no shadow.
-SceneObject& boardMark(Engine& e, const char* name, Vec3 at, float lift, std::shared_ptr<const Mesh> mesh, Color c,
-                       float scale) {
+SceneObject& boardMark(Engine& e, const char* name, Vec3 at, float lift,
+                       std::shared_ptr<const Mesh> mesh, Color c, float scale) {
     SceneObject& o = e.createObject(name);
     o.transform().setPosition({at.x, content::kBoardSurfaceY + lift, at.z});
     o.transform().setLocalScale(Vec3(scale));
@@ -127,18 +134,22 @@ SceneObject& boardMark(Engine& e, const char* name, Vec3 at, float lift, std::sh
 
 void CaptureLook::burst(Vec3 at) {
     Engine& e = engine();
-    SceneObject& ring = boardMark(e, "CaptureBurst", at, 0.02f, content::burstRingMesh(), {1, 0.25f, 0.2f, 1}, 0.4f);
+    SceneObject& ring = boardMark(e, "CaptureBurst", at, 0.02f, content::burstRingMesh(),
+                                  {1, 0.25f, 0.2f, 1}, 0.4f);
     e.tweens().scale(ring.transform(), Vec3(2.2f), 0.35f).onComplete([&e, &ring] {
-        e.tweens().scale(ring.transform(), Vec3(0.01f), 0.2f).onComplete([&e, &ring] { e.destroy(ring); });
+        e.tweens().scale(ring.transform(), Vec3(0.01f), 0.2f).onComplete([&e, &ring] {
+            e.destroy(ring);
+        });
     });
 }
 
 void CaptureLook::dot(Vec3 at, Color c) {
     Engine& e = engine();
     SceneObject& d = boardMark(e, "HomewardTrail", at, 0.015f, content::trailDotMesh(), c, 0.3f);
-    e.tweens().scale(d.transform(), Vec3(0.02f), trailSeconds).setEase(Ease::InOutQuad).onComplete([&e, &d] {
-        e.destroy(d);
-    });
+    e.tweens()
+        .scale(d.transform(), Vec3(0.02f), trailSeconds)
+        .setEase(Ease::InOutQuad)
+        .onComplete([&e, &d] { e.destroy(d); });
 }
 
 void CaptureLook::onFrame() {
@@ -149,7 +160,9 @@ void CaptureLook::onFrame() {
     if (dc->isSomePiecesBeaten && !wasBeaten_) {
         // The capture: each beaten piece once, however often it is listed.
         for (SceneObject* o : dc->BeatenPieces) {
-            if (std::any_of(walkers_.begin(), walkers_.end(), [o](const Walker& w) { return w.piece == o; })) continue;
+            if (std::any_of(walkers_.begin(), walkers_.end(),
+                            [o](const Walker& w) { return w.piece == o; }))
+                continue;
             const PlayerPiece* pp = o->getComponent<PlayerPiece>();
             if (!pp) continue;
             Walker w;
@@ -218,7 +231,8 @@ void StackBadges::onFrame() {
     if (pieces_.empty())
         for (const auto& row : dc->clones)
             for (SceneObject* o : row)
-                if (const PlayerPiece* pp = o ? o->getComponent<PlayerPiece>() : nullptr) pieces_.push_back(pp);
+                if (const PlayerPiece* pp = o ? o->getComponent<PlayerPiece>() : nullptr)
+                    pieces_.push_back(pp);
     for (const PlayerPiece* pp : pieces_) mixIn(static_cast<uint64_t>(pp->positionOnBoard + 1));
     if (key == key_) return;
     key_ = key;
@@ -231,8 +245,9 @@ void StackBadges::onFrame() {
             for (SceneObject* o : dc->clones[static_cast<size_t>(turn - 1)]) {
                 const PlayerPiece* pp = o ? o->getComponent<PlayerPiece>() : nullptr;
                 if (!pp || pp->positionOnBoard == 0) continue;
-                auto it = std::find_if(cells.begin(), cells.end(),
-                                       [&](const auto& c) { return c.first == pp->positionOnBoard; });
+                auto it = std::find_if(cells.begin(), cells.end(), [&](const auto& c) {
+                    return c.first == pp->positionOnBoard;
+                });
                 if (it == cells.end())
                     cells.push_back({pp->positionOnBoard, 1});
                 else
@@ -245,8 +260,10 @@ void StackBadges::onFrame() {
                 const Vec3 s = camera->worldToScreenPoint(*at);
                 if (auto* rt = badge->getComponent<RectTransform>())
                     rt->anchoredPosition = canvasPointOf(engine(), {s.x, s.y}) + offset;
-                if (auto* rim = badge->getComponent<Image>()) rim->color = colours[static_cast<size_t>(turn - 1)];
-                if (Label* l = badge->getComponentInChildren<Label>(true)) l->text = std::to_string(count);
+                if (auto* rim = badge->getComponent<Image>())
+                    rim->color = colours[static_cast<size_t>(turn - 1)];
+                if (Label* l = badge->getComponentInChildren<Label>(true))
+                    l->text = std::to_string(count);
                 badge->setActive(true);
             }
         }
@@ -291,7 +308,8 @@ void FireworkShow::onFrame() {
     const float x = (draw() * 2 - 1) * spread, z = (draw() * 2 - 1) * spread, y = 3 + 3 * draw();
     burst.transform().setPosition(centre + Vec3(x, y, z));
     auto& sparks = burst.addComponent<ParticleSystem>();
-    const Color c = colours[static_cast<size_t>(draw() * static_cast<float>(colours.size())) % colours.size()];
+    const Color c =
+        colours[static_cast<size_t>(draw() * static_cast<float>(colours.size())) % colours.size()];
     sparks.palette = {c, c, {1, 1, 1, 1}};
     sparks.rate = 2600;  // some forty sparks in the one frame it emits
     sparks.speed = 7;
@@ -300,10 +318,12 @@ void FireworkShow::onFrame() {
     sparks.size = 0.5f;
     sparks.play();
     // One frame of sparks, then they fly and fade; the object goes when the last has faded.
-    e.tweens().value(&burst, &sparks, 0, 1, 0.02f, [](float) {}).onComplete([&sparks] { sparks.stop(); });
-    e.tweens().value(&burst, &burst, 0, 1, sparks.lifetime + 0.1f, [](float) {}).onComplete([&e, &burst] {
-        e.destroy(burst);
+    e.tweens().value(&burst, &sparks, 0, 1, 0.02f, [](float) {}).onComplete([&sparks] {
+        sparks.stop();
     });
+    e.tweens()
+        .value(&burst, &burst, 0, 1, sparks.lifetime + 0.1f, [](float) {})
+        .onComplete([&e, &burst] { e.destroy(burst); });
 }
 
 void MarkerSides::onFrame() {

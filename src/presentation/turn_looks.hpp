@@ -25,16 +25,16 @@ class SceneObject;
 // move says "No move" beside it, in that colour, for a moment. The looks change only when the
 // state does, so a game waiting for a tap draws nothing.
 class TurnSpotlight : public ComponentOf<TurnSpotlight> {
-public:
+  public:
     DiceController* turnEngine = nullptr;
     // The name tags by turn number - 1: each an image, its rim, holding the coloured plate and
     // the name; a colour that takes no part has its plate switched off.
     std::array<SceneObject*, 4> tags{};
     std::array<Image*, 4> plates{};
-    std::array<SceneObject*, 4> yardFrames{};    // a border round each yard: its sides' images
-    std::array<Color, 4> colours{};              // the participants' colours
-    Image* dieFrame = nullptr;                   // behind the die's picture
-    SceneObject* noMove = nullptr;               // the sign, with its text below it
+    std::array<SceneObject*, 4> yardFrames{};  // a border round each yard: its sides' images
+    std::array<Color, 4> colours{};            // the participants' colours
+    Image* dieFrame = nullptr;                 // behind the die's picture
+    SceneObject* noMove = nullptr;             // the sign, with its text below it
     Label* noMoveText = nullptr;
     float noMoveSeconds = 1.6f;
 
@@ -44,7 +44,7 @@ public:
     int litTurn() const { return lit_; }
     bool signShown() const;
 
-private:
+  private:
     void light(int turn);
     void showSign(bool on);
     int lit_ = -1;
@@ -63,20 +63,20 @@ private:
 // the board from where it plays; placed again only when a piece changes cell or the camera's
 // part of the screen changes.
 class StackBadges : public ComponentOf<StackBadges> {
-public:
+  public:
     DiceController* turnEngine = nullptr;
-    Camera* camera = nullptr;                  // the overview
+    Camera* camera = nullptr;  // the overview
     SceneObject* cameraObject = nullptr;
-    Vec3 playPosition{103, 172.65f, 209};      // where the overview stands during play
-    std::vector<SceneObject*> badges;          // each an image holding a rim and a label
+    Vec3 playPosition{103, 172.65f, 209};  // where the overview stands during play
+    std::vector<SceneObject*> badges;      // each an image holding a rim and a label
     std::array<Color, 4> colours{};
-    Vec2 offset{34, 34};                       // canvas units from the stack's middle
+    Vec2 offset{34, 34};  // canvas units from the stack's middle
 
     void onFrame() override;
     // The badges shown, as (number shown, colour), for tests.
     std::vector<std::pair<std::string, int>> shown() const;
 
-private:
+  private:
     uint64_t key_ = 0;
     std::vector<const PlayerPiece*> pieces_;  // every piece, found on the first frame
 };
@@ -86,12 +86,12 @@ private:
 // so there it points from below instead. Each marker's look (its child "Look") is turned to
 // the piece's other side; the marker itself, which the turn engine shows and bobs, stays as it is.
 class MarkerSides : public ComponentOf<MarkerSides> {
-public:
+  public:
     DiceController* turnEngine = nullptr;
     float reach = 3.0f;  // scene units from the piece's middle to the far end of its marker
     void onFrame() override;
 
-private:
+  private:
     struct Marker {
         SceneObject* piece = nullptr;
         SceneObject* cursor = nullptr;
@@ -106,16 +106,16 @@ private:
 // it), bursts of sparks open above the board one after another, each in one bright colour.
 // Their places come from a generator of their own: the game's draws stay the game's.
 class FireworkShow : public ComponentOf<FireworkShow> {
-public:
-    SceneObject* fountain = nullptr;   // the turn engine's fireworks
-    Vec3 centre{0, 0, 0};              // above the board's middle
-    float spread = 6;                  // how far from the middle a burst may open
-    float every = 0.3f;                // seconds between bursts
+  public:
+    SceneObject* fountain = nullptr;  // the turn engine's fireworks
+    Vec3 centre{0, 0, 0};             // above the board's middle
+    float spread = 6;                 // how far from the middle a burst may open
+    float every = 0.3f;               // seconds between bursts
     std::vector<Color> colours;
 
     void onFrame() override;
 
-private:
+  private:
     float next_ = 0;
     uint32_t seed_ = 0x9e3779b9u;
     float draw();  // 0 to 1
@@ -127,21 +127,21 @@ private:
 // home slot a higher one; a falling whistle goes with them. The rules move the pieces; this only
 // draws them somewhere along the step that the rules just made, ending where the rules put them.
 class CaptureLook : public ComponentOf<CaptureLook> {
-public:
+  public:
     DiceController* turnEngine = nullptr;
-    float hop = 0.9f;          // height of a step's arc, scene units (the glide home: twice)
-    float trailSeconds = 0.5f; // how long a dot of the trail takes to fade
-    float flashHz = 7;         // how fast a beaten piece flashes on its way home
+    float hop = 0.9f;           // height of a step's arc, scene units (the glide home: twice)
+    float trailSeconds = 0.5f;  // how long a dot of the trail takes to fade
+    float flashHz = 7;          // how fast a beaten piece flashes on its way home
 
     void onFrame() override;
     // Beaten pieces on their way home now, for tests.
     int walking() const { return static_cast<int>(walkers_.size()); }
 
-private:
+  private:
     struct Walker {
         SceneObject* piece = nullptr;
-        int score = 0;       // the progress last seen
-        Vec3 from{0}, to{0}; // the step under way
+        int score = 0;        // the progress last seen
+        Vec3 from{0}, to{0};  // the step under way
         float stepAt = 0;
         float seconds = 0.05f;
         Color colour{1, 1, 1, 1};

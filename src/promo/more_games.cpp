@@ -15,13 +15,16 @@ void show(SceneObject* o, bool on) {
     if (o) o->setActive(on);
 }
 
-int platformValue(Engine& e) { return static_cast<int>(e.service<MatchConfig>().platform); }
+int platformValue(Engine& e) {
+    return static_cast<int>(e.service<MatchConfig>().platform);
+}
 
 }  // namespace
 
 template <class Derived, Store S>
 void MoreGamesLinks<Derived, S>::click() const {
-    if (auto* s = this->object().template getComponent<AudioSource>(); s && buttonClick) s->playOneShot(buttonClick);
+    if (auto* s = this->object().template getComponent<AudioSource>(); s && buttonClick)
+        s->playOneShot(buttonClick);
 }
 
 template <class Derived, Store S>
@@ -60,11 +63,18 @@ template class FixedStoreMoreGames<MoreGames_Amazon, Store::Amazon>;
 
 void MoreGames::onBegin() {
     switch (engine().service<MatchConfig>().platform) {
-        case StorePlatform::IOS: Panel_moreGames = Panel_moreGamesIOS; break;
-        case StorePlatform::Amazon: Panel_moreGames = Panel_moreGamesAmazon; break;
-        case StorePlatform::Android: Panel_moreGames = Panel_moreGamesAndroid; break;
+        case StorePlatform::IOS:
+            Panel_moreGames = Panel_moreGamesIOS;
+            break;
+        case StorePlatform::Amazon:
+            Panel_moreGames = Panel_moreGamesAmazon;
+            break;
+        case StorePlatform::Android:
+            Panel_moreGames = Panel_moreGamesAndroid;
+            break;
         default:
-            engine().log().write(fmt::format("More games: no store platform, platform = {}", platformValue(engine())));
+            engine().log().write(fmt::format("More games: no store platform, platform = {}",
+                                             platformValue(engine())));
     }
 }
 
@@ -87,13 +97,16 @@ void MoreGames::Close_Panel_moreGames() {
     engine().service<MatchConfig>().PanelActive = false;
 }
 
-void MoreGames::URLmoreGames() { openPage(promo::allGamesPage(Store::GooglePlay)); }
+void MoreGames::URLmoreGames() {
+    openPage(promo::allGamesPage(Store::GooglePlay));
+}
 
 void MoreGames::URLmoreGames_Dyn() {
     const auto store = promo::storeOf(engine().service<MatchConfig>().platform);
     if (!store) {
         click();
-        engine().log().write(fmt::format("More games: no store page for platform = {}", platformValue(engine())));
+        engine().log().write(
+            fmt::format("More games: no store page for platform = {}", platformValue(engine())));
         return;
     }
     openPage(promo::allGamesPage(*store));

@@ -16,7 +16,7 @@ class SceneObject;
 // one store.
 template <class Derived, promo::Store S>
 class MoreGamesLinks : public ComponentOf<Derived> {
-public:
+  public:
     ClipRef buttonClick;
     SceneObject* Panel_moreGames = nullptr;
 
@@ -25,7 +25,7 @@ public:
     void URLbackgammon() { openGame(promo::SiblingGame::Backgammon); }
     void URLsnakesAndLadders() { openGame(promo::SiblingGame::SnakesAndLadders); }
 
-protected:
+  protected:
     // Plays buttonClick once on the component's own audio source.
     void click() const;
     void openGame(promo::SiblingGame g);
@@ -35,7 +35,7 @@ protected:
 // A panel fixed to one store: shown and hidden without holding the game's throws.
 template <class Derived, promo::Store S>
 class FixedStoreMoreGames : public MoreGamesLinks<Derived, S> {
-public:
+  public:
     void Show_Panel_moreGames();
     void Close_Panel_moreGames();
     // The store's page of all board games.
@@ -43,7 +43,7 @@ public:
 };
 
 class MoreGames : public MoreGamesLinks<MoreGames, promo::Store::GooglePlay> {
-public:
+  public:
     // Panel_moreGames is the panel in use, chosen in onBegin from these.
     SceneObject* Panel_moreGamesAndroid = nullptr;
     SceneObject* Panel_moreGamesAmazon = nullptr;
@@ -61,7 +61,7 @@ public:
 };
 
 class MoreGamesIOS : public FixedStoreMoreGames<MoreGamesIOS, promo::Store::AppStore> {
-public:
+  public:
     void URLdominoes() { openGame(promo::SiblingGame::Dominoes); }
 };
 

@@ -7,7 +7,9 @@
 
 namespace ludo {
 
-void ShareAndRate::OnAndroidTextSharingClick() { startSequence(ShareAndroidText()); }
+void ShareAndRate::OnAndroidTextSharingClick() {
+    startSequence(ShareAndroidText());
+}
 
 Sequence ShareAndRate::ShareAndroidText() {
     // The sheet comes up over a finished frame, not in the middle of one.

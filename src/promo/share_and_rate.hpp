@@ -11,7 +11,7 @@
 namespace ludo {
 
 class ShareAndRate : public ComponentOf<ShareAndRate> {
-public:
+  public:
     std::string subject = promo::kGameName;
     std::string body = "Let's play Ludo 3D: up to four players on one phone! " +
                        promo::thisGamePage(promo::Store::GooglePlay);
@@ -22,7 +22,7 @@ public:
     // has set one).
     void RateUs();
 
-private:
+  private:
     Sequence ShareAndroidText();
 };
 

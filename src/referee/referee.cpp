@@ -17,7 +17,9 @@ struct Broken {
     std::string message;
 };
 
-[[noreturn]] void broken(const std::string& message) { throw Broken{message}; }
+[[noreturn]] void broken(const std::string& message) {
+    throw Broken{message};
+}
 
 const nlohmann::json& field(const nlohmann::json& e, const char* name) {
     const auto it = e.find(name);
@@ -37,19 +39,23 @@ int colourField(const nlohmann::json& e, const char* name) {
     return static_cast<int>(c);
 }
 
-std::string pieceName(int colour, int piece) { return "Player" + std::to_string(colour) + std::to_string(piece); }
+std::string pieceName(int colour, int piece) {
+    return "Player" + std::to_string(colour) + std::to_string(piece);
+}
 
 // "Player" + colour digit + piece digit.
 std::pair<int, int> piece(const nlohmann::json& v) {
     if (!v.is_string()) broken("a piece that is not a name");
     const std::string name = v.get<std::string>();
-    if (name.size() != 8 || name.rfind("Player", 0) != 0 || name[6] < '1' || name[6] > '4' || name[7] < '1' ||
-        name[7] > '4')
+    if (name.size() != 8 || name.rfind("Player", 0) != 0 || name[6] < '1' || name[6] > '4' ||
+        name[7] < '1' || name[7] > '4')
         broken("no such piece: " + v.dump());
     return {name[6] - '0', name[7] - '0'};
 }
 
-bool safe(int cell) { return std::find(std::begin(kSafe), std::end(kSafe), cell) != std::end(kSafe); }
+bool safe(int cell) {
+    return std::find(std::begin(kSafe), std::end(kSafe), cell) != std::end(kSafe);
+}
 
 }  // namespace
 
@@ -89,7 +95,8 @@ void Referee::feed(const nlohmann::json& e, int line) {
         const nlohmann::json& t = field(e, "time");
         if (!t.is_number()) broken("\"time\" is not a number");
         const double time = t.get<double>();
-        if (frame < frame_) broken("frame " + std::to_string(frame) + " after frame " + std::to_string(frame_));
+        if (frame < frame_)
+            broken("frame " + std::to_string(frame) + " after frame " + std::to_string(frame_));
         if (time < time_) broken("the time goes back");
         frame_ = frame;
         time_ = time;
@@ -97,8 +104,9 @@ void Referee::feed(const nlohmann::json& e, int line) {
         if (!kind.is_string()) broken("\"event\" is not a name");
         const std::string event = kind.get<std::string>();
         if (event == "start") return start(e);
-        static const char* const kRules[] = {"throw", "rest",   "select",  "step", "goal",     "finish",
-                                             "beaten", "closed", "no_move", "turn", "game_over"};
+        static const char* const kRules[] = {"throw",   "rest",   "select",   "step",
+                                             "goal",    "finish", "beaten",   "closed",
+                                             "no_move", "turn",   "game_over"};
         // Other events (the adverts') are none of the rules' business.
         if (std::find(std::begin(kRules), std::end(kRules), event) == std::end(kRules)) return;
         if (phase_ == Phase::NoGame) broken("\"" + event + "\" before the game started");
@@ -132,7 +140,9 @@ void Referee::finish(bool gameOverRequired) {
     if (gameOverRequired && !over_) fail("the trace ends before the game is over");
 }
 
-bool Referee::takesPart(int colour) const { return types_[colour - 1] != "none"; }
+bool Referee::takesPart(int colour) const {
+    return types_[colour - 1] != "none";
+}
 
 bool Referee::movable(int colour, int piece, int value) const {
     const int s = score_[colour - 1][piece - 1];
@@ -155,7 +165,8 @@ void Referee::expectPhase(Phase p, const char* event) {
                                            "the end of the move",
                                            "the beaten pieces' walk home",
                                            "the turn to pass"};
-    broken(std::string("\"") + event + "\" while waiting for " + kWaiting[static_cast<int>(phase_)]);
+    broken(std::string("\"") + event + "\" while waiting for " +
+           kWaiting[static_cast<int>(phase_)]);
 }
 
 void Referee::start(const nlohmann::json& e) {
@@ -164,7 +175,8 @@ void Referee::start(const nlohmann::json& e) {
     playing_ = 0;
     for (size_t i = 0; i < 4; ++i) {
         const std::string t = players[i].is_string() ? players[i].get<std::string>() : "";
-        if (t != "human" && t != "cpu" && t != "none") broken("unknown participant type " + players[i].dump());
+        if (t != "human" && t != "cpu" && t != "none")
+            broken("unknown participant type " + players[i].dump());
         types_[i] = t;
         out_[i] = t == "none";
         playing_ += t != "none";
@@ -174,8 +186,8 @@ void Referee::start(const nlohmann::json& e) {
     int first = 1;
     while (!takesPart(first)) ++first;
     if (colourField(e, "turn") != first)
-        broken(std::string("the first turn is ") + kColour[first] + "'s, not " + kColour[colourField(e, "turn")] +
-               "'s");
+        broken(std::string("the first turn is ") + kColour[first] + "'s, not " +
+               kColour[colourField(e, "turn")] + "'s");
     if (whole(e, "round") != 1) broken("the first round is 1");
     turn_ = first;
     round_ = 1;
@@ -190,13 +202,15 @@ void Referee::onThrow(const nlohmann::json& e) {
     if (over_) broken("a throw after the game is over");
     expectPhase(Phase::WaitingForThrow, "throw");
     const int colour = colourField(e, "turn");
-    if (colour != turn_) broken(std::string(kColour[colour]) + " throws in " + kColour[turn_] + "'s turn");
+    if (colour != turn_)
+        broken(std::string(kColour[colour]) + " throws in " + kColour[turn_] + "'s turn");
     if (out_[colour - 1]) broken(std::string(kColour[colour]) + " throws, but is out of the game");
     // A person's die is thrown by a tap on the board; a computer's also by itself, half a
     // second after its last move was closed.
     const nlohmann::json& tap = field(e, "tap");
     if (!tap.is_boolean()) broken("\"tap\" is not true or false");
-    if (!tap.get<bool>() && types_[colour - 1] != "cpu") broken("a person's die is thrown without a tap");
+    if (!tap.get<bool>() && types_[colour - 1] != "cpu")
+        broken("a person's die is thrown without a tap");
     if (!tap.get<bool>() && time_ <= lastClosedTime_ + 0.5 - kSlack)
         broken("the computer throws sooner than half a second after its move was closed");
     throwFrame_ = frame_;
@@ -209,7 +223,8 @@ void Referee::onRest(const nlohmann::json& e) {
     const long long value = whole(e, "value");
     if (value < 1 || value > 6) broken("a die showing " + std::to_string(value));
     if (whole(e, "top") != value) broken("the value counted is not the one on top");
-    if (!(time_ - throwTime_ > 1 - kSlack)) broken("the die's value is taken within a second of the throw");
+    if (!(time_ - throwTime_ > 1 - kSlack))
+        broken("the die's value is taken within a second of the throw");
     die_ = static_cast<int>(value);
     restFrame_ = frame_;
     phase_ = Phase::Resting;
@@ -226,8 +241,10 @@ void Referee::onSelect(const nlohmann::json& e) {
     const bool entering = score_[colour - 1][k - 1] == 0;
     const nlohmann::json& enteringField = field(e, "entering");
     if (!enteringField.is_boolean() || enteringField.get<bool>() != entering)
-        broken(name + (entering ? " leaves its yard" : " is on the board") + ", \"entering\" says otherwise");
-    if (whole(e, "value") != die_) broken("the die shows " + std::to_string(die_) + ", the choice says otherwise");
+        broken(name + (entering ? " leaves its yard" : " is on the board") +
+               ", \"entering\" says otherwise");
+    if (whole(e, "value") != die_)
+        broken("the die shows " + std::to_string(die_) + ", the choice says otherwise");
     int options = 0, yard = 0;
     for (int p = 1; p <= 4; ++p) {
         options += movable(colour, p, die_);
@@ -236,11 +253,14 @@ void Referee::onSelect(const nlohmann::json& e) {
     const bool cpu = types_[colour - 1] == "cpu";
     // The computer, and a person with a single option, have the piece chosen as the die stops;
     // a person's tap cannot come before the frame after.
-    if ((cpu || options == 1) && frame_ != restFrame_) broken(name + " is not chosen in the frame the die stopped");
-    if (!cpu && options > 1 && frame_ == restFrame_) broken(name + " is chosen before a person could tap");
+    if ((cpu || options == 1) && frame_ != restFrame_)
+        broken(name + " is not chosen in the frame the die stopped");
+    if (!cpu && options > 1 && frame_ == restFrame_)
+        broken(name + " is chosen before a person could tap");
     // With a six the computer brings out its highest-numbered piece still in the yard.
     if (cpu && die_ == 6 && yard != 0 && k != yard)
-        broken("the computer moves " + name + " with a six, not " + pieceName(colour, yard) + " from its yard");
+        broken("the computer moves " + name + " with a six, not " + pieceName(colour, yard) +
+               " from its yard");
     walker_ = colour;
     walkerPiece_ = k;
     entering_ = entering;
@@ -254,11 +274,14 @@ void Referee::onStep(const nlohmann::json& e) {
     expectPhase(Phase::Walking, "step");
     const auto [colour, k] = piece(field(e, "piece"));
     if (colour != walker_ || k != walkerPiece_)
-        broken(pieceName(colour, k) + " steps while " + pieceName(walker_, walkerPiece_) + " walks");
-    if (frame_ <= (steps_ == 0 ? restFrame_ : lastStepFrame_)) broken("two steps of a walk in one frame");
+        broken(pieceName(colour, k) + " steps while " + pieceName(walker_, walkerPiece_) +
+               " walks");
+    if (frame_ <= (steps_ == 0 ? restFrame_ : lastStepFrame_))
+        broken("two steps of a walk in one frame");
     int& s = score_[colour - 1][k - 1];
-    if (whole(e, "score") != s + 1) broken(pieceName(colour, k) + " steps from " + std::to_string(s) + " to " +
-                                           std::to_string(whole(e, "score")));
+    if (whole(e, "score") != s + 1)
+        broken(pieceName(colour, k) + " steps from " + std::to_string(s) + " to " +
+               std::to_string(whole(e, "score")));
     if (whole(e, "cell") != cellOf(colour, s + 1))
         broken(pieceName(colour, k) + " at " + std::to_string(s + 1) + " is on cell " +
                std::to_string(cellOf(colour, s + 1)) + ", not " + std::to_string(whole(e, "cell")));
@@ -285,7 +308,8 @@ void Referee::onFinish(const nlohmann::json& e) {
     for (int s : score_[colour - 1]) home += s == kGoal;
     if (colour != walker_ || !goalSeen_ || home != 4 || out_[colour - 1])
         broken(std::string(kColour[colour]) + " has not just brought its fourth piece home");
-    if (whole(e, "rank") != finished_ + 1) broken("the finisher's place is " + std::to_string(finished_ + 1));
+    if (whole(e, "rank") != finished_ + 1)
+        broken("the finisher's place is " + std::to_string(finished_ + 1));
     if (whole(e, "round") != round_) broken("the finisher's round is " + std::to_string(round_));
     out_[colour - 1] = true;
     ++finished_;
@@ -293,7 +317,8 @@ void Referee::onFinish(const nlohmann::json& e) {
 
 void Referee::onGameOver() {
     if (over_ || finished_ != playing_ - 1)
-        broken("game over with " + std::to_string(playing_ - finished_) + " participants still in the race");
+        broken("game over with " + std::to_string(playing_ - finished_) +
+               " participants still in the race");
     over_ = true;
 }
 
@@ -312,7 +337,8 @@ std::vector<std::string> Referee::expectedBeaten() const {
     for (int p = 1; p <= 4; ++p) {
         if (p == walker_ || !takesPart(p) || countOn(p, landing) > mine) continue;
         for (int k = 1; k <= 4; ++k)
-            if (beatable(p, k) && cellOf(p, score_[p - 1][k - 1]) == landing) out.push_back(pieceName(p, k));
+            if (beatable(p, k) && cellOf(p, score_[p - 1][k - 1]) == landing)
+                out.push_back(pieceName(p, k));
     }
     const int left = cellBeforeLastStep_;
     const int stayed = countOn(walker_, left);
@@ -327,7 +353,8 @@ std::vector<std::string> Referee::expectedBeaten() const {
 
 void Referee::onBeaten(const nlohmann::json& e) {
     expectPhase(Phase::Walked, "beaten");
-    if (time_ - lastStepTime_ < 0.8 - kSlack) broken("captures are taken sooner than 0.8 s after the last step");
+    if (time_ - lastStepTime_ < 0.8 - kSlack)
+        broken("captures are taken sooner than 0.8 s after the last step");
     const nlohmann::json& pieces = field(e, "pieces");
     if (!pieces.is_array()) broken("\"pieces\" is not a list");
     std::vector<std::string> named;
@@ -347,12 +374,15 @@ void Referee::onBeaten(const nlohmann::json& e) {
 
 void Referee::onClosed(const nlohmann::json& e) {
     if (phase_ == Phase::Walked) {
-        if (time_ - lastStepTime_ < 0.8 - kSlack) broken("the move is closed sooner than 0.8 s after the last step");
-        if (const auto due = expectedBeaten(); !due.empty()) broken(due.front() + " should have been beaten");
+        if (time_ - lastStepTime_ < 0.8 - kSlack)
+            broken("the move is closed sooner than 0.8 s after the last step");
+        if (const auto due = expectedBeaten(); !due.empty())
+            broken(due.front() + " should have been beaten");
     } else {
         expectPhase(Phase::Returning, "closed");
     }
-    if (score_[walker_ - 1][walkerPiece_ - 1] == kGoal && !goalSeen_) broken("a goal went unmarked");
+    if (score_[walker_ - 1][walkerPiece_ - 1] == kGoal && !goalSeen_)
+        broken("a goal went unmarked");
     const nlohmann::json& pieces = field(e, "pieces");
     if (!pieces.is_object()) broken("\"pieces\" is not a table");
     size_t expected = 0;
@@ -365,7 +395,9 @@ void Referee::onClosed(const nlohmann::json& e) {
             const nlohmann::json want = {s, cellOf(p, s)};
             const auto it = pieces.find(name);
             if (it == pieces.end()) broken(name + " is missing when the move is closed");
-            if (*it != want) broken(name + " is at " + it->dump() + " when the move is closed, by the rules " + want.dump());
+            if (*it != want)
+                broken(name + " is at " + it->dump() + " when the move is closed, by the rules " +
+                       want.dump());
         }
     }
     if (pieces.size() != expected) broken("pieces of colours that do not take part");
@@ -380,7 +412,8 @@ void Referee::onNoMove(const nlohmann::json& e) {
     if (frame_ != restFrame_) broken("a throw without a move does not end as the die stops");
     for (int k = 1; k <= 4; ++k)
         if (movable(turn_, k, die_))
-            broken(pieceName(turn_, k) + " could move with the " + std::to_string(die_) + ", yet the throw passes");
+            broken(pieceName(turn_, k) + " could move with the " + std::to_string(die_) +
+                   ", yet the throw passes");
     entering_ = false;
     bonus_ = die_ == 6 && !out_[turn_ - 1];
     phase_ = Phase::Passing;
@@ -406,10 +439,11 @@ void Referee::onTurn(const nlohmann::json& e) {
     }
     const int colour = colourField(e, "turn");
     if (colour != next)
-        broken(std::string("the turn goes to ") + kColour[colour] + ", by the rules to " + kColour[next] +
-               (bonus_ ? " (a bonus throw)" : ""));
+        broken(std::string("the turn goes to ") + kColour[colour] + ", by the rules to " +
+               kColour[next] + (bonus_ ? " (a bonus throw)" : ""));
     if (whole(e, "round") != round)
-        broken("round " + std::to_string(whole(e, "round")) + ", by the rules " + std::to_string(round));
+        broken("round " + std::to_string(whole(e, "round")) + ", by the rules " +
+               std::to_string(round));
     turn_ = next;
     round_ = round;
     phase_ = Phase::WaitingForThrow;

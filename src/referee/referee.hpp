@@ -10,7 +10,7 @@
 namespace ludo::referee {
 
 class Referee {
-public:
+  public:
     // Takes the next event of the trace; line is its line number, for the messages.
     void feed(const nlohmann::json& event, int line);
     // Takes a line of the trace as written (a JSON object).
@@ -23,8 +23,17 @@ public:
     bool ok() const { return problem_.empty(); }
     int games() const { return games_; }
 
-private:
-    enum class Phase { NoGame, WaitingForThrow, Rolling, Resting, Walking, Walked, Returning, Passing };
+  private:
+    enum class Phase {
+        NoGame,
+        WaitingForThrow,
+        Rolling,
+        Resting,
+        Walking,
+        Walked,
+        Returning,
+        Passing
+    };
 
     void start(const nlohmann::json& e);
     void onThrow(const nlohmann::json& e);
@@ -54,9 +63,9 @@ private:
 
     // The game being replayed.
     Phase phase_ = Phase::NoGame;
-    std::string types_[4];         // human, cpu or none
-    int score_[4][4] = {};         // progress from the yard (0) to the goal (57)
-    bool out_[4] = {};             // absent, or finished
+    std::string types_[4];  // human, cpu or none
+    int score_[4][4] = {};  // progress from the yard (0) to the goal (57)
+    bool out_[4] = {};      // absent, or finished
     int turn_ = 1, round_ = 1;
     int finished_ = 0, playing_ = 0;
     bool over_ = false;

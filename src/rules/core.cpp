@@ -7,7 +7,9 @@ namespace ludo::rules {
 
 namespace {
 
-bool valid(int colour) { return colour >= 1 && colour <= 4; }
+bool valid(int colour) {
+    return colour >= 1 && colour <= 4;
+}
 
 }  // namespace
 
@@ -21,7 +23,8 @@ std::vector<int> movablePieces(const GameState& s, int colour, int value) {
     std::vector<int> out;
     if (!valid(colour)) return out;
     for (int i = 0; i < 4; ++i)
-        if (const auto& p = s.at({colour, i + 1}); p && isMovable(p->score, value)) out.push_back(i);
+        if (const auto& p = s.at({colour, i + 1}); p && isMovable(p->score, value))
+            out.push_back(i);
     return out;
 }
 
@@ -29,7 +32,9 @@ int piecesAbleToMove(const GameState& s, int colour, int value, bool isEnteringP
     int n = 0;
     if (!valid(colour)) return n;
     for (int k = 1; k <= 4; ++k)
-        if (const auto& p = s.at({colour, k}); p && isMovableForNoMoveCheck(p->score, value, isEnteringPlay)) ++n;
+        if (const auto& p = s.at({colour, k});
+            p && isMovableForNoMoveCheck(p->score, value, isEnteringPlay))
+            ++n;
     return n;
 }
 
@@ -100,7 +105,8 @@ CaptureCheck check(const GameState& s, int colour, int cell, bool ownPieces, Bea
 }  // namespace
 
 CaptureCheck opponentsBeaten(const GameState& s, int colour, int landingCell) {
-    return check(s, colour, landingCell, false, [](int theirs, int mine) { return theirs <= mine; });
+    return check(s, colour, landingCell, false,
+                 [](int theirs, int mine) { return theirs <= mine; });
 }
 
 CaptureCheck ownPiecesBeaten(const GameState& s, int colour, int leftCell) {
@@ -115,9 +121,13 @@ int piecesInGoal(const GameState& s, int colour) {
     return n;
 }
 
-bool finishes(const GameState& s, int colour) { return piecesInGoal(s, colour) == 4; }
+bool finishes(const GameState& s, int colour) {
+    return piecesInGoal(s, colour) == 4;
+}
 
-bool isGameOver(int participants, int finishedCount) { return participants == finishedCount + 1; }
+bool isGameOver(int participants, int finishedCount) {
+    return participants == finishedCount + 1;
+}
 
 bool isGameOver(const GameState& s) {
     return isGameOver(s.participants(), static_cast<int>(s.finishers.size()));

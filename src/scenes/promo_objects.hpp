@@ -20,7 +20,7 @@ SceneObject& addAdManager(Engine& engine);
 // their three panels (hidden) on the canvas. `settingsPanel` is the panel that the more-games
 // panel takes the place of when it opens from it (none in the menu). The Google Play panel's
 // all-games button calls `googlePlayAllGames` where one is given, else MoreGames::URLmoreGames.
-MoreGames& addMoreGames(UiBuilder& ui, SceneObject& canvas, ClipRef click, SceneObject* settingsPanel,
-                        std::function<void()> googlePlayAllGames = {});
+MoreGames& addMoreGames(UiBuilder& ui, SceneObject& canvas, ClipRef click,
+                        SceneObject* settingsPanel, std::function<void()> googlePlayAllGames = {});
 
 }  // namespace ludo::scenes

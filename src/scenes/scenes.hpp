@@ -11,7 +11,8 @@ void buildLudoGame(Engine& engine);
 void buildMenu(Engine& engine);
 
 // Where the board lies in the scene: its centre.
-inline constexpr float kBoardX = board::kBoardCentre.x, kBoardY = board::kBoardCentre.y, kBoardZ = board::kBoardCentre.z;
+inline constexpr float kBoardX = board::kBoardCentre.x, kBoardY = board::kBoardCentre.y,
+                       kBoardZ = board::kBoardCentre.z;
 
 }  // namespace scenes
 }  // namespace ludo

@@ -44,7 +44,7 @@ inline constexpr Color slate{0.3f, 0.35f, 0.6f, 1};
 }  // namespace colors
 
 class UiBuilder {
-public:
+  public:
     explicit UiBuilder(Engine& e) : e_(e) {}
 
     SceneObject& node(SceneObject* parent, const std::string& name, const Place& p) {
@@ -98,8 +98,7 @@ public:
         SceneObject& o = image(parent, name, p, c, "", std::min(w, h) * 0.3f);
         auto& b = o.addComponent<Button>();
         if (onClick) b.onClick.push_back(std::move(onClick));
-        if (!icon.empty())
-            image(&o, "Icon", fill(h * 0.14f), colors::white, icon);
+        if (!icon.empty()) image(&o, "Icon", fill(h * 0.14f), colors::white, icon);
         if (!caption.empty()) {
             // Bold captions run about 0.6 em a character, so a long one is set smaller rather
             // than broken over two lines.
@@ -119,12 +118,13 @@ public:
         f.characterLimit = characterLimit;
         f.textComponent = &label(&o, "Text", fill(24), "", size, colors::ink, TextAlign::Left);
         f.textComponent->ellipsis = true;
-        f.placeholder = &label(&o, "Placeholder", fill(24), placeholder, size, colors::hint, TextAlign::Left);
+        f.placeholder =
+            &label(&o, "Placeholder", fill(24), placeholder, size, colors::hint, TextAlign::Left);
         f.placeholder->ellipsis = true;
         return f;
     }
 
-private:
+  private:
     Engine& e_;
 };
 

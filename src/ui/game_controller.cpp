@@ -1,7 +1,8 @@
 #include "ui/game_controller.hpp"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "ads/mobile_ads.hpp"
 #include "engine/dice_controller.hpp"
@@ -28,9 +29,13 @@ std::string shortDecimal(float v) {
     return fmt::format("{}", v);
 }
 
-MatchConfig& GameController::config() const { return engine().service<MatchConfig>(); }
+MatchConfig& GameController::config() const {
+    return engine().service<MatchConfig>();
+}
 
-AudioSource* GameController::ownSource() const { return object().getComponent<AudioSource>(); }
+AudioSource* GameController::ownSource() const {
+    return object().getComponent<AudioSource>();
+}
 
 AudioSource* GameController::musicSource() const {
     SceneObject* m = engine().find("Music");
@@ -48,12 +53,23 @@ void GameController::click() {
 void GameController::onCreate() {
     MatchConfig& cfg = config();
     switch (cfg.PlayersCount) {
-        case 2: ScoreBoardPanel = ScoreBoardP2; break;
-        case 3: ScoreBoardPanel = ScoreBoardP3; break;
-        case 4: ScoreBoardPanel = ScoreBoardP4; break;
-        case 5: ScoreBoardPanel = ScoreBoardP5; break;
-        case 6: ScoreBoardPanel = ScoreBoardP6; break;
-        default: break;
+        case 2:
+            ScoreBoardPanel = ScoreBoardP2;
+            break;
+        case 3:
+            ScoreBoardPanel = ScoreBoardP3;
+            break;
+        case 4:
+            ScoreBoardPanel = ScoreBoardP4;
+            break;
+        case 5:
+            ScoreBoardPanel = ScoreBoardP5;
+            break;
+        case 6:
+            ScoreBoardPanel = ScoreBoardP6;
+            break;
+        default:
+            break;
     }
     buttonPlayAgain = ScoreBoardPanel ? ScoreBoardPanel->findChild("ButtonPlayAgain") : nullptr;
     if (cfg.PlayersCount < 3) {
@@ -94,7 +110,8 @@ void GameController::onBegin() {
     if (SoundVolumeScrollbar)
         if (auto* sb = SoundVolumeScrollbar->getComponent<Scrollbar>()) sb->setValue(cfg.Sound_vol);
     if (MusicVolumeScrollbar && music)
-        if (auto* sb = MusicVolumeScrollbar->getComponent<Scrollbar>()) sb->setValue(music->volume());
+        if (auto* sb = MusicVolumeScrollbar->getComponent<Scrollbar>())
+            sb->setValue(music->volume());
     if (AudioSource* own = ownSource()) {
         own->setMute(cfg.isSoundMuted);
         own->setVolume(cfg.Sound_vol);
@@ -254,7 +271,8 @@ void GameController::SliderGameSpeed(float GS) {
     cfg.gameSpeed_int = static_cast<int32_t>(GS);
     if (gameSpeedIntText) gameSpeedIntText->text = shortDecimal(GS);
     static constexpr float kSpeeds[6] = {0.55f, 0.45f, 0.35f, 0.25f, 0.15f, 0.05f};
-    if (cfg.gameSpeed_int >= 1 && cfg.gameSpeed_int <= 6) cfg.gamespeed = kSpeeds[cfg.gameSpeed_int - 1];
+    if (cfg.gameSpeed_int >= 1 && cfg.gameSpeed_int <= 6)
+        cfg.gamespeed = kSpeeds[cfg.gameSpeed_int - 1];
     engine().log().write("gameSpeed_int = " + std::to_string(cfg.gameSpeed_int));
     engine().log().write("gamespeed = " + shortDecimal(cfg.gamespeed));
 }

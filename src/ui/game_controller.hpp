@@ -17,7 +17,7 @@ class Label;
 class SceneObject;
 
 class GameController : public ComponentOf<GameController, GameScreen> {
-public:
+  public:
     SceneObject* MainCamera = nullptr;
     SceneObject* PanelPlayersName = nullptr;
     SceneObject* SettingsButtonGame = nullptr;
@@ -75,7 +75,7 @@ public:
 
     MatchConfig& config() const;
 
-private:
+  private:
     void click();
     AudioSource* ownSource() const;
     AudioSource* musicSource() const;
@@ -93,11 +93,11 @@ namespace ludo {
 // instructions and the scoreboard that a finisher opens close themselves after a while, so the
 // match plays on to its end.
 class ScoreboardAutoContinue : public ComponentOf<ScoreboardAutoContinue> {
-public:
+  public:
     float delay = 3;
     void onFrame() override;
 
-private:
+  private:
     float instructionsAt_ = -1;
     float openedAt_ = -1;
     bool instructionsClosed_ = false;

@@ -29,7 +29,9 @@ void setSprite(SceneObject* o, const std::string& sprite) {
     if (auto* img = o->getComponent<Image>()) img->sprite = sprite;
 }
 
-Scrollbar* scrollbarOf(SceneObject* o) { return o ? o->getComponent<Scrollbar>() : nullptr; }
+Scrollbar* scrollbarOf(SceneObject* o) {
+    return o ? o->getComponent<Scrollbar>() : nullptr;
+}
 
 // Calm: the label stops blinking and is white again.
 void calm(Engine& e, Label* l) {
@@ -46,15 +48,20 @@ void alarm(Engine& e, Label* l) {
 
 const char* typeText(MenuPlayerType::Value t) {
     switch (t) {
-        case MenuPlayerType::Human: return "Human";
-        case MenuPlayerType::CPU: return "CPU";
-        case MenuPlayerType::None: return "None";
+        case MenuPlayerType::Human:
+            return "Human";
+        case MenuPlayerType::CPU:
+            return "CPU";
+        case MenuPlayerType::None:
+            return "None";
     }
     return "";
 }
 
 const std::string& iconFor(const MenuController& mc, MenuPlayerType::Value t) {
-    return t == MenuPlayerType::Human ? mc.IconHuman : t == MenuPlayerType::CPU ? mc.IconCPU : mc.IconNone;
+    return t == MenuPlayerType::Human ? mc.IconHuman
+           : t == MenuPlayerType::CPU ? mc.IconCPU
+                                      : mc.IconNone;
 }
 
 }  // namespace
@@ -64,9 +71,13 @@ std::string typedName(const InputField* field) {
     return std::string(trimmed(sanitizedLine(field->text, MenuController::kNameLength)));
 }
 
-MatchConfig& MenuController::config() const { return engine().service<MatchConfig>(); }
+MatchConfig& MenuController::config() const {
+    return engine().service<MatchConfig>();
+}
 
-AudioSource* MenuController::ownSource() const { return object().getComponent<AudioSource>(); }
+AudioSource* MenuController::ownSource() const {
+    return object().getComponent<AudioSource>();
+}
 
 AudioSource* MenuController::musicSource() const {
     SceneObject* m = engine().find("Music");
@@ -99,7 +110,8 @@ void MenuController::onBegin() {
         own->setVolume(cfg.Sound_vol);
         own->setMute(cfg.isSoundMuted);
     }
-    const std::array<const std::string*, 4> names{&cfg.P1Name, &cfg.P2Name, &cfg.P3Name, &cfg.P4Name};
+    const std::array<const std::string*, 4> names{&cfg.P1Name, &cfg.P2Name, &cfg.P3Name,
+                                                  &cfg.P4Name};
     const auto fields = settingsNameFields();
     const auto placeholders = settingsNamePlaceholders();
     for (size_t i = 0; i < 4; ++i) {
@@ -117,12 +129,19 @@ void MenuController::onBegin() {
         setSprite(ptypeImage[i], iconFor(*this, cfg.p_types[i]));
     }
     if (panel_moreGames)
-        engine().tweens().moveLocalX(panel_moreGames->transform(), 10, 2).setLoops(-1, LoopType::Yoyo);
+        engine()
+            .tweens()
+            .moveLocalX(panel_moreGames->transform(), 10, 2)
+            .setLoops(-1, LoopType::Yoyo);
 }
 
-void MenuController::onFrame() { menuAdPacing(engine()); }
+void MenuController::onFrame() {
+    menuAdPacing(engine());
+}
 
-void MenuController::AllGames() { promo::openStorePage(engine(), promo::allGamesPage(promo::Store::GooglePlay)); }
+void MenuController::AllGames() {
+    promo::openStorePage(engine(), promo::allGamesPage(promo::Store::GooglePlay));
+}
 
 void MenuController::Show_PlayerTypes_panel() {
     click();
@@ -154,9 +173,15 @@ void MenuController::ShowChoosePlayer(int32_t p) {
     setImageColor(Button_none, t == MenuPlayerType::None ? kWhite : kGray);
 }
 
-void MenuController::SetHuman() { setType(MenuPlayerType::Human); }
-void MenuController::SetCPU() { setType(MenuPlayerType::CPU); }
-void MenuController::SetNone() { setType(MenuPlayerType::None); }
+void MenuController::SetHuman() {
+    setType(MenuPlayerType::Human);
+}
+void MenuController::SetCPU() {
+    setType(MenuPlayerType::CPU);
+}
+void MenuController::SetNone() {
+    setType(MenuPlayerType::None);
+}
 
 void MenuController::setType(Player_type type) {
     click();

@@ -18,7 +18,7 @@ class Label;
 class SceneObject;
 
 class MenuController : public ComponentOf<MenuController> {
-public:
+  public:
     using Player_type = MenuPlayerType::Value;
     enum class Platform : int32_t { Android = 1, Amazon = 2, IOS = 3 };
 
@@ -107,12 +107,14 @@ public:
     // The longest name kept, in characters (code points).
     static constexpr int kNameLength = 16;
 
-private:
+  private:
     void click();
     void setType(Player_type type);
     AudioSource* ownSource() const;
     AudioSource* musicSource() const;
-    std::array<InputField*, 4> settingsNameFields() const { return {inP1Name, inP2Name, inP3Name, inP4Name}; }
+    std::array<InputField*, 4> settingsNameFields() const {
+        return {inP1Name, inP2Name, inP3Name, inP4Name};
+    }
     std::array<Label*, 4> settingsNamePlaceholders() const {
         return {inP1NamePH, inP2NamePH, inP3NamePH, inP4NamePH};
     }

@@ -7,8 +7,8 @@
 
 #include "ads/mobile_ads.hpp"
 #include "match/game_trace.hpp"
-#include "support/game_fixture.hpp"
 #include "scenes/promo_objects.hpp"
+#include "support/game_fixture.hpp"
 #include "support/scripted_ads.hpp"
 #include "ui/game_controller.hpp"
 
@@ -18,7 +18,7 @@ namespace {
 using testing::ScriptedAds;
 
 class AdPacing : public ::testing::Test {
-protected:
+  protected:
     // A quarter of a second a frame: the pacing is about tens of seconds.
     std::unique_ptr<Engine> engine = [] {
         EngineOptions o = testing::headlessOptions();
@@ -49,9 +49,10 @@ protected:
         engine->step();
     }
     int traced(const std::string& event, const std::string& kind) const {
-        return static_cast<int>(std::count_if(trace.begin(), trace.end(), [&](const nlohmann::json& j) {
-            return j.value("event", "") == event && j.value("kind", "") == kind;
-        }));
+        return static_cast<int>(
+            std::count_if(trace.begin(), trace.end(), [&](const nlohmann::json& j) {
+                return j.value("event", "") == event && j.value("kind", "") == kind;
+            }));
     }
 };
 
@@ -74,7 +75,8 @@ TEST_F(AdPacing, RestartsShowTheFirstAdvertThenAtMostOnePerInterval) {
     EXPECT_FLOAT_EQ(config().AdTime, firstAt);
     EXPECT_EQ(engine->log().count("Displaying ads"), 1);
     EXPECT_EQ(traced("ad_shown", "interstitial"), 1);
-    EXPECT_EQ(sdk->requests(AdFormat::Interstitial), 2) << "the restarted scene asks for the next one";
+    EXPECT_EQ(sdk->requests(AdFormat::Interstitial), 2)
+        << "the restarted scene asks for the next one";
     sdk->finishLatest(AdFormat::Interstitial);
 
     runUntil(40);
@@ -117,12 +119,12 @@ TEST_F(AdPacing, DisplayAdWithNothingLoadedChangesNothing) {
 
 // A stand-in for the menu scene: its onFrame is the menu's advert pacing.
 class MenuFrame : public ComponentOf<MenuFrame> {
-public:
+  public:
     void onFrame() override { menuAdPacing(engine()); }
 };
 
 class MenuPacing : public AdPacing {
-protected:
+  protected:
     void SetUp() override {
         AdPacing::SetUp();
         engine->registerScene("Menu", [](Engine& e) {
@@ -139,7 +141,8 @@ TEST_F(MenuPacing, FirstAdvertIsRequestedOnceTheIntervalHasPassedAndShownWhenLoa
     EXPECT_EQ(sdk->requests(AdFormat::Interstitial), 0) << "nothing during the first interval";
     EXPECT_EQ(menuRequests(), 0);
     runUntil(60);
-    EXPECT_EQ(sdk->requests(AdFormat::Interstitial), 1) << "the first due frame requests instead of showing";
+    EXPECT_EQ(sdk->requests(AdFormat::Interstitial), 1)
+        << "the first due frame requests instead of showing";
     EXPECT_EQ(menuRequests(), 1);
     EXPECT_EQ(sdk->shows(), 0);
     runUntil(70);

@@ -1,7 +1,6 @@
 // The program as a user starts it: options, errors, and the scene it shows.
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,7 +62,8 @@ TEST(Cli, TheTagsShowOnceTheCameraStandsOverTheBoard) {
 }
 
 TEST(Cli, PlayersChooseTheFirstTurn) {
-    Result r = run("--headless --scene LudoGame --players none,cpu,human,none --frames 2 --dump-scene");
+    Result r =
+        run("--headless --scene LudoGame --players none,cpu,human,none --frames 2 --dump-scene");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "Name2/Text\toff\t\"CPU1\""));
     EXPECT_TRUE(has(r.out, "Name3/Text\toff\t\"Player 3\""));
@@ -80,7 +81,8 @@ struct Child {
 };
 
 std::string tempPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("ludo_cli_" + std::to_string(::getpid()) + "_" + name))
+    return (std::filesystem::temp_directory_path() /
+            ("ludo_cli_" + std::to_string(::getpid()) + "_" + name))
         .string();
 }
 
@@ -90,7 +92,8 @@ Child spawn(const std::vector<std::string>& args, const std::string& name,
     c.out = tempPath(name + ".out");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, c.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, c.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::vector<char*> argv{const_cast<char*>(LUDO_BINARY)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -103,7 +106,8 @@ Child spawn(const std::vector<std::string>& args, const std::string& name,
         if (keep) env.push_back(*e);
     }
     env.push_back(nullptr);
-    if (posix_spawn(&c.pid, LUDO_BINARY, &actions, nullptr, argv.data(), env.data()) != 0) c.pid = -1;
+    if (posix_spawn(&c.pid, LUDO_BINARY, &actions, nullptr, argv.data(), env.data()) != 0)
+        c.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return c;
 }
@@ -139,8 +143,10 @@ TEST(Cli, BadArgumentsExitWithStatusTwoAndOneLine) {
         {{"--headless", "extra"}, "unexpected argument 'extra'"},
         {{"--players", "human,cpu"}, "--players takes four types for blue,red,yellow,green"},
         {{"--players", "human,cpu,robot,none"}, "not 'human,cpu,robot,none'"},
-        {{"--players", "none,none,none,none"}, "two to four participants, and 'none,none,none,none' has 0"},
-        {{"--players", "cpu,none,none,none"}, "two to four participants, and 'cpu,none,none,none' has 1"},
+        {{"--players", "none,none,none,none"},
+         "two to four participants, and 'none,none,none,none' has 0"},
+        {{"--players", "cpu,none,none,none"},
+         "two to four participants, and 'cpu,none,none,none' has 1"},
         {{"--headless", "--scene", "Nowhere"}, "--scene takes LudoGame"},
         {{"--frames", "-1"}, "--frames takes a whole number from 0 to 1000000000, not '-1'"},
         {{"--frames", "-5"}, "not '-5'"},
@@ -155,9 +161,11 @@ TEST(Cli, BadArgumentsExitWithStatusTwoAndOneLine) {
         {{"--seed", "100000000000000000000000000"}, "--seed takes a whole number"},
         {{"--seed", std::string(100000, '9')}, "--seed takes a whole number"},
         {{"--seed", "0x10"}, "not '0x10'"},
-        {{"--monkey", "-3"}, "--monkey takes a whole number from 0 to 18446744073709551615, not '-3'"},
+        {{"--monkey", "-3"},
+         "--monkey takes a whole number from 0 to 18446744073709551615, not '-3'"},
         {{"--seed", " 5"}, "not ' 5'"},
-        {{"--size", "540x960junk"}, "--size takes WxH, each side from 100 to 8192 (for example 540x960)"},
+        {{"--size", "540x960junk"},
+         "--size takes WxH, each side from 100 to 8192 (for example 540x960)"},
         {{"--size", "99x960"}, "not '99x960'"},
         {{"--size", "540x8193"}, "not '540x8193'"},
         {{"--size", "540"}, "not '540'"},
@@ -165,7 +173,8 @@ TEST(Cli, BadArgumentsExitWithStatusTwoAndOneLine) {
         {{"--step", "1.5"}, "not '1.5'"},
         {{"--step", "nan"}, "not 'nan'"},
         {{"--step", "0x1p-4"}, "not '0x1p-4'"},
-        {{"--seconds", "-1"}, "--seconds takes a number of seconds above 0 and at most 1000000000, not '-1'"},
+        {{"--seconds", "-1"},
+         "--seconds takes a number of seconds above 0 and at most 1000000000, not '-1'"},
         {{"--seconds", "-5"}, "not '-5'"},
         {{"--seconds", "nan"}, "not 'nan'"},
         {{"--seconds", "inf"}, "not 'inf'"},
@@ -185,7 +194,10 @@ TEST(Cli, BadArgumentsExitWithStatusTwoAndOneLine) {
         {{"--headless", "--scene", "x\x1b[2Jy"}, "not 'x\\x1B[2Jy'"},
         {{"--bogus\xc2\x9b"}, "unknown option '--bogus\\u009B'"},
         {{"--seed", "\xff\x07"}, "not '\\xFF\\x07'"},
-        {{"--seed", "\xe2\x80\xae" "ab"}, "not '\\u202Eab'"},
+        {{"--seed",
+          "\xe2\x80\xae"
+          "ab"},
+         "not '\\u202Eab'"},
         {{"--ads", "google"}, "--ads takes one of house, none, not 'google'"},
         {{"--ad-fill", "1.5"}, "--ad-fill takes a share from 0 to 1 (for example 0.5), not '1.5'"},
         {{"--ad-fill", "-0.5"}, "not '-0.5'"},
@@ -204,10 +216,31 @@ TEST(Cli, BadArgumentsExitWithStatusTwoAndOneLine) {
         EXPECT_TRUE(has(r.out, c.says)) << shown << ": " << r.out;
     }
     // Good values of the same options are taken.
-    Result ok = runArgs({"--headless", "--frames", "0", "--seed", "18446744073709551615", "--step", "1",
-                         "--seconds", "0.5", "--size", "100X8192", "--max-frames", "1000000000",
-                         "--players", "CPU,none,Human,none", "--ads", "none", "--ad-fill", "0", "--ad-delay",
-                         "0", "--ad-interval", "0", "--platform", "ios"});
+    Result ok = runArgs({"--headless",
+                         "--frames",
+                         "0",
+                         "--seed",
+                         "18446744073709551615",
+                         "--step",
+                         "1",
+                         "--seconds",
+                         "0.5",
+                         "--size",
+                         "100X8192",
+                         "--max-frames",
+                         "1000000000",
+                         "--players",
+                         "CPU,none,Human,none",
+                         "--ads",
+                         "none",
+                         "--ad-fill",
+                         "0",
+                         "--ad-delay",
+                         "0",
+                         "--ad-interval",
+                         "0",
+                         "--platform",
+                         "ios"});
     EXPECT_EQ(ok.status, 0) << ok.out;
 }
 
@@ -241,9 +274,11 @@ TEST(Cli, NoWindowSaysSoAndFails) {
 // nothing, and the game would run unseen until killed.
 TEST(Cli, NoDisplaySaysSoAtOnce) {
     Result r = runArgs({"--frames", "1"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-    if (r.status == 0) GTEST_SKIP() << "this machine has a display without X or Wayland (a console)";
+    if (r.status == 0)
+        GTEST_SKIP() << "this machine has a display without X or Wayland (a console)";
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_TRUE(has(r.out, "ludo: no display found (--headless runs the game without a window)\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "ludo: no display found (--headless runs the game without a window)\n"))
+        << r.out;
     // Asked for by name, the offscreen driver works (the tests' own pictures use it).
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     Result offscreen = runArgs({"--frames", "1"}, {"DISPLAY", "WAYLAND_DISPLAY"});
@@ -260,26 +295,33 @@ TEST(Cli, FailedWritesAreErrors) {
         std::vector<std::string> args;
         std::string says;
     };
-    const std::vector<std::string> match = {"--headless", "--scene", "LudoGame", "--players", "cpu,cpu,none,none",
-                                            "--until-game-over"};
+    const std::vector<std::string> match = {"--headless", "--scene",           "LudoGame",
+                                            "--players",  "cpu,cpu,none,none", "--until-game-over"};
     auto with = [&match](std::vector<std::string> more) {
         more.insert(more.begin(), match.begin(), match.end());
         return more;
     };
     const Case cases[] = {
-        {with({"--trace", "/dev/full"}), "cannot write the trace file '/dev/full': No space left on device"},
-        {with({"--trace", missing}), "cannot write the trace file '" + missing + "': No such file or directory"},
+        {with({"--trace", "/dev/full"}),
+         "cannot write the trace file '/dev/full': No space left on device"},
+        {with({"--trace", missing}),
+         "cannot write the trace file '" + missing + "': No such file or directory"},
         {with({"--frame-stats", "/dev/full"}),
          "cannot write the frame statistics file '/dev/full': No space left on device"},
-        {with({"--frame-stats", missing}), "cannot write the frame statistics file '" + missing + "': No such file"},
-        {{"--frames", "2", "--screenshot", "/dev/full"}, "cannot save the screenshot '/dev/full': No space left"},
-        {{"--frames", "2", "--screenshot", missing}, "cannot save the screenshot '" + missing + "': No such file"},
-        {with({"--record", missing}), "--record: cannot write the input record '" + missing + "': No such file"},
+        {with({"--frame-stats", missing}),
+         "cannot write the frame statistics file '" + missing + "': No such file"},
+        {{"--frames", "2", "--screenshot", "/dev/full"},
+         "cannot save the screenshot '/dev/full': No space left"},
+        {{"--frames", "2", "--screenshot", missing},
+         "cannot save the screenshot '" + missing + "': No such file"},
+        {with({"--record", missing}),
+         "--record: cannot write the input record '" + missing + "': No such file"},
     };
     for (const Case& c : cases) {
         Result r = runArgs(c.args);
         EXPECT_EQ(r.status, 1) << c.says << "\n" << r.out;
-        EXPECT_TRUE(has(r.out, "ludo: " + c.says)) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+        EXPECT_TRUE(has(r.out, "ludo: " + c.says))
+            << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
         EXPECT_FALSE(has(r.out, "Game Over")) << c.says;
     }
     struct stat st {};
@@ -292,8 +334,8 @@ TEST(Cli, FailedWritesAreErrors) {
 TEST(Cli, SignalsEndTheRunCleanly) {
     for (const int sig : {SIGINT, SIGTERM}) {
         const std::string trace = tempPath("signal.jsonl"), stats = tempPath("signal.stats");
-        Child c = spawn({"--headless", "--scene", "LudoGame", "--players", "cpu,cpu,cpu,cpu", "--trace", trace,
-                         "--frame-stats", stats},
+        Child c = spawn({"--headless", "--scene", "LudoGame", "--players", "cpu,cpu,cpu,cpu",
+                         "--trace", trace, "--frame-stats", stats},
                         "signal");
         ASSERT_GT(c.pid, 0);
         // Until the game is well under way: a few moves closed.
@@ -305,7 +347,8 @@ TEST(Cli, SignalsEndTheRunCleanly) {
         kill(c.pid, sig);
         Result r = wait(c);
         const std::string name = sig == SIGINT ? "SIGINT" : "SIGTERM";
-        EXPECT_EQ(r.status, 128 + sig) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+        EXPECT_EQ(r.status, 128 + sig)
+            << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
         const std::string said = "ludo: stopped by " + name + " after ";
         const size_t at = r.out.find(said);
         ASSERT_NE(at, std::string::npos) << name;
@@ -389,17 +432,22 @@ TEST(Cli, AScriptOfRestartsShowsTheAdvertPacingInTheTrace) {
         // A tenth of a second a frame; the advert's close button sits in the top right corner
         // (taps count from the top left).
         std::ofstream out(script);
-        out << "5 click HideInstructions3D\n20 click SettingsButtonGame\n22 click ShowConfirmPanel1\n"
+        out << "5 click HideInstructions3D\n20 click SettingsButtonGame\n22 click "
+               "ShowConfirmPanel1\n"
                "24 click Confirm_Yes\n50 tap 984 96\n"
-               "60 click HideInstructions3D\n70 click SettingsButtonGame\n72 click ShowConfirmPanel1\n"
+               "60 click HideInstructions3D\n70 click SettingsButtonGame\n72 click "
+               "ShowConfirmPanel1\n"
                "74 click Confirm_Yes\n"
-               "80 click HideInstructions3D\n90 click SettingsButtonGame\n92 click ShowConfirmPanel1\n"
+               "80 click HideInstructions3D\n90 click SettingsButtonGame\n92 click "
+               "ShowConfirmPanel1\n"
                "140 click Confirm_Yes\n170 tap 984 96\n";
     }
     auto traceOf = [&](const std::string& name) {
         const std::string trace = dir + "/" + name + std::to_string(::getpid());
-        Result r = run("--headless --scene LudoGame --seed 3 --step 0.1 --ad-interval 10 --frames 200 --input " +
-                       script + " --trace " + trace);
+        Result r =
+            run("--headless --scene LudoGame --seed 3 --step 0.1 --ad-interval 10 --frames 200 "
+                "--input " +
+                script + " --trace " + trace);
         EXPECT_EQ(r.status, 0) << r.out;
         std::ifstream in(trace);
         std::stringstream all;
@@ -419,7 +467,8 @@ TEST(Cli, AScriptOfRestartsShowsTheAdvertPacingInTheTrace) {
     EXPECT_EQ(shown, (std::vector<std::string>{"{\"event\":\"ad_shown\",\"frame\":24",
                                                "{\"event\":\"ad_shown\",\"frame\":140"}));
     size_t displaying = 0;
-    for (size_t at = log.find("Displaying ads\n"); at != std::string::npos; at = log.find("Displaying ads\n", at + 1))
+    for (size_t at = log.find("Displaying ads\n"); at != std::string::npos;
+         at = log.find("Displaying ads\n", at + 1))
         ++displaying;
     EXPECT_EQ(displaying, 2u) << "the restart inside the interval does not try";
     EXPECT_TRUE(has(first, "\"event\":\"ad_request\",\"frame\":1,\"kind\":\"banner\""));
@@ -449,9 +498,9 @@ std::string dumpOf(const std::string& out) {
 // is recorded; the record played headless with the same seed gives the same game, event for
 // event, and the same scene at its end.
 TEST(Cli, ARecordedRunPlaysAgainHeadless) {
-    const std::string dir = (std::filesystem::temp_directory_path() /
-                             ("ludo_record_" + std::to_string(::getpid())))
-                                .string();
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("ludo_record_" + std::to_string(::getpid())))
+            .string();
     std::filesystem::create_directories(dir);
     {
         std::ofstream script(dir + "/setup.txt");
@@ -460,15 +509,15 @@ TEST(Cli, ARecordedRunPlaysAgainHeadless) {
                   "14 click Button_cpu\n16 click nextButton\n18 click inputName0\n19 type Ann\n"
                   "21 click inputName2\n22 type Yves\n24 click Start_Game\n";
     }
-    Result live = run("--input " + dir + "/setup.txt --autoplay --seed 11 --frames 330 --record " + dir +
-                      "/rec.txt --trace " + dir + "/live.jsonl --dump-scene");
+    Result live = run("--input " + dir + "/setup.txt --autoplay --seed 11 --frames 330 --record " +
+                      dir + "/rec.txt --trace " + dir + "/live.jsonl --dump-scene");
     if (live.status == 1 && has(live.out, "cannot open a window")) GTEST_SKIP() << live.out;
     ASSERT_EQ(live.status, 0) << live.out;
     const std::string record = slurp(dir + "/rec.txt");
     EXPECT_TRUE(has(record, "--seed 11")) << "the record says how to play it again";
     EXPECT_TRUE(has(record, " step ")) << record.substr(0, 400);
-    Result again = run("--headless --input " + dir + "/rec.txt --seed 11 --frames 330 --trace " + dir +
-                       "/again.jsonl --dump-scene");
+    Result again = run("--headless --input " + dir + "/rec.txt --seed 11 --frames 330 --trace " +
+                       dir + "/again.jsonl --dump-scene");
     ASSERT_EQ(again.status, 0) << again.out;
     const std::string a = slurp(dir + "/live.jsonl"), b = slurp(dir + "/again.jsonl");
     EXPECT_TRUE(has(a, "\"event\":\"throw\"")) << "the robot threw in the recorded run";

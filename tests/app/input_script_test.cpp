@@ -1,8 +1,9 @@
 // Scripts of inputs: what a line may say, the message for one that cannot be read, and a click
 // that finds no control or several.
+#include "app/input_script.hpp"
+
 #include <gtest/gtest.h>
 
-#include "app/input_script.hpp"
 #include "support/game_fixture.hpp"
 
 namespace ludo::app {
@@ -36,8 +37,9 @@ TEST(InputScript, BadLinesAreRefusedNamingTheLine) {
         EXPECT_EQ(error.find('\x1b'), std::string::npos) << "escape sequences are shown, not sent";
     }
     std::string error;
-    auto ok = InputScript::parse("# taps\n1 tap 10 20\n1 key Escape\n2 type two words\n3 step 0.02\n4 size 540 960\n",
-                                 "script", error);
+    auto ok = InputScript::parse(
+        "# taps\n1 tap 10 20\n1 key Escape\n2 type two words\n3 step 0.02\n4 size 540 960\n",
+        "script", error);
     ASSERT_TRUE(ok) << error;
     EXPECT_TRUE(ok->hasSteps());
     EXPECT_EQ(ok->firstSize()->width, 540);
@@ -45,7 +47,7 @@ TEST(InputScript, BadLinesAreRefusedNamingTheLine) {
 }
 
 class ScriptedMenu : public testing::GameFixture {
-protected:
+  protected:
     void SetUp() override { load("Menu_Ludo"); }
     bool play(const std::string& script, std::string& error) {
         auto s = InputScript::parse(script, "script", error);
@@ -60,9 +62,10 @@ protected:
 
 TEST_F(ScriptedMenu, AClickFindsItsControlByNameOrPathAndTypesIntoTheField) {
     std::string error;
-    ASSERT_TRUE(play("2 click ShowMultiplayerPanel\n4 click panel_multiplayer/ShowPanel_PlayerNames\n"
-                     "6 click inputName0\n7 type Ada\n8 key backspace\n9 type o",
-                     error))
+    ASSERT_TRUE(
+        play("2 click ShowMultiplayerPanel\n4 click panel_multiplayer/ShowPanel_PlayerNames\n"
+             "6 click inputName0\n7 type Ada\n8 key backspace\n9 type o",
+             error))
         << error;
     EXPECT_TRUE(shown("Panel_PlayerNames"));
     EXPECT_EQ(component<InputField>("inputName0").text, "Ado");
@@ -71,7 +74,8 @@ TEST_F(ScriptedMenu, AClickFindsItsControlByNameOrPathAndTypesIntoTheField) {
 TEST_F(ScriptedMenu, AClickOnNothingOrOnSeveralStopsTheScript) {
     std::string error;
     EXPECT_FALSE(play("2 click Start_Game", error)) << "the names panel is not open";
-    EXPECT_NE(error.find("script:1: click Start_Game: no active control of that name at frame 2"), std::string::npos)
+    EXPECT_NE(error.find("script:1: click Start_Game: no active control of that name at frame 2"),
+              std::string::npos)
         << error;
     SceneObject* canvas = engine->find("Canvas");
     for (int i = 0; i < 2; ++i) {
@@ -80,17 +84,20 @@ TEST_F(ScriptedMenu, AClickOnNothingOrOnSeveralStopsTheScript) {
         twin.addComponent<Button>();
     }
     EXPECT_FALSE(play("4 click ShowSettings\n6 click Twin", error));
-    EXPECT_NE(error.find("script:2: click Twin: 2 active controls of that name (Canvas/Twin, Canvas/Twin)"),
-              std::string::npos)
+    EXPECT_NE(
+        error.find(
+            "script:2: click Twin: 2 active controls of that name (Canvas/Twin, Canvas/Twin)"),
+        std::string::npos)
         << error;
 }
 
 TEST_F(ScriptedMenu, ADisabledButtonTakesNoClick) {
     std::string error;
     // Blue to nobody: one participant is left, and the forward button is disabled.
-    ASSERT_TRUE(play("2 click Show_PlayerTypes_panel\n4 click ShowChoosePlayer0\n6 click Button_none\n"
-                     "8 click nextButton",
-                     error))
+    ASSERT_TRUE(
+        play("2 click Show_PlayerTypes_panel\n4 click ShowChoosePlayer0\n6 click Button_none\n"
+             "8 click nextButton",
+             error))
         << error;
     EXPECT_TRUE(shown("Panel_PlayerTypes"));
     EXPECT_FALSE(shown("Panel_PlayerNames"));

@@ -1,11 +1,12 @@
 // The monkey: every kind of input, in both scenes, through the engine's input queue, never the
 // quit or screenshot key, and the same seed the same run.
+#include "app/monkey.hpp"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
 #include <vector>
 
-#include "app/monkey.hpp"
 #include "support/game_fixture.hpp"
 
 namespace ludo {
@@ -41,19 +42,22 @@ TEST(Monkey, EveryKindOfInputInBothScenesRepeatably) {
                 EXPECT_NE(key, Key::Screenshot) << scene;
             }
             if (kind != InputEvent::Kind::Key && kind != InputEvent::Kind::Text) {
-                EXPECT_TRUE(x >= 0 && x <= 1080 && y >= 0 && y <= 1920) << scene << ": " << x << ", " << y;
+                EXPECT_TRUE(x >= 0 && x <= 1080 && y >= 0 && y <= 1920)
+                    << scene << ": " << x << ", " << y;
             }
         }
         EXPECT_GT(counts[static_cast<int>(InputEvent::Kind::PointerDown)], 100) << scene;
         EXPECT_EQ(counts[static_cast<int>(InputEvent::Kind::PointerDown)],
                   counts[static_cast<int>(InputEvent::Kind::PointerUp)])
             << scene << ": every press is let go";
-        EXPECT_GT(counts[static_cast<int>(InputEvent::Kind::PointerMove)], 10) << scene << ": drags";
+        EXPECT_GT(counts[static_cast<int>(InputEvent::Kind::PointerMove)], 10)
+            << scene << ": drags";
         EXPECT_GT(counts[static_cast<int>(InputEvent::Kind::Key)], 5) << scene;
         EXPECT_GT(counts[static_cast<int>(InputEvent::Kind::Text)], 5) << scene;
-        EXPECT_EQ(watch(scene, 5, 1500), Seen(seen.begin(), std::find_if(seen.begin(), seen.end(), [](const auto& s) {
-                                                  return std::get<0>(s) > 1500;
-                                              })))
+        EXPECT_EQ(
+            watch(scene, 5, 1500),
+            Seen(seen.begin(), std::find_if(seen.begin(), seen.end(),
+                                            [](const auto& s) { return std::get<0>(s) > 1500; })))
             << scene << ": the same seed, the same inputs";
         EXPECT_NE(watch(scene, 6, 1500), watch(scene, 5, 1500)) << scene;
     }

@@ -1,7 +1,8 @@
 // The program's own reading of the game for its frame statistics.
+#include "app/program.hpp"
+
 #include <gtest/gtest.h>
 
-#include "app/program.hpp"
 #include "engine/dice_controller.hpp"
 #include "support/game_fixture.hpp"
 #include "ui/game_controller.hpp"

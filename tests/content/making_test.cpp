@@ -1,10 +1,11 @@
 // Content made for a process that has no window and no sound device: pictures with their sizes
 // and no pixels, clips with their lengths and no samples, and a game that plays as before.
 // A program of its own, since the content is made once per process.
+#include "content/making.hpp"
+
 #include <gtest/gtest.h>
 
 #include "content/icons.hpp"
-#include "content/making.hpp"
 #include "content/models.hpp"
 #include "content/sounds.hpp"
 #include "platform/audio.hpp"
@@ -50,7 +51,8 @@ TEST(MakingNothingToShow, PicturesKeepTheirNamesAndSizes) {
 TEST(MakingNothingToShow, ClipsKeepTheirLengths) {
     // The music loop is exactly eight bars of 80000 samples.
     EXPECT_EQ(musicLoop()->frames, 640000u);
-    for (ClipRef (*make)() : {click, dieHit, six, step, beaten, homeward, goal, allHome, pop, musicLoop}) {
+    for (ClipRef (*make)() :
+         {click, dieHit, six, step, beaten, homeward, goal, allHome, pop, musicLoop}) {
         const ClipRef clip = make();
         SCOPED_TRACE(clip->name);
         EXPECT_FALSE(clip->empty());
@@ -66,7 +68,8 @@ class MakingNothingToShowGame : public testing::GameFixture {};
 // The game reads nothing of the pixels or samples: its scene is built, the music plays and
 // keeps time, and the computers throw the die, which knocks on the board.
 TEST_F(MakingNothingToShowGame, PlaysWithSizesAndLengthsAlone) {
-    setPlayers(MenuPlayerType::CPU, MenuPlayerType::CPU, MenuPlayerType::None, MenuPlayerType::None);
+    setPlayers(MenuPlayerType::CPU, MenuPlayerType::CPU, MenuPlayerType::None,
+               MenuPlayerType::None);
     load();
     EXPECT_TRUE(engine->service<SpriteRegistry>().has("dice1"));
     SceneObject* music = engine->find("Music");
@@ -79,7 +82,8 @@ TEST_F(MakingNothingToShowGame, PlaysWithSizesAndLengthsAlone) {
     EXPECT_EQ(engine->audio().playCount("music"), 1);
     const int throwsBefore = engine->audio().playCount("dieHit");
     frames(60 * 60);
-    EXPECT_GT(engine->audio().playCount("dieHit"), throwsBefore) << "the die never knocked on the board";
+    EXPECT_GT(engine->audio().playCount("dieHit"), throwsBefore)
+        << "the die never knocked on the board";
 }
 
 }  // namespace

@@ -485,11 +485,11 @@ TEST(Pictures, ComeReadyForUpload) {
 }
 
 TEST(Icons, EveryNameOnceWithAValidPicture) {
-    const std::set<std::string> expected{"dice1",     "dice2",    "dice3",  "dice4",     "dice5",
-                                         "dice6",     "settings", "sound",  "sound_off", "music",
-                                         "music_off", "trophy",   "star",   "home",      "restart",
-                                         "play",      "info",     "button", "panel",
-                                         "icon_human", "icon_cpu", "icon_none"};
+    const std::set<std::string> expected{
+        "dice1",    "dice2",      "dice3",     "dice4",    "dice5",     "dice6",
+        "settings", "sound",      "sound_off", "music",    "music_off", "trophy",
+        "star",     "home",       "restart",   "play",     "info",      "button",
+        "panel",    "icon_human", "icon_cpu",  "icon_none"};
     std::set<std::string> names;
     for (const auto& [name, tex] : icons()) {
         ASSERT_TRUE(tex) << name;

@@ -20,12 +20,11 @@ struct ClipCase {
 };
 
 const ClipCase kClips[] = {
-    {"click", click, 0.01f, 0.2f},     {"dieHit", dieHit, 0.03f, 0.3f},
-    {"six", six, 0.3f, 1.5f},          {"step", step, 0.03f, 0.3f},
-    {"beaten", beaten, 0.15f, 1.0f},   {"goal", goal, 0.3f, 1.5f},
-    {"homeward", homeward, 0.3f, 1.0f},
-    {"allHome", allHome, 0.8f, 2.5f},  {"pop", pop, 0.02f, 0.3f},
-    {"music", musicLoop, 8.0f, 16.0f},
+    {"click", click, 0.01f, 0.2f},      {"dieHit", dieHit, 0.03f, 0.3f},
+    {"six", six, 0.3f, 1.5f},           {"step", step, 0.03f, 0.3f},
+    {"beaten", beaten, 0.15f, 1.0f},    {"goal", goal, 0.3f, 1.5f},
+    {"homeward", homeward, 0.3f, 1.0f}, {"allHome", allHome, 0.8f, 2.5f},
+    {"pop", pop, 0.02f, 0.3f},          {"music", musicLoop, 8.0f, 16.0f},
 };
 
 std::vector<float> valuesOf(const AudioClip& c) {

@@ -121,9 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RankingCase{"two: a computer goes by its tag", {H, N, C, N}, 0, {{3, 12, "CPU1", false}}},
         RankingCase{"two, one-person labels", {H, N, C, N}, 1, {{1, 9, "You", false}}},
-        RankingCase{
-            "three", {H, C, C, N}, 0, {{2, 20, "CPU1", true}, {1, 25, "Player 1", false}}},
-        RankingCase{"three, the second computer", {C, H, C, N}, 0, {{3, 14, "CPU2", true}, {2, 15, "Player 2", false}}},
+        RankingCase{"three", {H, C, C, N}, 0, {{2, 20, "CPU1", true}, {1, 25, "Player 1", false}}},
+        RankingCase{"three, the second computer",
+                    {C, H, C, N},
+                    0,
+                    {{3, 14, "CPU2", true}, {2, 15, "Player 2", false}}},
         RankingCase{"three, one-person labels",
                     {C, H, C, N},
                     1,

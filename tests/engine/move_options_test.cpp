@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "board/board_geometry.hpp"
+#include "board/piece.hpp"
+#include "engine/select_piece.hpp"
 #include "platform/camera.hpp"
 #include "platform/overlay.hpp"
-#include "board/piece.hpp"
 #include "rules/move_rules.hpp"
-#include "engine/select_piece.hpp"
 #include "support/throw_sim.hpp"
 #include "ui/game_controller.hpp"
 
@@ -207,14 +207,14 @@ TEST(TapReach, TheNearestRectangleWithinReachTakesTheTap) {
         Vec2 tap;
         std::optional<size_t> taker;
     } cases[] = {
-        {{120, 130}, 0},           // inside
-        {{100, 159}, 0},           // inside, at a corner
-        {{60, 130}, 0},            // 40 px to the left
-        {{120, 100 + 60 + 47}, 0}, // 47 px above
+        {{120, 130}, 0},            // inside
+        {{100, 159}, 0},            // inside, at a corner
+        {{60, 130}, 0},             // 40 px to the left
+        {{120, 100 + 60 + 47}, 0},  // 47 px above
         {{120, 100 + 60 + 49}, std::nullopt},
-        {{171, 130}, 1},           // between the two, nearer the second
+        {{171, 130}, 1},  // between the two, nearer the second
         {{169, 130}, 0},
-        {{0, 0}, std::nullopt},    // a rectangle of no size takes nothing, even at its place
+        {{0, 0}, std::nullopt},  // a rectangle of no size takes nothing, even at its place
     };
     for (const auto& c : cases)
         EXPECT_EQ(nearestWithinReach(bodies, c.tap, 48), c.taker) << c.tap.x << ", " << c.tap.y;
@@ -227,8 +227,8 @@ TEST(TapReach, TheNearestRectangleWithinReachTakesTheTap) {
 // A person with two marked pieces two cells apart on one arm, and a rival piece between them.
 class TapReachInPlay : public RulesFixture {
   protected:
-    Rect a, b;   // the two marked pieces on screen
-    Vec2 across; // a unit step on screen across the arm
+    Rect a, b;    // the two marked pieces on screen
+    Vec2 across;  // a unit step on screen across the arm
     float dp = 0;
 
     DiceController& arrange() {
@@ -238,7 +238,8 @@ class TapReachInPlay : public RulesFixture {
         // Blue's scores 7 to 9 lie in a straight row across red's arm.
         testing::placePiece(*engine, 1, 1, 7);
         testing::placePiece(*engine, 1, 2, 9);
-        testing::placePiece(*engine, 3, 1, testing::scoreForCell(3, *board::BoardPositionForScore(1, 8)));
+        testing::placePiece(*engine, 3, 1,
+                            testing::scoreForCell(3, *board::BoardPositionForScore(1, 8)));
         testing::simulateThrow(*engine, d, 3);
         frames(1);
         EXPECT_TRUE(testing::waitingForChoice(d));
@@ -293,7 +294,8 @@ TEST_F(TapReachInPlay, ATapMadeWhileTheDieRolledTakesNothing) {
     frames(1);
     a = pieceScreenRect(*engine->mainCamera(), pieceObject(1, 1));
     b = pieceScreenRect(*engine->mainCamera(), pieceObject(1, 2));
-    across = std::abs(middle(b).x - middle(a).x) > std::abs(middle(b).y - middle(a).y) ? Vec2(0, 1) : Vec2(1, 0);
+    across = std::abs(middle(b).x - middle(a).x) > std::abs(middle(b).y - middle(a).y) ? Vec2(0, 1)
+                                                                                       : Vec2(1, 0);
     dp = pointScale(engine->screen());
     testing::simulateThrow(*engine, d, 3);
     EXPECT_EQ(chosenAfterTap(beside(a, 20)), "");
@@ -305,10 +307,12 @@ TEST_F(TapReachInPlay, ATapOnTheRivalBetweenGoesToTheNearerMarkedPiece) {
     arrange();
     const Vec2 towardsB = glm::normalize(middle(b) - middle(a));
     // The rival stands on the cell between; its collider is what the tap hits.
-    const Vec3 rival = engine->mainCamera()->worldToScreenPoint(pieceObject(3, 1).transform().position());
+    const Vec3 rival =
+        engine->mainCamera()->worldToScreenPoint(pieceObject(3, 1).transform().position());
     const Vec2 tap = Vec2(rival.x, rival.y) + towardsB * (4 * dp);
     EXPECT_EQ(chosenAfterTap(tap), "Player12");
-    EXPECT_EQ(engine->log().count("Player31love you sweetheart !!"), 1) << "the tap went through the rival";
+    EXPECT_EQ(engine->log().count("Player31love you sweetheart !!"), 1)
+        << "the tap went through the rival";
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ TEST(MatchConfig, StaticDefaults) {
     Engine e(testing::headlessOptions());
     const MatchConfig& c = e.service<MatchConfig>();
     EXPECT_EQ(c.p_types, (std::array<PlayerTypeValue, 4>{H, N, C, N}));
-    EXPECT_EQ(c.pnames, (std::array<std::string, 4>{"Player 1", "Player 2", "Player 3", "Player 4"}));
+    EXPECT_EQ(c.pnames,
+              (std::array<std::string, 4>{"Player 1", "Player 2", "Player 3", "Player 4"}));
     EXPECT_EQ(c.P3Name, "Player 3");
     EXPECT_EQ(c.GamePlayOption, 2);
     EXPECT_EQ(c.NumPlayers, 2);
@@ -79,11 +80,12 @@ TEST_P(GameStart, FirstTurnLabelsAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Participants, GameStart,
-    ::testing::Values(StartCase{{H, N, C, N}, 1, {"Player 1", "", "CPU1", ""}, "Player 1's turn!"},
-                      StartCase{{N, C, H, N}, 2, {"", "CPU1", "Player 3", ""}, "CPU1's turn!"},
-                      StartCase{{N, N, C, H}, 3, {"", "", "CPU1", "Player 4"}, "CPU1's turn!"},
-                      StartCase{{H, C, H, C}, 1, {"Player 1", "CPU1", "Player 3", "CPU2"}, "Player 1's turn!"},
-                      StartCase{{C, C, C, C}, 1, {"CPU1", "CPU2", "CPU3", "CPU4"}, "CPU1's turn!"}));
+    ::testing::Values(
+        StartCase{{H, N, C, N}, 1, {"Player 1", "", "CPU1", ""}, "Player 1's turn!"},
+        StartCase{{N, C, H, N}, 2, {"", "CPU1", "Player 3", ""}, "CPU1's turn!"},
+        StartCase{{N, N, C, H}, 3, {"", "", "CPU1", "Player 4"}, "CPU1's turn!"},
+        StartCase{{H, C, H, C}, 1, {"Player 1", "CPU1", "Player 3", "CPU2"}, "Player 1's turn!"},
+        StartCase{{C, C, C, C}, 1, {"CPU1", "CPU2", "CPU3", "CPU4"}, "CPU1's turn!"}));
 
 TEST_F(GameFixture, PiecesAreCreatedNamedAndPlacedForPresentColours) {
     setPlayers(H, C, N, H);
@@ -156,9 +158,11 @@ TEST_P(ScoreboardLabels, FoundOnThePanelForTheCount) {
         EXPECT_EQ(dc.buttonContinue, nullptr);
         EXPECT_FALSE(gc.buttonScorecard->activeSelf());
     } else {
-        EXPECT_EQ(&dc.Rank[c.rows - 1]->object(),
-                  box->findChild("Panel_allRanks/Panel_single" + std::to_string(c.rows) + "/Text_Name"));
-        EXPECT_EQ(&dc.Round[0]->object(), box->findChild("Panel_allRanks/Panel_single1/Text_Rounds"));
+        EXPECT_EQ(
+            &dc.Rank[c.rows - 1]->object(),
+            box->findChild("Panel_allRanks/Panel_single" + std::to_string(c.rows) + "/Text_Name"));
+        EXPECT_EQ(&dc.Round[0]->object(),
+                  box->findChild("Panel_allRanks/Panel_single1/Text_Rounds"));
         ASSERT_NE(dc.buttonContinue, nullptr);
         EXPECT_EQ(&dc.buttonContinue->object(), box->findChild("ButtonContinue"));
         EXPECT_TRUE(gc.buttonScorecard->activeSelf());
@@ -176,7 +180,8 @@ TEST(ElapsedTime, MinutesAndSeconds) {
     struct {
         float t;
         const char* text;
-    } cases[] = {{0, "00:00"}, {59.9f, "00:59"}, {60, "01:00"}, {61.5f, "01:01"}, {3599.9f, "59:59"}, {6000, "100:00"}};
+    } cases[] = {{0, "00:00"},     {59.9f, "00:59"},   {60, "01:00"},
+                 {61.5f, "01:01"}, {3599.9f, "59:59"}, {6000, "100:00"}};
     for (auto& c : cases) EXPECT_EQ(elapsedTimeText(c.t), c.text) << c.t;
 }
 

@@ -1,8 +1,7 @@
 // Who throws next: bonus throws, throws without a move, skipped colours and the round counter.
-#include "rules/core.hpp"
-
 #include <gtest/gtest.h>
 
+#include "rules/core.hpp"
 #include "rules/move_rules.hpp"
 #include "support/throw_sim.hpp"
 

@@ -1,11 +1,10 @@
 #include "platform/sdl/font_cache.hpp"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -67,7 +66,8 @@ TEST_F(FontFilesTest, LoadsRealFacesAndRefusesWhatIsNoFont) {
     };
     const Case cases[] = {
         {kRegular, kBold, true},
-        {kRegular, missing, true},  // the bold face falls back to the regular one
+        {kRegular, missing, true},  // the bold face falls back to the
+                                    // regular one
         {missing, kBold, false},
         {junk, kBold, false},
         {empty, kBold, false},
@@ -144,13 +144,15 @@ TEST_F(FontFilesTest, EveryFaceAndSizeSharesOneAtlasThatGrowsUnderItsGlyphs) {
             const int y1 = static_cast<int>(std::lround(q.v1 * static_cast<float>(atlas.height)));
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x)
-                    c.push_back(atlas.pixels[static_cast<size_t>(y) * static_cast<size_t>(atlas.width) +
-                                             static_cast<size_t>(x)]);
+                    c.push_back(
+                        atlas.pixels[static_cast<size_t>(y) * static_cast<size_t>(atlas.width) +
+                                     static_cast<size_t>(x)]);
         }
         return c;
     };
     std::vector<GlyphQuad> small;
-    const GlyphAtlas* first = fonts.layout("Ludo 6", Rect{0, 0, 400, 100}, 20, TextAlign::Left, false, small);
+    const GlyphAtlas* first =
+        fonts.layout("Ludo 6", Rect{0, 0, 400, 100}, 20, TextAlign::Left, false, small);
     ASSERT_EQ(first, &atlas);
     const std::vector<uint8_t> before = coverage(small);
     ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](uint8_t v) { return v > 128; }));
@@ -161,7 +163,8 @@ TEST_F(FontFilesTest, EveryFaceAndSizeSharesOneAtlasThatGrowsUnderItsGlyphs) {
     for (int px = 30; px <= 150; px += 8)
         for (bool bold : {false, true}) {
             std::vector<GlyphQuad> q;
-            EXPECT_EQ(fonts.layout(many, Rect{0, 0, 4000, 400}, static_cast<float>(px), TextAlign::Left, bold, q),
+            EXPECT_EQ(fonts.layout(many, Rect{0, 0, 4000, 400}, static_cast<float>(px),
+                                   TextAlign::Left, bold, q),
                       &atlas)
                 << px << " bold " << bold;
             EXPECT_EQ(q.size(), many.size()) << px << " bold " << bold << ": glyphs left out";
@@ -183,7 +186,8 @@ TEST_F(FontFilesTest, EveryFaceAndSizeSharesOneAtlasThatGrowsUnderItsGlyphs) {
     ASSERT_EQ(q.size(), 1u);
     EXPECT_GT(atlas.revision, revision);
     const int glyphTop = static_cast<int>(std::lround(q[0].v0 * static_cast<float>(atlas.height)));
-    const int glyphBottom = static_cast<int>(std::lround(q[0].v1 * static_cast<float>(atlas.height)));
+    const int glyphBottom =
+        static_cast<int>(std::lround(q[0].v1 * static_cast<float>(atlas.height)));
     EXPECT_EQ(atlas.dirtyTop, glyphTop);
     EXPECT_EQ(atlas.dirtyBottom, glyphBottom);
 }

@@ -22,7 +22,9 @@ using scenes::at;
 std::shared_ptr<const Mesh> triangle() {
     auto m = std::make_shared<Mesh>();
     m->name = "triangle";
-    m->vertices = {{{0, 0, 0}, {0, 1, 0}, {0, 0}}, {{1, 0, 0}, {0, 1, 0}, {1, 0}}, {{0, 0, 1}, {0, 1, 0}, {0, 1}}};
+    m->vertices = {{{0, 0, 0}, {0, 1, 0}, {0, 0}},
+                   {{1, 0, 0}, {0, 1, 0}, {1, 0}},
+                   {{0, 0, 1}, {0, 1, 0}, {0, 1}}};
     m->indices = {0, 1, 2};
     return m;
 }
@@ -126,7 +128,8 @@ TEST_F(FrameFixture, WhatIsHiddenOrEmptyIsNotDrawn) {
         std::function<void(MeshRenderer&)> hide;
     } cases[] = {
         {"its object inactive", [](MeshRenderer& r) { r.object().setActive(false); }},
-        {"its parent inactive", [](MeshRenderer& r) { r.object().transform().parent()->object().setActive(false); }},
+        {"its parent inactive",
+         [](MeshRenderer& r) { r.object().transform().parent()->object().setActive(false); }},
         {"the renderer disabled", [](MeshRenderer& r) { r.setEnabled(false); }},
         {"no mesh", [](MeshRenderer& r) { r.mesh = nullptr; }},
         {"a mesh without triangles", [](MeshRenderer& r) { r.mesh = std::make_shared<Mesh>(); }},
@@ -166,7 +169,8 @@ TEST_F(FrameFixture, ParticlesFadeWithAge) {
 TEST_F(FrameFixture, ThePanelsItemsComeWithTheirSourcesAndGoWithThePanel) {
     scenes::UiBuilder ui(e);
     SceneObject& canvas = ui.canvas("Canvas");
-    SceneObject& panel = ui.image(&canvas, "Panel", at(0.5f, 0.5f, 0, 0, 800, 600), {0, 0, 0, 0.8f}, "", 20);
+    SceneObject& panel =
+        ui.image(&canvas, "Panel", at(0.5f, 0.5f, 0, 0, 800, 600), {0, 0, 0, 0.8f}, "", 20);
     ui.label(&panel, "Title", at(0.5f, 1, 0, -60, 700, 100), "Settings", 60);
     SceneObject& other = ui.image(&canvas, "Other", at(0.5f, 0, 0, 100, 200, 100), {1, 1, 1, 1});
 
@@ -205,7 +209,8 @@ struct Gathering : FrameFixture {
     Label& label = ui.label(&canvas, "Label", at(0.5f, 0.5f, 0, 0, 400, 100), "Idle", 40);
     SceneObject& image = ui.image(&canvas, "Image", at(0.5f, 0.2f, 0, 0, 200, 200), {1, 1, 1, 1});
     SceneObject& button = ui.button(&canvas, "Button", at(0.5f, 0.8f, 0, 0, 300, 110), "Go", [] {});
-    Slider& slider = ui.node(&canvas, "Slider", at(0.5f, 0.1f, 0, 0, 400, 60)).addComponent<Slider>();
+    Slider& slider =
+        ui.node(&canvas, "Slider", at(0.5f, 0.1f, 0, 0, 400, 60)).addComponent<Slider>();
     uint64_t gathered() const { return e.framesGathered(); }
     void settle() {
         for (int i = 0; i < 3; ++i) e.step();
@@ -223,28 +228,58 @@ TEST_F(Gathering, EachChangeGathersOneFrameAndStillFramesNone) {
         const char* what;
         std::function<void()> change;
     } cases[] = {
-        {"moved", [&] { quad.transform().setPosition({0, 1, 0}); }},
-        {"turned", [&] { quad.transform().setLocalEulerAngles({0, 30, 0}); }},
-        {"scaled", [&] { quad.transform().setLocalScale({2, 2, 2}); }},
-        {"its parent moved", [&] { parent.transform().setLocalPosition({5, 0, 0}); }},
-        {"mesh colour", [&] { quad.color = Color{0, 1, 0, 1}; }},
+        {"moved",
+         [&] {
+             quad.transform().setPosition({0, 1, 0});
+         }},
+        {"turned",
+         [&] {
+             quad.transform().setLocalEulerAngles({0, 30, 0});
+         }},
+        {"scaled",
+         [&] {
+             quad.transform().setLocalScale({2, 2, 2});
+         }},
+        {"its parent moved",
+         [&] {
+             parent.transform().setLocalPosition({5, 0, 0});
+         }},
+        {"mesh colour",
+         [&] {
+             quad.color = Color{0, 1, 0, 1};
+         }},
         {"no shadow", [&] { quad.castShadows = false; }},
         {"hidden", [&] { quad.object().setActive(false); }},
         {"shown", [&] { quad.object().setActive(true); }},
         {"renderer off", [&] { quad.setEnabled(false); }},
         {"camera's field of view", [&] { cam.fieldOfView = 45.0f; }},
-        {"camera's viewport", [&] { cam.viewport = Rect{0, 0.1f, 1, 0.9f}; }},
+        {"camera's viewport",
+         [&] {
+             cam.viewport = Rect{0, 0.1f, 1, 0.9f};
+         }},
         {"light's intensity", [&] { sun.intensity = 0.5f; }},
         {"label text", [&] { label.text = "Busy"; }},
-        {"label colour", [&] { label.color = Color{1, 0, 0, 1}; }},
+        {"label colour",
+         [&] {
+             label.color = Color{1, 0, 0, 1};
+         }},
         {"image sprite", [&] { image.getComponent<Image>()->sprite = "Icon"; }},
-        {"placed elsewhere", [&] { image.getComponent<RectTransform>()->anchoredPosition = Vec2{10, 0}; }},
+        {"placed elsewhere",
+         [&] {
+             image.getComponent<RectTransform>()->anchoredPosition = Vec2{10, 0};
+         }},
         {"button unavailable", [&] { button.getComponent<Button>()->interactable = false; }},
         {"slider value", [&] { slider.setValue(0.5f); }},
         {"a new object", [&] { meshObject("another"); }},
         {"an object destroyed", [&] { e.destroy(*e.find("another")); }},
-        {"the screen's size", [&] { e.setScreen({600, 1000}); }},
-        {"the safe area", [&] { e.setSafeInsets({40, 0, 0, 0}); }},
+        {"the screen's size",
+         [&] {
+             e.setScreen({600, 1000});
+         }},
+        {"the safe area",
+         [&] {
+             e.setSafeInsets({40, 0, 0, 0});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,7 +322,8 @@ TEST_F(Gathering, TheSameValueAgainOrAHiddenMoveIsNoChange) {
     quad.object().setActive(true);
     e.step();
     EXPECT_EQ(gathered(), hidden + 1);
-    EXPECT_EQ(Vec3(recorder.meshOf(&quad)->world[3]), Vec3(4, 0, 0)) << "where it went while hidden";
+    EXPECT_EQ(Vec3(recorder.meshOf(&quad)->world[3]), Vec3(4, 0, 0))
+        << "where it went while hidden";
 }
 
 TEST_F(Gathering, LiveParticlesAndAPressedButtonAreGathered) {
@@ -304,7 +340,8 @@ TEST_F(Gathering, LiveParticlesAndAPressedButtonAreGathered) {
     before = gathered();
     for (int i = 0; i < 5; ++i) e.step();
     EXPECT_EQ(gathered(), before) << "none left";
-    EXPECT_TRUE(recorder.last().particles.empty()) << "the frame after the last one died was gathered";
+    EXPECT_TRUE(recorder.last().particles.empty())
+        << "the frame after the last one died was gathered";
 
     e.ui().layout();
     const Vec2 c = UiSystem::centreOf(button);

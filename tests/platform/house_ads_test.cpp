@@ -1,5 +1,7 @@
 // The game's own adverts behind the SDK's classes: loading on the engine's clock, the share of
 // requests that load, the interstitial over a paused scene, and the banner's strip.
+#include "platform/house_ads.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "platform/engine.hpp"
-#include "platform/house_ads.hpp"
 #include "platform/render.hpp"
 #include "platform/sprites.hpp"
 #include "platform/ui.hpp"
@@ -20,7 +21,7 @@ namespace {
 using scenes::fill;
 
 class FrameProbe : public ComponentOf<FrameProbe> {
-public:
+  public:
     int frames = 0;
     int presses = 0;
     void onFrame() override {
@@ -81,8 +82,10 @@ TEST_F(HouseAdsFixture, ARequestLoadsInTheBackgroundAfterItsDelayOnTheEngineCloc
     EXPECT_TRUE(net->bannerShowing()) << "a loaded banner shows at once";
     EXPECT_EQ(made, 2) << "each made once, on the loading thread";
     const std::vector<std::pair<AdEvent::Kind, AdFormat>> expected{
-        {AdEvent::Kind::Requested, AdFormat::Interstitial}, {AdEvent::Kind::Requested, AdFormat::Banner},
-        {AdEvent::Kind::Loaded, AdFormat::Interstitial},    {AdEvent::Kind::Loaded, AdFormat::Banner},
+        {AdEvent::Kind::Requested, AdFormat::Interstitial},
+        {AdEvent::Kind::Requested, AdFormat::Banner},
+        {AdEvent::Kind::Loaded, AdFormat::Interstitial},
+        {AdEvent::Kind::Loaded, AdFormat::Banner},
         {AdEvent::Kind::Shown, AdFormat::Banner}};
     ASSERT_EQ(events.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -166,7 +169,8 @@ TEST_F(HouseAdsFixture, AnInterstitialTakesEveryTapAndTheSceneWaitsBehindIt) {
 TEST_F(HouseAdsFixture, ABannerKeepsItsStripFreeAndANewOneTakesTheOldOnesPlace) {
     auto net = network();
     e.setScreen({1080, 2220});
-    EXPECT_EQ(e.sceneArea(), (Rect{0, 0, 1080, 2220})) << "nothing kept before a banner is asked for";
+    EXPECT_EQ(e.sceneArea(), (Rect{0, 0, 1080, 2220}))
+        << "nothing kept before a banner is asked for";
     auto first = net->createBanner("b", AdSize::banner(), AdPosition::Bottom);
     first->loadAd({});
     const Rect b = HouseAds::bannerRect(e.screen());
@@ -183,7 +187,8 @@ TEST_F(HouseAdsFixture, ABannerKeepsItsStripFreeAndANewOneTakesTheOldOnesPlace) 
             if (it.kind == UiDrawItem::Kind::Text && it.rect.y < b.h) texts.push_back(it.text);
         return texts;
     };
-    EXPECT_EQ(bannerTexts(), (std::vector<std::string>{"banner 0", "Ad"})) << "the last loaded stays meanwhile";
+    EXPECT_EQ(bannerTexts(), (std::vector<std::string>{"banner 0", "Ad"}))
+        << "the last loaded stays meanwhile";
     runUntil(3);
     EXPECT_EQ(bannerTexts(), (std::vector<std::string>{"banner 1", "Ad"}));
     for (Screen s : {Screen{360, 640}, Screen{540, 960}, Screen{720, 1280}}) {
@@ -194,7 +199,6 @@ TEST_F(HouseAdsFixture, ABannerKeepsItsStripFreeAndANewOneTakesTheOldOnesPlace) 
         EXPECT_EQ(e.sceneArea().y, r.h);
     }
 }
-
 
 // On a phone whose notch and bottom bar cover part of the screen, the banner sits on the bar and
 // the scene above the banner; the interstitial's close button is below the notch and takes a

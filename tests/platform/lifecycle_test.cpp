@@ -15,7 +15,7 @@ namespace {
 using Events = std::vector<std::string>;
 
 class Recorder : public ComponentOf<Recorder> {
-public:
+  public:
     Recorder(Events* ev, std::string name) : events(ev), id(std::move(name)) {}
     Events* events = nullptr;
     std::string id;
@@ -52,8 +52,8 @@ TEST(Lifecycle, SceneCreatesAllBeforeAnyBeginAndBeginsOnceBeforeFrames) {
     EXPECT_EQ(ev, (Events{"a.create", "b.create", "c.create"}));
     e.step();
     e.step();
-    EXPECT_EQ(ev, (Events{"a.create", "b.create", "c.create", "a.begin", "b.begin", "c.begin", "a.frame1",
-                          "b.frame1", "c.frame1", "a.frame2", "b.frame2", "c.frame2"}));
+    EXPECT_EQ(ev, (Events{"a.create", "b.create", "c.create", "a.begin", "b.begin", "c.begin",
+                          "a.frame1", "b.frame1", "c.frame1", "a.frame2", "b.frame2", "c.frame2"}));
 }
 
 TEST(Lifecycle, ObjectMadeDuringPlayBeginsBeforeItsFirstFrame) {
@@ -62,7 +62,8 @@ TEST(Lifecycle, ObjectMadeDuringPlayBeginsBeforeItsFirstFrame) {
     e.registerScene("S", [&](Engine& en) {
         auto& spawner = addRecorder(en.createObject("spawner"), ev, "s");
         spawner.frameAction = [&](Recorder& r) {
-            if (r.engine().frameCount() == 1) addRecorder(r.engine().createObject("late"), ev, "late");
+            if (r.engine().frameCount() == 1)
+                addRecorder(r.engine().createObject("late"), ev, "late");
         };
     });
     e.loadSceneNow("S");
@@ -150,7 +151,8 @@ TEST(Lifecycle, LoadKeepsSurvivorsAndRebuildsTheRest) {
     EXPECT_NE(indexOf(ev, "scenery2.begin"), -1);
     EXPECT_EQ(indexOf(ev, "scenery1.frame3"), -1);
     EXPECT_NE(indexOf(ev, "music.frame3"), -1);
-    EXPECT_EQ(std::count(ev.begin(), ev.end(), "music.begin"), 1) << "a survivor does not begin again";
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "music.begin"), 1)
+        << "a survivor does not begin again";
 }
 
 // A scene of a recording controller and a button over the whole screen whose click notes
@@ -164,8 +166,9 @@ Engine::SceneBuilder controllerAndButton(Events& ev, Recorder*& controller) {
         auto& rt = b.addComponent<RectTransform>();
         rt.anchorMin = {0, 0};
         rt.anchorMax = {1, 1};
-        b.addComponent<Button>().onClick.push_back(
-            [&] { ev.push_back(std::string("click, begun ") + (controller->begun() ? "yes" : "no")); });
+        b.addComponent<Button>().onClick.push_back([&] {
+            ev.push_back(std::string("click, begun ") + (controller->begun() ? "yes" : "no"));
+        });
     };
 }
 
@@ -245,7 +248,8 @@ TEST(Lifecycle, CloneCopiesTreeAndComponentsAtPositionAndRotation) {
 
 TEST(Lifecycle, FindByNamePathAndTag) {
     Engine e(testing::headlessOptions());
-    for (int i = 0; i < 500; ++i) e.createObject("obj" + std::to_string(i)).setTag(i % 2 ? "odd" : "even");
+    for (int i = 0; i < 500; ++i)
+        e.createObject("obj" + std::to_string(i)).setTag(i % 2 ? "odd" : "even");
     SceneObject& panel = e.createObject("ScoreBoardP3");
     SceneObject& ranks = e.createObject("Panel_allRanks", &panel);
     SceneObject& row = e.createObject("Panel_single2", &ranks);
@@ -253,7 +257,8 @@ TEST(Lifecycle, FindByNamePathAndTag) {
     ranks.setActive(false);
     EXPECT_EQ(e.find("obj499")->name(), "obj499");
     EXPECT_EQ(e.find("nope"), nullptr);
-    EXPECT_EQ(panel.findChild("Panel_allRanks/Panel_single2/Text_Name"), &name) << "paths see inactive objects";
+    EXPECT_EQ(panel.findChild("Panel_allRanks/Panel_single2/Text_Name"), &name)
+        << "paths see inactive objects";
     EXPECT_EQ(panel.findChild("Panel_allRanks/Panel_single3/Text_Name"), nullptr);
     EXPECT_EQ(e.find("Text_Name"), nullptr) << "but find by name does not";
     EXPECT_EQ(e.findAllWithTag("odd").size(), 250u);

@@ -268,13 +268,15 @@ TEST_F(RenderTest, PicturesLargerThanTheWindowAreSentFromALevelThatFits) {
         tex->mipmaps = true;
         tex->translucent = 0;
         tex->pixels.assign(static_cast<size_t>(c.size) * static_cast<size_t>(c.size) * 4, 255);
-        for (size_t i = 0; i < tex->pixels.size(); i += 4) tex->pixels[i + 1] = tex->pixels[i + 2] = 0;
+        for (size_t i = 0; i < tex->pixels.size(); i += 4)
+            tex->pixels[i + 1] = tex->pixels[i + 2] = 0;
         for (int n = c.size / 2; n >= 1; n /= 2) {
             std::vector<uint8_t> level(static_cast<size_t>(n) * static_cast<size_t>(n) * 4, 255);
             for (size_t i = 0; i < level.size(); i += 4) level[i] = level[i + 2] = 0;
             tex->mipLevels.push_back(std::move(level));
         }
-        MeshRenderer& r = object("Quad" + std::to_string(c.size), quadMesh(12), kCentre, {1, 1, 1, 1});
+        MeshRenderer& r =
+            object("Quad" + std::to_string(c.size), quadMesh(12), kCentre, {1, 1, 1, 1});
         r.unlit = true;
         r.texture = tex;
         frame();
@@ -304,14 +306,16 @@ TEST_F(RenderTest, APictureSentSmallerGoesAgainWhenTheWindowGrows) {
     MeshRenderer& r = object("Quad", quadMesh(12), kCentre, {1, 1, 1, 1});
     r.texture = tex;
     frame();
-    EXPECT_TRUE(sameColour(at(Vec2(cam.worldToScreenPoint(kCentre))), {0, 255, 0}, "smaller level"));
+    EXPECT_TRUE(
+        sameColour(at(Vec2(cam.worldToScreenPoint(kCentre))), {0, 255, 0}, "smaller level"));
     const Screen before = window_->size();
     SDL_SetWindowSize(window_->handle(), 1080, 2400);
     frame();
     frame();
     const bool grew = window_->size().height == 2400;
     if (grew) {
-        EXPECT_TRUE(sameColour(at(Vec2(cam.worldToScreenPoint(kCentre))), {255, 0, 0}, "own pixels"));
+        EXPECT_TRUE(
+            sameColour(at(Vec2(cam.worldToScreenPoint(kCentre))), {255, 0, 0}, "own pixels"));
     }
     SDL_SetWindowSize(window_->handle(), before.width, before.height);
     frame();
@@ -504,8 +508,9 @@ TEST_F(RenderTest, ParticlesShowWhenTheyFirstAppear) {
     int w = 0, h = 0;
     ASSERT_TRUE(renderer_->presentedFrame(shown, w, h));
     renderer_->keepPresentedFrames(false);
-    const size_t i = (static_cast<size_t>(middle.y) * static_cast<size_t>(w) +
-                      static_cast<size_t>(middle.x)) * 4;
+    const size_t i =
+        (static_cast<size_t>(middle.y) * static_cast<size_t>(w) + static_cast<size_t>(middle.x)) *
+        4;
     for (const Rgb& c : {at(middle), Rgb{shown[i], shown[i + 1], shown[i + 2]}}) {
         EXPECT_GT(c.r, floor.r + 100) << "a yellow particle added onto the floor";
         EXPECT_GT(c.g, floor.g + 100);
@@ -551,7 +556,9 @@ TEST_F(RenderTest, ProgramsMadeAheadChangeNoPixelAndServeLaterFrames) {
     ASSERT_GT(renderer_->stats().particles, 0);
     ASSERT_TRUE(renderer_->presentedFrame(after, w, h));
     renderer_->keepPresentedFrames(false);
-    const size_t i = (static_cast<size_t>(middle.y) * static_cast<size_t>(w) + static_cast<size_t>(middle.x)) * 4;
+    const size_t i =
+        (static_cast<size_t>(middle.y) * static_cast<size_t>(w) + static_cast<size_t>(middle.x)) *
+        4;
     EXPECT_GT(after[i], floor.r + 100) << "a yellow particle added onto the floor";
     EXPECT_GT(after[i + 1], floor.g + 100);
 }
@@ -666,7 +673,8 @@ TEST_F(RenderTest, PresentedFramesAreTheFullPicture) {
     label.text = "00:02";
     check("label again");
     EXPECT_GT(renderer_->stats().redrawnPixels, 0);
-    EXPECT_LT(renderer_->stats().redrawnPixels, width_ * height_ / 10) << "only where the label changed";
+    EXPECT_LT(renderer_->stats().redrawnPixels, width_ * height_ / 10)
+        << "only where the label changed";
     fireworks->play();
     for (int i = 0; i < 20; ++i) {
         mover.object().transform().setPosition(kCentre + Vec3(6 - 0.5f * i, 2, -4));

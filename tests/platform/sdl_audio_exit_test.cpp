@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 // Left open at exit, the device mixes no more: what it plays afterwards is silence, while the
 // tone it was playing would have gone on, and the frame clock has the voices again.
 TEST(SdlAudioOutputTest, LeftOpenAtExitTheDeviceMixesNoMore) {
-    const fs::path dir = fs::temp_directory_path() / ("ludo_audio_exit_" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("ludo_audio_exit_" + std::to_string(getpid()));
     fs::create_directories(dir);
     const fs::path file = dir / "mix.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -38,7 +39,8 @@ TEST(SdlAudioOutputTest, LeftOpenAtExitTheDeviceMixesNoMore) {
     clip->name = "long tone";
     std::vector<float> tone;
     for (int i = 0; i < kAudioRate * 3; ++i)
-        tone.push_back(0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 441.0 * i / kAudioRate)));
+        tone.push_back(0.5f *
+                       static_cast<float>(std::sin(2 * std::numbers::pi * 441.0 * i / kAudioRate)));
     clip->setSamples(tone);
     auto& source = engine.createObject("DiceHand").addComponent<AudioSource>();
     source.clip = clip;

@@ -95,7 +95,8 @@ TEST(SdlAudioOutputTest, DiskDriverReceivesTheMix) {
         clip->name = "tone";
         std::vector<float> tone;
         for (int i = 0; i < kAudioRate / 10; ++i)  // 0.1 s of 441 Hz
-            tone.push_back(0.4f * static_cast<float>(std::sin(2 * std::numbers::pi * 441.0 * i / kAudioRate)));
+            tone.push_back(
+                0.4f * static_cast<float>(std::sin(2 * std::numbers::pi * 441.0 * i / kAudioRate)));
         clip->setSamples(tone);
         auto& source = engine.createObject("DiceHand").addComponent<AudioSource>();
         source.clip = clip;

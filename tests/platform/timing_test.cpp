@@ -15,10 +15,12 @@ struct Mark {
 };
 
 class Runner : public ComponentOf<Runner> {
-public:
+  public:
     std::vector<Mark>* marks = nullptr;
     std::vector<std::string>* order = nullptr;
-    void note(const std::string& w) { marks->push_back({engine().frameCount(), engine().now(), w}); }
+    void note(const std::string& w) {
+        marks->push_back({engine().frameCount(), engine().now(), w});
+    }
     void onFrame() override {
         if (order) order->push_back("frame");
     }
@@ -82,7 +84,7 @@ TEST(Sequences, DieWithTheirObjectAndResumeAfterFrameUpdates) {
 }
 
 class Probe : public ComponentOf<Probe> {
-public:
+  public:
     std::vector<std::string>* log = nullptr;
     void onFrame() override { log->push_back("frame"); }
 };
@@ -128,7 +130,10 @@ TEST(Tweens, EndlessYoyoGoesBackAndForthAndPauses) {
     Engine e(testing::headlessOptions());
     SceneObject& o = e.createObject("hand cursor");
     o.transform().setLocalPosition({0, 0.45f, 0});
-    e.tweens().moveLocalZ(o.transform(), -0.32f, 0.3f).setLoops(-1, LoopType::Yoyo).setEase(Ease::Linear);
+    e.tweens()
+        .moveLocalZ(o.transform(), -0.32f, 0.3f)
+        .setLoops(-1, LoopType::Yoyo)
+        .setEase(Ease::Linear);
     float minZ = 0, maxZ = -1;
     std::vector<float> zs;
     for (int i = 0; i < 120; ++i) {

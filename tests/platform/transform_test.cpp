@@ -20,9 +20,9 @@ TEST(Transform, EulerConvention) {
         Vec3 in;
         Vec3 out;
     } cases[] = {
-        {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},    // positive turn about y takes +z to +x
+        {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},  // positive turn about y takes +z to +x
         {{0, 90, 0}, {1, 0, 0}, {0, 0, -1}},
-        {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},   // positive turn about x tips forward down
+        {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},  // positive turn about x tips forward down
         {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},
         // z first, then x, then y: the three turns composed in that order.
         {{90, 90, 0}, {0, 0, 1}, {0, -1, 0}},

@@ -1,10 +1,11 @@
 // The widget model: layout on the portrait canvas, hit testing, and who gets a press.
+#include "platform/ui.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/engine.hpp"
-#include "platform/ui.hpp"
 #include "scenes/ui_builder.hpp"
 #include "support/game_fixture.hpp"
 
@@ -15,7 +16,7 @@ using scenes::at;
 using scenes::fill;
 
 class PressProbe : public ComponentOf<PressProbe> {
-public:
+  public:
     int presses = 0;
     void onFrame() override { presses += engine().input().pointerPressed() ? 1 : 0; }
 };
@@ -44,9 +45,11 @@ struct UiFixture : ::testing::Test {
 
 TEST_F(UiFixture, LayoutScalesTheReferenceCanvasToTheScreen) {
     SceneObject& b = ui.button(&canvas, "B", at(1, 1, -90, -70, 110, 110), "", nullptr);
-    SceneObject& bar = ui.image(&canvas, "Bar", {{0, 1}, {1, 1}, {0, -70}, {0, 140}, {0.5f, 0.5f}}, {});
+    SceneObject& bar =
+        ui.image(&canvas, "Bar", {{0, 1}, {1, 1}, {0, -70}, {0, 140}, {0.5f, 0.5f}}, {});
     e.ui().layout();
-    EXPECT_EQ(b.getComponent<RectTransform>()->screenRect(), (Rect{540 - 45 - 27.5f, 960 - 35 - 27.5f, 55, 55}));
+    EXPECT_EQ(b.getComponent<RectTransform>()->screenRect(),
+              (Rect{540 - 45 - 27.5f, 960 - 35 - 27.5f, 55, 55}));
     EXPECT_EQ(bar.getComponent<RectTransform>()->screenRect(), (Rect{0, 960 - 70, 540, 70}));
     e.setScreen({1080, 2220});  // a taller phone: the canvas keeps its width
     e.ui().layout();
@@ -54,7 +57,8 @@ TEST_F(UiFixture, LayoutScalesTheReferenceCanvasToTheScreen) {
 }
 
 TEST_F(UiFixture, ButtonTakesThePressAndTheSceneDoesNotSeeIt) {
-    SceneObject& b = ui.button(&canvas, "B", at(0.5f, 0.5f, 0, 0, 400, 200), "Play", [&] { ++clicks; });
+    SceneObject& b =
+        ui.button(&canvas, "B", at(0.5f, 0.5f, 0, 0, 400, 200), "Play", [&] { ++clicks; });
     tap(centreOf(b));
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(probe.presses, 0);
@@ -84,7 +88,8 @@ TEST_F(UiFixture, HiddenOrUnavailableButtonsTakeNoClick) {
 TEST_F(UiFixture, TopmostWidgetWins) {
     int under = 0;
     SceneObject& back = ui.button(&canvas, "Back", fill(), "", [&] { ++under; });
-    SceneObject& front = ui.button(&canvas, "Front", at(0.5f, 0.5f, 0, 0, 300, 300), "", [&] { ++clicks; });
+    SceneObject& front =
+        ui.button(&canvas, "Front", at(0.5f, 0.5f, 0, 0, 300, 300), "", [&] { ++clicks; });
     tap(centreOf(front));
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(under, 0);
@@ -160,7 +165,8 @@ TEST_F(UiFixture, DrawListShowsWhatIsActiveWithTheButtonsLook) {
     SceneObject& b = ui.button(&panel, "B", at(0.5f, 0.2f, 0, 0, 300, 100), "Go", nullptr);
     b.getComponent<Button>()->interactable = false;
     auto items = e.ui().drawList();
-    auto text = std::find_if(items.begin(), items.end(), [](auto& i) { return i.text == "Scoreboard"; });
+    auto text =
+        std::find_if(items.begin(), items.end(), [](auto& i) { return i.text == "Scoreboard"; });
     ASSERT_NE(text, items.end());
     EXPECT_FLOAT_EQ(text->fontPx, 30) << "60 canvas units at half scale";
     auto btn = std::find_if(items.begin(), items.end(), [&](auto& i) { return i.source == &b; });
@@ -169,7 +175,6 @@ TEST_F(UiFixture, DrawListShowsWhatIsActiveWithTheButtonsLook) {
     panel.setActive(false);
     EXPECT_TRUE(e.ui().drawList().empty());
 }
-
 
 // A finger takes some 48 device-independent pixels: a control drawn smaller takes the presses
 // that land that close to it, the nearest one winning, but never through something drawn
@@ -191,9 +196,9 @@ TEST_F(UiFixture, SmallControlsTakeTheTapsThatLandBesideThem) {
     EXPECT_EQ(e.ui().touchArea(c).w, 300) << "a side longer than the least size stays";
 
     const float y = ra.y + ra.h / 2;
-    tap({ra.x - 40, y});  // left of A, within its area
-    tap({ra.x + ra.w + 10, y});  // between the two, nearer A
-    tap({rb.x - 5, y});  // between the two, nearer B
+    tap({ra.x - 40, y});                       // left of A, within its area
+    tap({ra.x + ra.w + 10, y});                // between the two, nearer A
+    tap({rb.x - 5, y});                        // between the two, nearer B
     tap({rb.x + rb.w / 2, rb.y + rb.h + 40});  // above B
     EXPECT_EQ(left, 2);
     EXPECT_EQ(right, 2);
@@ -204,7 +209,8 @@ TEST_F(UiFixture, SmallControlsTakeTheTapsThatLandBesideThem) {
     EXPECT_EQ(wide, 1);
 
     // B drawn over the area around A: a tap on B is B's, however near A.
-    SceneObject& over = ui.button(&canvas, "Over", at(0.5f, 0.5f, -190, 0, 60, 300), "", [&] { ++right; });
+    SceneObject& over =
+        ui.button(&canvas, "Over", at(0.5f, 0.5f, -190, 0, 60, 300), "", [&] { ++right; });
     tap(centreOf(over));
     EXPECT_EQ(right, 3);
     EXPECT_EQ(left, 2);
@@ -228,7 +234,8 @@ TEST_F(UiFixture, SmallControlsTakeTheTapsThatLandBesideThem) {
     a.getComponent<Button>()->interactable = true;
 
     // Under a panel's background, nothing is reached through it, however near.
-    SceneObject& panel = ui.image(&canvas, "Panel", at(0.5f, 0.5f, -300, 0, 300, 300), {0, 0, 0, 1});
+    SceneObject& panel =
+        ui.image(&canvas, "Panel", at(0.5f, 0.5f, -300, 0, 300, 300), {0, 0, 0, 1});
     tap({ra.x - 20, y});
     EXPECT_EQ(left, 3) << "the panel takes the press for no control";
     // The panel's own small button still takes the taps around it on the panel.
@@ -242,8 +249,10 @@ TEST_F(UiFixture, SmallControlsTakeTheTapsThatLandBesideThem) {
 // The safe area: what a notch or a browser's bars cover is left out of the layout of the
 // canvases, the cameras and the overlays' strip.
 TEST_F(UiFixture, TheLayoutLeavesTheSafeInsetsFree) {
-    SceneObject& top = ui.image(&canvas, "Top", {{0, 1}, {1, 1}, {0, -50}, {0, 100}, {0.5f, 0.5f}}, {});
-    SceneObject& bottom = ui.image(&canvas, "Bottom", {{0, 0}, {1, 0}, {0, 50}, {0, 100}, {0.5f, 0.5f}}, {});
+    SceneObject& top =
+        ui.image(&canvas, "Top", {{0, 1}, {1, 1}, {0, -50}, {0, 100}, {0.5f, 0.5f}}, {});
+    SceneObject& bottom =
+        ui.image(&canvas, "Bottom", {{0, 0}, {1, 0}, {0, 50}, {0, 100}, {0.5f, 0.5f}}, {});
     e.setSafeInsets({40, 10, 20, 0});
     EXPECT_EQ(e.safeArea(), (Rect{0, 20, 530, 900}));
     EXPECT_EQ(e.sceneArea(), e.safeArea()) << "no overlay keeps a strip";

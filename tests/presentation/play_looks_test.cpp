@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/player_piece.hpp"
 #include "content/models.hpp"
 #include "content/sounds.hpp"
 #include "engine/dice_controller.hpp"
@@ -13,7 +14,6 @@
 #include "platform/overlay.hpp"
 #include "platform/render.hpp"
 #include "platform/ui.hpp"
-#include "board/player_piece.hpp"
 #include "presentation/board_layout.hpp"
 #include "presentation/follow_camera.hpp"
 #include "presentation/turn_looks.hpp"
@@ -39,24 +39,28 @@ bool overlap(const Rect& a, const Rect& b) {
 }
 
 std::string describe(const Rect& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + " x " +
-           std::to_string(r.h) + ")";
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) +
+           " x " + std::to_string(r.h) + ")";
 }
 
 struct Size {
     int w, h;
     bool banner = false;  // a banner advert shown at the bottom
-    friend void PrintTo(const Size& s, std::ostream* os) { *os << s.w << "x" << s.h << (s.banner ? " with a banner" : ""); }
+    friend void PrintTo(const Size& s, std::ostream* os) {
+        *os << s.w << "x" << s.h << (s.banner ? " with a banner" : "");
+    }
 };
 
 // A banner's strip at the bottom, as the advert overlay keeps it.
 struct BannerStrip : ScreenOverlay {
-    float reservedBottom(Screen s) const override { return std::round(kBannerStripPoints * pointScale(s)); }
+    float reservedBottom(Screen s) const override {
+        return std::round(kBannerStripPoints * pointScale(s));
+    }
     void draw(Screen, std::vector<UiDrawItem>&) const override {}
 };
 
 class Layout : public testing::GameFixture, public ::testing::WithParamInterface<Size> {
-protected:
+  protected:
     void SetUp() override {
         EngineOptions o = testing::headlessOptions();
         o.screen = {GetParam().w, GetParam().h};
@@ -81,17 +85,19 @@ protected:
         const Screen s = engine->screen();
         for (size_t i = 0; i < items.size(); ++i) {
             const Rect& r = items[i].r;
-            EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= s.width + 0.5f && r.y + r.h <= s.height + 0.5f)
+            EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= s.width + 0.5f &&
+                        r.y + r.h <= s.height + 0.5f)
                 << items[i].name << " leaves the screen: " << describe(r);
             for (size_t j = i + 1; j < items.size(); ++j)
                 EXPECT_FALSE(overlap(items[i].r, items[j].r))
-                    << items[i].name << " " << describe(items[i].r) << " overlaps " << items[j].name << " "
-                    << describe(items[j].r);
+                    << items[i].name << " " << describe(items[i].r) << " overlaps " << items[j].name
+                    << " " << describe(items[j].r);
         }
     }
     Rect strip() const {
         const Screen s = engine->screen();
-        return {0, 0, static_cast<float>(s.width), std::max(engine->sceneArea().y, kBannerStripPoints * pointScale(s))};
+        return {0, 0, static_cast<float>(s.width),
+                std::max(engine->sceneArea().y, kBannerStripPoints * pointScale(s))};
     }
 };
 
@@ -101,14 +107,15 @@ TEST_P(Layout, NothingOverlapsTheBoardTheBannerStripOrEachOther) {
     // Where the layout thinks the board is, the camera shows it.
     const Rect board = layout.boardOnScreen();
     Camera& cam = *engine->mainCamera();
-    const Vec3 corner = cam.worldToScreenPoint({content::boardArea().x0, content::kBoardSurfaceY, content::boardArea().z0});
+    const Vec3 corner = cam.worldToScreenPoint(
+        {content::boardArea().x0, content::kBoardSurfaceY, content::boardArea().z0});
     EXPECT_TRUE(std::abs(corner.x - board.x) < 1 || std::abs(corner.x - (board.x + board.w)) < 1);
     EXPECT_TRUE(std::abs(corner.y - board.y) < 1 || std::abs(corner.y - (board.y + board.h)) < 1);
 
     // Everything that may show at once during play, the tray's signs included.
     SceneObject* canvas = engine->find("Canvas");
-    for (const char* path : {"DiceTray/NoMove", "DiceTray/Die/DieFrame", "DiceTray/Die/img_DiceNum6",
-                             "DiceTray/BonusTurn/Banner"})
+    for (const char* path : {"DiceTray/NoMove", "DiceTray/Die/DieFrame",
+                             "DiceTray/Die/img_DiceNum6", "DiceTray/BonusTurn/Banner"})
         canvas->findChild(path)->setActive(true);
     engine->ui().layout();
     std::vector<Named> items{{"board", board},
@@ -118,12 +125,15 @@ TEST_P(Layout, NothingOverlapsTheBoardTheBannerStripOrEachOther) {
                              {"no move", rectOf("DiceTray/NoMove")},
                              {"die", rectOf("DiceTray/Die")},
                              {"bonus", rectOf("DiceTray/BonusTurn/Banner")}};
-    for (int i = 1; i <= 4; ++i) items.push_back({"tag " + std::to_string(i), rectOf("PanelPlayersName/Name" + std::to_string(i))});
+    for (int i = 1; i <= 4; ++i)
+        items.push_back(
+            {"tag " + std::to_string(i), rectOf("PanelPlayersName/Name" + std::to_string(i))});
     expectApart(items);
     // The yards' borders lie on the board, each in its own quarter.
     for (int i = 1; i <= 4; ++i) {
         const Rect f = rectOf("PanelPlayersName/YardFrame" + std::to_string(i));
-        EXPECT_TRUE(f.x >= board.x && f.y >= board.y && f.x + f.w <= board.x + board.w && f.y + f.h <= board.y + board.h)
+        EXPECT_TRUE(f.x >= board.x && f.y >= board.y && f.x + f.w <= board.x + board.w &&
+                    f.y + f.h <= board.y + board.h)
             << "yard " << i << " " << describe(f);
         EXPECT_GT(f.w, board.w * 0.3f);
         EXPECT_LT(f.w, board.w * 0.5f);
@@ -132,12 +142,15 @@ TEST_P(Layout, NothingOverlapsTheBoardTheBannerStripOrEachOther) {
 
 TEST_P(Layout, TheOpeningSheetLeavesTheBannerStripFree) {
     engine->ui().layout();
-    expectApart({{"sheet", rectOf("InstructionPanel/Box")}, {"banner strip", strip()}, {"top bar", rectOf("TopBar")}});
+    expectApart({{"sheet", rectOf("InstructionPanel/Box")},
+                 {"banner strip", strip()},
+                 {"top bar", rectOf("TopBar")}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Layout,
-                         ::testing::Values(Size{360, 640}, Size{540, 960}, Size{1080, 2220}, Size{800, 600},
-                                           Size{360, 640, true}, Size{1080, 2220, true}, Size{800, 600, true}));
+                         ::testing::Values(Size{360, 640}, Size{540, 960}, Size{1080, 2220},
+                                           Size{800, 600}, Size{360, 640, true},
+                                           Size{1080, 2220, true}, Size{800, 600, true}));
 
 // At the smallest screen every text that can show is at least 12 pixels high.
 class SmallScreenText : public Layout {};
@@ -150,7 +163,8 @@ TEST_P(SmallScreenText, IsAtLeastTwelvePixels) {
         for (const UiDrawItem& it : engine->ui().drawList()) {
             if (it.kind != UiDrawItem::Kind::Text) continue;
             ++texts;
-            EXPECT_GE(it.fontPx, 12.0f) << state << ": \"" << it.text << "\" (" << it.source->name() << ")";
+            EXPECT_GE(it.fontPx, 12.0f)
+                << state << ": \"" << it.text << "\" (" << it.source->name() << ")";
         }
         EXPECT_GT(texts, 0) << state;
     };
@@ -170,22 +184,28 @@ TEST_P(SmallScreenText, IsAtLeastTwelvePixels) {
     expectReadable("confirmation");
 }
 
-INSTANTIATE_TEST_SUITE_P(Smallest, SmallScreenText, ::testing::Values(Size{360, 640}, Size{360, 640, true}));
+INSTANTIATE_TEST_SUITE_P(Smallest, SmallScreenText,
+                         ::testing::Values(Size{360, 640}, Size{360, 640, true}));
 
 // Who holds the turn -----------------------------------------------------------------------
 
 class Spotlight : public testing::RulesFixture {
-protected:
+  protected:
     TurnSpotlight& looks() { return component<TurnSpotlight>("GameLooks"); }
     bool glowing(int turn) {
-        SceneObject* side = engine->find("Canvas")->findChild("PanelPlayersName/YardFrame" + std::to_string(turn) + "/Top");
+        SceneObject* side = engine->find("Canvas")->findChild("PanelPlayersName/YardFrame" +
+                                                              std::to_string(turn) + "/Top");
         return side->getComponent<Image>()->enabled();
     }
     Image& plate(int turn) {
-        return *engine->find("Canvas")->findChild("PanelPlayersName/Name" + std::to_string(turn) + "/Plate")->getComponent<Image>();
+        return *engine->find("Canvas")
+                    ->findChild("PanelPlayersName/Name" + std::to_string(turn) + "/Plate")
+                    ->getComponent<Image>();
     }
     Image& rim(int turn) {
-        return *engine->find("Canvas")->findChild("PanelPlayersName/Name" + std::to_string(turn))->getComponent<Image>();
+        return *engine->find("Canvas")
+                    ->findChild("PanelPlayersName/Name" + std::to_string(turn))
+                    ->getComponent<Image>();
     }
     bool signShown() { return looks().signShown(); }
     SceneObject& sign() { return *engine->find("Canvas")->findChild("DiceTray/NoMove"); }
@@ -230,12 +250,14 @@ TEST_F(Spotlight, ANoMoveThrowSaysSoInTheThrowersColourWithoutHoldingUpTheTurn) 
     EXPECT_GT(text.color->b, text.color->r) << "blue's colour";
     EXPECT_GT(blue.b, blue.r);
     // The die's picture is framed in blue, the thrower's colour, not red's, whose turn it is.
-    Image& frame = *engine->find("Canvas")->findChild("DiceTray/Die/DieFrame")->getComponent<Image>();
+    Image& frame =
+        *engine->find("Canvas")->findChild("DiceTray/Die/DieFrame")->getComponent<Image>();
     EXPECT_TRUE(frame.enabled());
     EXPECT_EQ(frame.color->b, blue.b);
     EXPECT_EQ(frame.color->r, blue.r);
     // It goes after a moment.
-    testing::stepUntil(*engine, [&] { return !signShown(); }, 200);
+    testing::stepUntil(
+        *engine, [&] { return !signShown(); }, 200);
     EXPECT_FALSE(signShown());
     EXPECT_GT(engine->now() - eventsNamed("no_move")[0]["time"].get<float>(), 1.0f);
 }
@@ -265,23 +287,26 @@ TEST(FramingPosition, ShowsTheWholeBoxWithItsMarginWithinItsLimits) {
         Vec3 lo, hi;
         float nearest, farthest;
     } cases[] = {
-        {{100, 141.6f, 205}, {108, 143.2f, 212}, 5, 100},   // a long walk
-        {{100, 141.6f, 205}, {101, 142, 206}, 17, 100},     // one step: no nearer than nearest
-        {{80, 141.6f, 180}, {130, 143.2f, 240}, 5, 31},     // beyond the farthest
+        {{100, 141.6f, 205}, {108, 143.2f, 212}, 5, 100},  // a long walk
+        {{100, 141.6f, 205}, {101, 142, 206}, 17, 100},    // one step: no nearer than nearest
+        {{80, 141.6f, 180}, {130, 143.2f, 240}, 5, 31},    // beyond the farthest
     };
     constexpr float fov = 60, aspect = 0.5625f, margin = 2;
     for (const auto& c : cases) {
-        const Vec3 p = framingPosition(c.lo, c.hi, down, margin, fov, aspect, c.nearest, c.farthest);
+        const Vec3 p =
+            framingPosition(c.lo, c.hi, down, margin, fov, aspect, c.nearest, c.farthest);
         const Vec3 middle = (c.lo + c.hi) * 0.5f;
         const float d = glm::length(p - middle);
         EXPECT_GE(d, c.nearest - 1e-3f);
         EXPECT_LE(d, std::max(c.nearest, c.farthest) + 1e-3f);
-        EXPECT_NEAR(glm::length(glm::cross(glm::normalize(middle - p), down * Vec3(0, 0, 1))), 0, 1e-4f)
+        EXPECT_NEAR(glm::length(glm::cross(glm::normalize(middle - p), down * Vec3(0, 0, 1))), 0,
+                    1e-4f)
             << "looks at the box's middle";
         if (d >= c.farthest - 1e-3f) continue;  // too big to show whole
         const float t = std::tan(glm::radians(fov) / 2);
         for (int i = 0; i < 8; ++i) {
-            const Vec3 corner(i & 1 ? c.hi.x : c.lo.x, i & 2 ? c.hi.y : c.lo.y, i & 4 ? c.hi.z : c.lo.z);
+            const Vec3 corner(i & 1 ? c.hi.x : c.lo.x, i & 2 ? c.hi.y : c.lo.y,
+                              i & 4 ? c.hi.z : c.lo.z);
             const Vec3 v = glm::inverse(down) * (corner - p);
             // Inside the picture, with the margin (measured at the box's middle) to spare.
             EXPECT_LE(std::abs(v.x) / (v.z * t * aspect), 1.0f) << i;
@@ -291,7 +316,7 @@ TEST(FramingPosition, ShowsTheWholeBoxWithItsMarginWithinItsLimits) {
 }
 
 class Following : public testing::RulesFixture {
-protected:
+  protected:
     Camera& overview() { return *dc().MCamera; }
     Camera& walkCamera() { return *pieceObject(1, 1).getComponentInChildren<Camera>(); }
     bool shows(Camera& c, Vec3 p) {
@@ -313,10 +338,12 @@ TEST_F(Following, FramesTheWalkerAndTheCellsAheadAndGlidesInAndOutWithoutACut) {
     config().isMultiCameraModeOn = true;
     testing::placePiece(*engine, 1, 1, 10);
     // A rival on the landing cell, five cells on.
-    testing::placePiece(*engine, 3, 1, testing::scoreForCell(3, *board::BoardPositionForScore(1, 15)));
+    testing::placePiece(*engine, 3, 1,
+                        testing::scoreForCell(3, *board::BoardPositionForScore(1, 15)));
     testing::simulateThrow(*engine, d, 5);  // one movable piece: chosen at once
     Camera& follow = walkCamera();
-    ASSERT_TRUE(testing::stepUntil(*engine, [&] { return follow.enabled(); }, 10));
+    ASSERT_TRUE(testing::stepUntil(
+        *engine, [&] { return follow.enabled(); }, 10));
     EXPECT_FALSE(overview().enabled());
     EXPECT_LT(apart(follow, overview()), 1e-3f) << "it starts where the overview was";
     // Into the walk: it comes nearer, the walker, the landing cell and the rival in view.
@@ -347,14 +374,14 @@ namespace {
 // A capture seen and heard --------------------------------------------------------------------
 
 class CaptureSeen : public testing::RulesFixture {
-protected:
+  protected:
     // Red walks two cells onto a lone yellow piece, 20 cells out of its yard; frames are
     // watched from the throw until the move is closed and the beaten piece lies home.
     struct Watched {
         bool burst = false, trail = false, flashed = false;
-        float highest = 0;       // the beaten piece's highest point on its way home
-        float closedAt = -1;     // when the move was closed
-        Vec3 restsAt{0};         // where it lies at the end
+        float highest = 0;    // the beaten piece's highest point on its way home
+        float closedAt = -1;  // when the move was closed
+        Vec3 restsAt{0};      // where it lies at the end
     };
     Watched capture(bool looks) {
         DiceController& d = start({H, H, H, N});
@@ -374,7 +401,8 @@ protected:
             w.flashed = w.flashed || c.r > 1.2f;
             if (piece(3, 1).positionOnBoard == 0 && d.isSomePiecesBeaten)
                 w.highest = std::max(w.highest, beaten.transform().position().y);
-            if (!eventsNamed("closed").empty()) w.closedAt = eventsNamed("closed")[0]["time"].get<float>();
+            if (!eventsNamed("closed").empty())
+                w.closedAt = eventsNamed("closed")[0]["time"].get<float>();
         }
         frames(60);  // the glide onto the home slot ends
         w.restsAt = beaten.transform().position();
@@ -416,7 +444,7 @@ namespace {
 // Stacks ---------------------------------------------------------------------------------------
 
 class Stacks : public testing::RulesFixture {
-protected:
+  protected:
     StackBadges& badges() { return component<StackBadges>("GameLooks"); }
     void settle() {
         component<GameController>("GameController").HideInstructions3D();
@@ -428,17 +456,20 @@ TEST_F(Stacks, AStackOfOneColourShowsItsCountByItReadableFromTheOverview) {
     DiceController& d = start({H, H, H, H});
     settle();
     const int shared = 30;  // a track cell
-    for (int k = 1; k <= 2; ++k) testing::placePiece(*engine, 1, k, testing::scoreForCell(1, shared));
+    for (int k = 1; k <= 2; ++k)
+        testing::placePiece(*engine, 1, k, testing::scoreForCell(1, shared));
     for (int k = 1; k <= 3; ++k) testing::placePiece(*engine, 2, k, testing::scoreForCell(2, 5));
-    testing::placePiece(*engine, 3, 1, testing::scoreForCell(3, shared));  // a rival beside blue's pair
-    for (int k = 1; k <= 4; ++k) testing::placePiece(*engine, 4, k, 57);   // green home
+    testing::placePiece(*engine, 3, 1,
+                        testing::scoreForCell(3, shared));  // a rival beside blue's pair
+    for (int k = 1; k <= 4; ++k) testing::placePiece(*engine, 4, k, 57);  // green home
     testing::placePiece(*engine, 2, 4, testing::scoreForCell(2, 44));     // alone
     d.AdjustPieces();
     frames(1);
     auto shown = badges().shown();
     std::sort(shown.begin(), shown.end());
     const std::vector<std::pair<std::string, int>> expected{{"2", 1}, {"3", 2}, {"4", 4}};
-    EXPECT_EQ(shown, expected) << "a count per colour and cell, none for a lone piece or a lone rival";
+    EXPECT_EQ(shown, expected)
+        << "a count per colour and cell, none for a lone piece or a lone rival";
 
     // Each badge is by its stack, and its number is drawn large enough to read.
     Camera& cam = *engine->mainCamera();
@@ -448,10 +479,14 @@ TEST_F(Stacks, AStackOfOneColourShowsItsCountByItReadableFromTheOverview) {
         if (!b->activeSelf()) continue;
         const Rect r = b->getComponent<RectTransform>()->screenRect();
         const std::string text = b->findChild("Text")->getComponent<Label>()->text;
-        const int cell = text == "2" ? shared : text == "3" ? *board::BoardPositionForScore(2, testing::scoreForCell(2, 5)) : 0;
+        const int cell = text == "2" ? shared
+                         : text == "3"
+                             ? *board::BoardPositionForScore(2, testing::scoreForCell(2, 5))
+                             : 0;
         if (cell) {
             const Vec3 s = cam.worldToScreenPoint(*board::cellPosition(cell));
-            EXPECT_LT(glm::length(Vec2(r.x + r.w / 2, r.y + r.h / 2) - Vec2(s.x, s.y)), 3 * r.w) << text;
+            EXPECT_LT(glm::length(Vec2(r.x + r.w / 2, r.y + r.h / 2) - Vec2(s.x, s.y)), 3 * r.w)
+                << text;
         }
         const bool drawn = std::any_of(items.begin(), items.end(), [&](const UiDrawItem& it) {
             return it.kind == UiDrawItem::Kind::Text && it.text == text && it.fontPx >= 12;
@@ -464,7 +499,8 @@ TEST_F(Stacks, AStackOfOneColourShowsItsCountByItReadableFromTheOverview) {
     d.AdjustPieces();
     frames(1);
     shown = badges().shown();
-    EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](const auto& s) { return s.second == 1; }));
+    EXPECT_TRUE(
+        std::none_of(shown.begin(), shown.end(), [](const auto& s) { return s.second == 1; }));
 }
 
 TEST_F(Stacks, NoBadgesWhileTheOverviewIsNotInPlace) {
@@ -486,18 +522,20 @@ namespace {
 // The scoreboard during the game -------------------------------------------------------------
 
 class Board : public testing::RulesFixture {
-protected:
+  protected:
     SceneObject& sb() { return *dc().ScoreBoardPanel; }
     // What a line shows: "1. name round 12" for a finisher, "name: 2 of 4 home" for a racer.
     std::string line(const std::string& row) {
         SceneObject* r = sb().findChild(row);
         auto text = [&](const char* name) {
             SceneObject* o = r->findChild(name);
-            return o && o->activeInHierarchy() ? o->getComponent<Label>()->text.get() : std::string();
+            return o && o->activeInHierarchy() ? o->getComponent<Label>()->text.get()
+                                               : std::string();
         };
         if (!text("Text_Racer").empty()) return text("Text_Racer") + ": " + text("Text_Home");
         if (text("Text_Name").empty()) return "";
-        return text("Text_Place") + " " + text("Text_Name") + " " + text("RoundCaption") + " " + text("Text_Rounds");
+        return text("Text_Place") + " " + text("Text_Name") + " " + text("RoundCaption") + " " +
+               text("Text_Rounds");
     }
     void finish(int turn) {
         DiceController& d = dc();
@@ -551,13 +589,17 @@ TEST_F(Board, AGoalSetsOffBurstsOfFireworksThatEndWithTheFountain) {
     testing::placePiece(*engine, 1, 1, 55);
     testing::simulateThrow(*engine, d, 2);
     int bursts = 0, alive = 0;
-    ASSERT_TRUE(testing::stepUntil(*engine, [&] {
-        int now = 0;
-        for (SceneObject* o : engine->roots()) now += o->name() == "FireworkBurst";
-        bursts += std::max(0, now - alive);  // the new ones (one opens at a time)
-        alive = now;
-        return !d.fireworks2->getComponent<ParticleSystem>()->isPlaying() && !eventsNamed("goal").empty();
-    }, 800));
+    ASSERT_TRUE(testing::stepUntil(
+        *engine,
+        [&] {
+            int now = 0;
+            for (SceneObject* o : engine->roots()) now += o->name() == "FireworkBurst";
+            bursts += std::max(0, now - alive);  // the new ones (one opens at a time)
+            alive = now;
+            return !d.fireworks2->getComponent<ParticleSystem>()->isPlaying() &&
+                   !eventsNamed("goal").empty();
+        },
+        800));
     EXPECT_GE(bursts, 8) << "a burst every few tenths of a second for the fountain's five";
     frames(120);
     EXPECT_EQ(engine->find("FireworkBurst"), nullptr) << "the last has faded and gone";
@@ -580,7 +622,8 @@ TEST_F(Stacks, AMarkerNearTheBoardsTopEdgePointsFromBelowAndStaysOnTheBoard) {
         if (z == board::kLatticeZ[0] || z == board::kLatticeZ[1]) topRows.push_back(s);
     }
     ASSERT_EQ(topRows.size(), 3u);
-    for (int k = 1; k <= 3; ++k) testing::placePiece(*engine, 3, k, topRows[static_cast<size_t>(k - 1)]);
+    for (int k = 1; k <= 3; ++k)
+        testing::placePiece(*engine, 3, k, topRows[static_cast<size_t>(k - 1)]);
     testing::placePiece(*engine, 3, 4, 20);
     testing::simulateThrow(*engine, d, 1);
     frames(2);
@@ -592,8 +635,10 @@ TEST_F(Stacks, AMarkerNearTheBoardsTopEdgePointsFromBelowAndStaysOnTheBoard) {
         const Vec3 at = piece.transform().position();
         for (int f = 0; f < 20; ++f) {  // over a whole bob
             const Vec3 tip = look.transform().position();
-            const Vec3 tail(look.transform().localToWorld() * Vec4(0, 0.17f, 0, 1));  // the arrow's far end
-            EXPECT_GT(std::min(tip.z, tail.z), a.z0) << "piece " << k << "'s marker leaves the board";
+            const Vec3 tail(look.transform().localToWorld() *
+                            Vec4(0, 0.17f, 0, 1));  // the arrow's far end
+            EXPECT_GT(std::min(tip.z, tail.z), a.z0)
+                << "piece " << k << "'s marker leaves the board";
             EXPECT_LT(glm::length(Vec2(tip.x, tip.z) - Vec2(at.x, at.z)), 2.5f) << "by its piece";
             engine->step();
         }

@@ -48,7 +48,7 @@ TEST(RotateCam, OrbitsOnlyWhileRotatingAndEnabled) {
     auto& orbit = cam.addComponent<RotateCam_Game>();
     orbit.target = &centre;
     e.step();
-    EXPECT_NEAR(glm::dot(cam.transform().forward(), glm::normalize(Vec3(0, 18.4f, -20))) , 0, 1.0f);
+    EXPECT_NEAR(glm::dot(cam.transform().forward(), glm::normalize(Vec3(0, 18.4f, -20))), 0, 1.0f);
     for (int i = 0; i < 60; ++i) e.step();
     // 10 degrees a second about the vertical through the target, at the same radius.
     const Vec3 off = cam.transform().position() - centre.transform().position();
@@ -74,7 +74,8 @@ TEST(RotateObject, TurnsPerFrameNotPerSecond) {
         r.rotationY_speed = 1;
         const int framesInASecond = static_cast<int>(std::round(1 / step));
         for (int i = 0; i < framesInASecond; ++i) e.step();
-        EXPECT_NEAR(s.transform().localEulerAngles().y, framesInASecond, 0.05f) << "one degree a frame";
+        EXPECT_NEAR(s.transform().localEulerAngles().y, framesInASecond, 0.05f)
+            << "one degree a frame";
     }
 }
 
@@ -135,7 +136,7 @@ TEST(PlayMultipleAudioClips, NothingToPlayStillWaits) {
 }
 
 class FakeRenderer : public RenderBackend {
-public:
+  public:
     std::vector<std::string> captured;
     std::vector<int> factors;
     bool ok = true;

@@ -22,7 +22,7 @@ using promo::SiblingGame;
 using promo::Store;
 
 class Promo : public testing::GameFixture {
-protected:
+  protected:
     std::vector<std::string> opened;
     void SetUp() override {
         engine->service<Links>().opener = [this](const std::string& url) {
@@ -40,7 +40,7 @@ protected:
 
 struct PlatformCase {
     StorePlatform platform;
-    const char* panel;  // the panel MoreGames uses
+    const char* panel;                 // the panel MoreGames uses
     std::vector<std::string> dynamic;  // what URLmoreGames_Dyn opens
 };
 
@@ -49,7 +49,9 @@ struct PlatformCase {
 TEST_F(Promo, EachPlatformValueOpensItsOwnStoreAndZeroOpensNothing) {
     const std::vector<PlatformCase> cases{
         {StorePlatform::Unset, "Panel_moreGamesAndroid", {}},
-        {StorePlatform::Android, "Panel_moreGamesAndroid", {promo::allGamesPage(Store::GooglePlay)}},
+        {StorePlatform::Android,
+         "Panel_moreGamesAndroid",
+         {promo::allGamesPage(Store::GooglePlay)}},
         {StorePlatform::Amazon, "Panel_moreGamesAmazon", {promo::allGamesPage(Store::Amazon)}},
         {StorePlatform::IOS, "Panel_moreGamesIOS", {promo::allGamesPage(Store::AppStore)}},
     };
@@ -64,7 +66,8 @@ TEST_F(Promo, EachPlatformValueOpensItsOwnStoreAndZeroOpensNothing) {
         moreGames().URLmoreGames_Dyn();
         EXPECT_EQ(opened, c.dynamic);
         const bool unset = c.platform == StorePlatform::Unset;
-        EXPECT_EQ(engine->log().count("More games: no store platform, platform = 0"), unset ? 1 : 0);
+        EXPECT_EQ(engine->log().count("More games: no store platform, platform = 0"),
+                  unset ? 1 : 0);
         EXPECT_EQ(engine->log().count("More games: no store page for platform = 0"), unset ? 1 : 0);
         // The Google Play page stays the Google Play page on every platform.
         opened.clear();
@@ -76,7 +79,8 @@ TEST_F(Promo, EachPlatformValueOpensItsOwnStoreAndZeroOpensNothing) {
 // From the game's settings panel: the settings close, the panel holds the throws, and each of
 // its buttons opens a page of its own store.
 TEST_F(Promo, ThePanelFromTheSettingsHoldsTheThrowsAndEachButtonOpensItsPage) {
-    setPlayers(MenuPlayerType::Human, MenuPlayerType::None, MenuPlayerType::CPU, MenuPlayerType::None);
+    setPlayers(MenuPlayerType::Human, MenuPlayerType::None, MenuPlayerType::CPU,
+               MenuPlayerType::None);
     begin(StorePlatform::Amazon);
     auto& gc = component<GameController>("GameController");
     gc.HideInstructions3D();
@@ -96,7 +100,8 @@ TEST_F(Promo, ThePanelFromTheSettingsHoldsTheThrowsAndEachButtonOpensItsPage) {
     // buttons, out of their reach (between two of them it would be taken by the nearer).
     frames(90);  // the camera has come down over the board
     auto tapBoard = [&] {
-        const Vec3 c = engine->mainCamera()->worldToScreenPoint({scenes::kBoardX, scenes::kBoardY, scenes::kBoardZ});
+        const Vec3 c = engine->mainCamera()->worldToScreenPoint(
+            {scenes::kBoardX, scenes::kBoardY, scenes::kBoardZ});
         engine->ui().layout();
         const Rect box = panel->findChild("Box")->getComponent<RectTransform>()->screenRect();
         engine->input().queueTap({box.x + box.w * 0.04f, c.y});
@@ -109,14 +114,16 @@ TEST_F(Promo, ThePanelFromTheSettingsHoldsTheThrowsAndEachButtonOpensItsPage) {
     for (auto* t : panel->findChild("Box")->transform().children())
         if (t->object().getComponent<Button>() && t->object().name() != "Close_Panel_moreGames")
             buttons.push_back(t->object().name());
-    EXPECT_EQ(buttons, (std::vector<std::string>{"URLchess", "URLcheckers", "URLbackgammon", "URLsnakesAndLadders",
-                                                 "URLmoreGames"}));
-    for (const std::string& b : buttons) panel->findChild("Box/" + b)->getComponent<Button>()->click();
-    EXPECT_EQ(opened, (std::vector<std::string>{promo::siblingPage(Store::Amazon, SiblingGame::Chess),
-                                                promo::siblingPage(Store::Amazon, SiblingGame::Checkers),
-                                                promo::siblingPage(Store::Amazon, SiblingGame::Backgammon),
-                                                promo::siblingPage(Store::Amazon, SiblingGame::SnakesAndLadders),
-                                                promo::allGamesPage(Store::Amazon)}));
+    EXPECT_EQ(buttons, (std::vector<std::string>{"URLchess", "URLcheckers", "URLbackgammon",
+                                                 "URLsnakesAndLadders", "URLmoreGames"}));
+    for (const std::string& b : buttons)
+        panel->findChild("Box/" + b)->getComponent<Button>()->click();
+    EXPECT_EQ(opened, (std::vector<std::string>{
+                          promo::siblingPage(Store::Amazon, SiblingGame::Chess),
+                          promo::siblingPage(Store::Amazon, SiblingGame::Checkers),
+                          promo::siblingPage(Store::Amazon, SiblingGame::Backgammon),
+                          promo::siblingPage(Store::Amazon, SiblingGame::SnakesAndLadders),
+                          promo::allGamesPage(Store::Amazon)}));
     panel->findChild("Box/Close_Panel_moreGames")->getComponent<Button>()->click();
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_FALSE(config().PanelActive) << "throws are let through again";
@@ -161,7 +168,7 @@ TEST(StoreLinks, AreDistinctWebPagesAndNothingElseIsOpened) {
 // A probe that presses the share button in its first onFrame and notes, after each frame is
 // drawn, how many texts were shared by then.
 class SharePresser : public ComponentOf<SharePresser> {
-public:
+  public:
     ShareAndRate* target = nullptr;
     const std::vector<SharedText>* shared = nullptr;
     uint64_t pressedIn = 0;
@@ -196,7 +203,8 @@ TEST_F(Promo, TheShareSheetComesAtTheEndOfTheFrameWithTheFixedText) {
     ASSERT_NE(presser->pressedIn, 0u);
     EXPECT_EQ(presser->sharedWhenDrawn, 0u) << "not before the frame of the press has been drawn";
     ASSERT_EQ(shared.size(), 1u);
-    EXPECT_EQ(when[0], std::make_pair(presser->pressedIn, presser->pressedIn)) << "at the end of that same frame";
+    EXPECT_EQ(when[0], std::make_pair(presser->pressedIn, presser->pressedIn))
+        << "at the end of that same frame";
     EXPECT_EQ(shared[0].subject, sr.subject);
     EXPECT_EQ(shared[0].text, sr.body) << "nothing of the game is added";
     EXPECT_EQ(shared[0].chooserTitle, "Share Via");
@@ -211,7 +219,8 @@ TEST_F(Promo, RateOpensThisGamesPageInTheBuildsStore) {
     sr.RateUs();
     config().platform = StorePlatform::Unset;
     sr.RateUs();
-    EXPECT_EQ(opened, (std::vector<std::string>{promo::thisGamePage(Store::AppStore), promo::thisGamePage(Store::Amazon),
+    EXPECT_EQ(opened, (std::vector<std::string>{promo::thisGamePage(Store::AppStore),
+                                                promo::thisGamePage(Store::Amazon),
                                                 promo::thisGamePage(Store::GooglePlay)}));
 }
 

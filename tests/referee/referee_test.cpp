@@ -1,5 +1,7 @@
 // The referee against real games: it passes what the game plays, and catches each rule broken
 // in a copy of such a trace, and a fault injected into a game while it runs.
+#include "referee/referee.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +10,6 @@
 #include "board/player_piece.hpp"
 #include "engine/dice_controller.hpp"
 #include "match/game_trace.hpp"
-#include "referee/referee.hpp"
 #include "support/game_fixture.hpp"
 #include "ui/game_controller.hpp"
 
@@ -62,7 +63,9 @@ size_t find(const Events& ev, const std::function<bool(size_t)>& pred, size_t fr
     ADD_FAILURE() << "the game has no such event";
     return ev.size() - 1;
 }
-bool is(const json& j, const char* event) { return j["event"] == event; }
+bool is(const json& j, const char* event) {
+    return j["event"] == event;
+}
 
 TEST(Referee, PassesRealGames) {
     EXPECT_EQ(replay(fourComputers()), "");
@@ -82,16 +85,24 @@ TEST(Referee, CatchesEachRuleBrokenInATrace) {
          "is on cell 1, not 30"},
         {"a walk one step short",
          [](Events& ev) {
-             const size_t i = find(ev, [&](size_t k) { return is(ev[k], "step") && is(ev[k - 1], "step"); });
-             ev.erase(ev.begin() + static_cast<long>(find(ev, [&](size_t k) { return !is(ev[k], "step"); }, i) - 1));
+             const size_t i =
+                 find(ev, [&](size_t k) { return is(ev[k], "step") && is(ev[k - 1], "step"); });
+             ev.erase(ev.begin() +
+                      static_cast<long>(find(
+                                            ev, [&](size_t k) { return !is(ev[k], "step"); }, i) -
+                                        1));
          },
          "while waiting for the rest of the walk"},
         {"a capture left out",
-         [](Events& ev) { ev.erase(ev.begin() + static_cast<long>(find(ev, [&](size_t i) { return is(ev[i], "beaten"); }))); },
+         [](Events& ev) {
+             ev.erase(ev.begin() +
+                      static_cast<long>(find(ev, [&](size_t i) { return is(ev[i], "beaten"); })));
+         },
          "should have been beaten"},
         {"a capture the rules do not make",
          [](Events& ev) {
-             const size_t i = find(ev, [&](size_t k) { return is(ev[k], "closed") && is(ev[k - 1], "step"); });
+             const size_t i =
+                 find(ev, [&](size_t k) { return is(ev[k], "closed") && is(ev[k - 1], "step"); });
              json b = ev[i];
              b["event"] = "beaten";
              b["pieces"] = json::array({"Player21"});
@@ -100,14 +111,17 @@ TEST(Referee, CatchesEachRuleBrokenInATrace) {
          "by the rules []"},
         {"the turn passed to the wrong colour",
          [](Events& ev) {
-             const size_t i = find(ev, [&](size_t k) { return is(ev[k], "turn") && ev[k]["turn"] == 2; });
+             const size_t i =
+                 find(ev, [&](size_t k) { return is(ev[k], "turn") && ev[k]["turn"] == 2; });
              ev[i]["turn"] = 3;
          },
          "the turn goes to yellow, by the rules to red"},
         {"a six without its bonus throw",
          [](Events& ev) {
-             const size_t six = find(ev, [&](size_t k) { return is(ev[k], "rest") && ev[k]["value"] == 6; });
-             const size_t t = find(ev, [&](size_t k) { return is(ev[k], "turn"); }, six);
+             const size_t six =
+                 find(ev, [&](size_t k) { return is(ev[k], "rest") && ev[k]["value"] == 6; });
+             const size_t t = find(
+                 ev, [&](size_t k) { return is(ev[k], "turn"); }, six);
              ev[t]["turn"] = ev[t]["turn"].get<int>() % 4 + 1;
          },
          "(a bonus throw)"},
@@ -116,14 +130,16 @@ TEST(Referee, CatchesEachRuleBrokenInATrace) {
          "round 2, by the rules 1"},
         {"a piece out of its yard without a six",
          [](Events& ev) {
-             const size_t i = find(ev, [&](size_t k) { return is(ev[k], "select") && ev[k]["entering"] == true; });
+             const size_t i = find(
+                 ev, [&](size_t k) { return is(ev[k], "select") && ev[k]["entering"] == true; });
              ev[i - 1]["value"] = ev[i - 1]["top"] = 5;
              ev[i]["value"] = 5;
          },
          "at 0 cannot move with a 5"},
         {"a computer throwing by itself too soon",
          [](Events& ev) {
-             const size_t i = find(ev, [&](size_t k) { return is(ev[k], "throw") && is(ev[k - 2], "closed"); });
+             const size_t i =
+                 find(ev, [&](size_t k) { return is(ev[k], "throw") && is(ev[k - 2], "closed"); });
              ev[i]["time"] = ev[i - 2]["time"].get<double>() + 0.1;
          },
          "the computer throws sooner than half a second after its move was closed"},
@@ -137,7 +153,9 @@ TEST(Referee, CatchesEachRuleBrokenInATrace) {
          },
          "could move with the 6, yet the throw passes"},
         {"a finisher in the wrong place",
-         [](Events& ev) { ev[find(ev, [&](size_t i) { return is(ev[i], "finish"); })]["rank"] = 2; },
+         [](Events& ev) {
+             ev[find(ev, [&](size_t i) { return is(ev[i], "finish"); })]["rank"] = 2;
+         },
          "the finisher's place is 1"},
         {"a throw after the end",
          [](Events& ev) {
@@ -165,7 +183,8 @@ TEST(Referee, CatchesATraceCutShort) {
     EXPECT_EQ(referee::check(complete, true), "");
     const std::string text = whole.str();
     std::istringstream cut(text.substr(0, text.size() - 10));
-    EXPECT_NE(referee::check(cut, false).find("line " + std::to_string(fourComputers().size())), std::string::npos);
+    EXPECT_NE(referee::check(cut, false).find("line " + std::to_string(fourComputers().size())),
+              std::string::npos);
     std::istringstream noBreak(text.substr(0, text.size() - 1));
     EXPECT_NE(referee::check(noBreak, true).find("cut short"), std::string::npos);
 }
@@ -175,15 +194,16 @@ TEST(Referee, CatchesATraceCutShort) {
 TEST(Referee, CatchesAFaultInjectedIntoAGame) {
     bool injected = false;
     const Events ev = play({C, N, C, N}, 3, [&injected](DiceController& dc, const Events& events) {
-        if (injected || events.empty() || !is(events.back(), "select") || events.back()["entering"] == true ||
-            dc.currentValue == 6 || !dc.PlayerScoreComponent ||
+        if (injected || events.empty() || !is(events.back(), "select") ||
+            events.back()["entering"] == true || dc.currentValue == 6 || !dc.PlayerScoreComponent ||
             dc.PlayerScoreComponent->playerScore + dc.currentValue + 1 >= 57)
             return;
         ++dc.currentValue;
         injected = true;
     });
     ASSERT_TRUE(injected);
-    EXPECT_NE(replay(ev).find("\"step\" while waiting for the end of the move"), std::string::npos) << replay(ev);
+    EXPECT_NE(replay(ev).find("\"step\" while waiting for the end of the move"), std::string::npos)
+        << replay(ev);
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ GameState table(std::array<bool, 4> present, const std::vector<Placed>& placed, 
         if (!present[static_cast<size_t>(c - 1)]) continue;
         for (int k = 1; k <= 4; ++k) s.at({c, k}) = PieceState{0, 0};
     }
-    for (const Placed& p : placed) s.at({p.colour, p.index}) = PieceState{scoreFor(p.colour, p.cell), p.cell};
+    for (const Placed& p : placed)
+        s.at({p.colour, p.index}) = PieceState{scoreFor(p.colour, p.cell), p.cell};
     return s;
 }
 
@@ -51,18 +52,40 @@ TEST(RulesCore, Captures) {
     const CaptureCase cases[] = {
         {"a lone walker beats a lone piece", {2, 1, 33}, 32, {{3, 1, 33}}, {{3, 1}}},
         {"a block of two stops a lone walker", {2, 1, 33}, 32, {{3, 1, 33}, {3, 2, 33}}, {}},
-        {"two against a block of two beat both", {2, 1, 33}, 32, {{2, 2, 33}, {3, 1, 33}, {3, 2, 33}}, {{3, 1}, {3, 2}}},
-        {"each colour is judged on its own", {2, 1, 33}, 32, {{3, 1, 33}, {4, 1, 33}, {4, 2, 33}}, {{3, 1}}},
+        {"two against a block of two beat both",
+         {2, 1, 33},
+         32,
+         {{2, 2, 33}, {3, 1, 33}, {3, 2, 33}},
+         {{3, 1}, {3, 2}}},
+        {"each colour is judged on its own",
+         {2, 1, 33},
+         32,
+         {{3, 1, 33}, {4, 1, 33}, {4, 2, 33}},
+         {{3, 1}}},
         {"nothing is beaten on a safe cell", {2, 1, 35}, 34, {{3, 1, 35}}, {}},
         {"nor on another colour's start cell", {2, 1, 27}, 26, {{1, 1, 27}}, {}},
         {"nor a piece on its own start cell", {1, 1, 14}, 13, {{2, 1, 14}}, {}},
         {"cell 76 is not safe", {2, 1, 76}, 51, {{3, 1, 76}}, {{3, 1}}},
-        {"a companion left alone on a block's cell is beaten", {1, 1, 21}, 20, {{1, 2, 20}, {2, 1, 20}}, {{1, 2}}},
-        {"a block of two left is beaten by a block of two", {1, 1, 21}, 20,
-         {{1, 2, 20}, {1, 3, 20}, {2, 1, 20}, {2, 2, 20}}, {{1, 2}, {1, 3}}},
-        {"a block of two left stands against one", {1, 1, 21}, 20, {{1, 2, 20}, {1, 3, 20}, {2, 1, 20}}, {}},
-        {"left beside two colours, beaten once by each", {1, 1, 21}, 20,
-         {{1, 2, 20}, {2, 1, 20}, {3, 1, 20}}, {{1, 2}, {1, 2}}},
+        {"a companion left alone on a block's cell is beaten",
+         {1, 1, 21},
+         20,
+         {{1, 2, 20}, {2, 1, 20}},
+         {{1, 2}}},
+        {"a block of two left is beaten by a block of two",
+         {1, 1, 21},
+         20,
+         {{1, 2, 20}, {1, 3, 20}, {2, 1, 20}, {2, 2, 20}},
+         {{1, 2}, {1, 3}}},
+        {"a block of two left stands against one",
+         {1, 1, 21},
+         20,
+         {{1, 2, 20}, {1, 3, 20}, {2, 1, 20}},
+         {}},
+        {"left beside two colours, beaten once by each",
+         {1, 1, 21},
+         20,
+         {{1, 2, 20}, {2, 1, 20}, {3, 1, 20}},
+         {{1, 2}, {1, 2}}},
     };
     for (const CaptureCase& c : cases) {
         std::vector<Placed> all = c.others;
@@ -75,7 +98,8 @@ TEST(RulesCore, Captures) {
         EXPECT_EQ(beaten, c.beaten) << c.what;
         EXPECT_EQ(landing.anyBeaten() || left.anyBeaten(), !c.beaten.empty()) << c.what;
         EXPECT_EQ(landing.mine, countAt(s, c.walker.colour, c.walker.cell)) << c.what;
-        ASSERT_EQ(landing.others.size(), 3u) << c.what << ": every other colour is counted, in turn order";
+        ASSERT_EQ(landing.others.size(), 3u)
+            << c.what << ": every other colour is counted, in turn order";
         int expected = 1;
         for (const auto& o : landing.others) {
             if (expected == c.walker.colour) ++expected;
@@ -167,7 +191,8 @@ TEST(RulesCore, FinishAndGameOver) {
         GameState g = table(c.present, {});
         int rank = 0;
         for (int colour : c.finishedColours) g.finishers.push_back({colour, ++rank, 10});
-        EXPECT_EQ(isGameOver(g), c.over) << g.participants() << " participants, " << rank << " finished";
+        EXPECT_EQ(isGameOver(g), c.over)
+            << g.participants() << " participants, " << rank << " finished";
         EXPECT_EQ(isGameOver(g.participants(), rank), c.over);
     }
 }
@@ -207,7 +232,8 @@ TEST(RulesCore, ComputersChoiceDrawsOnceFromTheGenerator) {
         EXPECT_EQ(choice.randomIndex, draw) << c.what;
         EXPECT_EQ(random.next(), same.next()) << c.what << ": exactly one draw";
         EXPECT_EQ(choice.yardOverrides, c.overrides) << c.what;
-        const int expected = c.yardPick ? c.overrides.back() + 1 : c.marked[static_cast<size_t>(draw)] + 1;
+        const int expected =
+            c.yardPick ? c.overrides.back() + 1 : c.marked[static_cast<size_t>(draw)] + 1;
         EXPECT_EQ(choice.piece, expected) << c.what;
     }
     Random random(5), same(5);

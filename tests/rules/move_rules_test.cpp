@@ -1,11 +1,12 @@
 // The rules of a single piece and a value, and the turn order, without a scene.
+#include "rules/move_rules.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <optional>
 
 #include "rules/core.hpp"
-#include "rules/move_rules.hpp"
 
 namespace ludo {
 namespace {

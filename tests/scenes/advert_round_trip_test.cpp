@@ -17,7 +17,7 @@ namespace ludo {
 namespace {
 
 class AdvertRoundTrip : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<Engine> engine = [] {
         EngineOptions o = testing::headlessOptions();
         o.step = 0.1f;

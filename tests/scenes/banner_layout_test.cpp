@@ -17,7 +17,7 @@ namespace ludo {
 namespace {
 
 class BannerLayout : public testing::GameFixture, public ::testing::WithParamInterface<Screen> {
-protected:
+  protected:
     std::shared_ptr<HouseAds> ads;
     void SetUp() override {
         HouseAdsOptions o;
@@ -42,7 +42,8 @@ protected:
         for (const UiDrawItem& it : engine->ui().drawList()) {
             if (!it.source) continue;
             EXPECT_GE(it.rect.y, strip() - 0.5f) << what << ": " << it.source->name();
-            EXPECT_LE(it.rect.y + it.rect.h, static_cast<float>(s.height) + 0.5f) << what << ": " << it.source->name();
+            EXPECT_LE(it.rect.y + it.rect.h, static_cast<float>(s.height) + 0.5f)
+                << what << ": " << it.source->name();
         }
     }
 };
@@ -65,11 +66,12 @@ TEST_P(BannerLayout, TheGameAndItsPanelsStayAboveTheBanner) {
     frames(90);  // the camera has moved to where the game is played
     // The whole board is in the camera's picture, so nothing of it is under the strip.
     const content::BoardArea a = content::boardArea();
-    for (Vec3 corner : {Vec3{a.x0, content::kBoardSurfaceY, a.z0}, Vec3{a.x1, content::kBoardSurfaceY, a.z0},
-                        Vec3{a.x0, content::kBoardSurfaceY, a.z1}, Vec3{a.x1, content::kBoardSurfaceY, a.z1}}) {
+    for (Vec3 corner :
+         {Vec3{a.x0, content::kBoardSurfaceY, a.z0}, Vec3{a.x1, content::kBoardSurfaceY, a.z0},
+          Vec3{a.x0, content::kBoardSurfaceY, a.z1}, Vec3{a.x1, content::kBoardSurfaceY, a.z1}}) {
         const Vec3 p = cam->worldToScreenPoint(corner);
-        EXPECT_TRUE(view.contains({p.x, p.y})) << "corner " << corner.x << "," << corner.z << " at " << p.x << ","
-                                               << p.y;
+        EXPECT_TRUE(view.contains({p.x, p.y}))
+            << "corner " << corner.x << "," << corner.z << " at " << p.x << "," << p.y;
     }
     expectSceneClearOfTheStrip("playing");
     gc().ShowSettingsPanel();
@@ -90,15 +92,18 @@ TEST_P(BannerLayout, TheGameAndItsPanelsStayAboveTheBanner) {
     const Rect banner = HouseAds::bannerRect(s);
     int banners = 0;
     engine->ui().layout();
-    for (const UiDrawItem& it : engine->ui().drawList()) banners += !it.source && it.rect == banner ? 1 : 0;
+    for (const UiDrawItem& it : engine->ui().drawList())
+        banners += !it.source && it.rect == banner ? 1 : 0;
     EXPECT_EQ(banners, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, BannerLayout,
-                         ::testing::Values(Screen{360, 640}, Screen{480, 854}, Screen{540, 960}, Screen{600, 1024},
-                                           Screen{720, 1280}, Screen{1080, 1920}, Screen{1080, 2220}),
+                         ::testing::Values(Screen{360, 640}, Screen{480, 854}, Screen{540, 960},
+                                           Screen{600, 1024}, Screen{720, 1280}, Screen{1080, 1920},
+                                           Screen{1080, 2220}),
                          [](const ::testing::TestParamInfo<Screen>& i) {
-                             return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
+                             return std::to_string(i.param.width) + "x" +
+                                    std::to_string(i.param.height);
                          });
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace ludo {
 namespace {
 
 class GameFrame : public testing::GameFixture {
-protected:
+  protected:
     RecordingRenderer recorder;
     std::shared_ptr<HouseAds> ads;
     void SetUp() override {
@@ -27,7 +27,8 @@ protected:
         engine->service<Advertising>().use(ads);
         engine->setScreen({540, 960});
         engine->setRenderer(&recorder);
-        setPlayers(MenuPlayerType::Human, MenuPlayerType::CPU, MenuPlayerType::CPU, MenuPlayerType::CPU);
+        setPlayers(MenuPlayerType::Human, MenuPlayerType::CPU, MenuPlayerType::CPU,
+                   MenuPlayerType::CPU);
         load();
         frames(90);  // begun, the banner loaded
     }
@@ -36,7 +37,9 @@ protected:
         engine.reset();
     }
     const FrameData& f() const { return recorder.last(); }
-    static const MeshRenderer& rendererOf(const FrameMesh& m) { return *static_cast<const MeshRenderer*>(m.owner); }
+    static const MeshRenderer& rendererOf(const FrameMesh& m) {
+        return *static_cast<const MeshRenderer*>(m.owner);
+    }
 };
 
 TEST_F(GameFrame, TheBoardTableAndEveryPieceAreDrawnWhereTheyStand) {

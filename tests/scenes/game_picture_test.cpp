@@ -24,7 +24,7 @@ struct Rgb {
 };
 
 class GamePicture : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
 
     void SetUp() override {
@@ -64,7 +64,8 @@ protected:
     Rgb at(Vec2 p) const {
         const int x = std::clamp(static_cast<int>(p.x), 0, w - 1);
         const int y = std::clamp(static_cast<int>(p.y), 0, h - 1);  // rows from the bottom up
-        const uint8_t* px = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+        const uint8_t* px =
+            &pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
         return {px[0], px[1], px[2]};
     }
     Rgb atWorld(Vec3 p) const {
@@ -83,14 +84,20 @@ protected:
 
 bool looksLike(Rgb c, int turn) {
     switch (turn) {
-        case 1: return c.b > c.r + 50 && c.b > c.g + 20;
-        case 2: return c.r > c.g + 60 && c.r > c.b + 60;
-        case 3: return c.r > c.b + 60 && c.g > c.b + 50 && c.g > c.r / 2;  // also in the shade
-        case 4: return c.g > c.r + 40 && c.g > c.b + 20;
+        case 1:
+            return c.b > c.r + 50 && c.b > c.g + 20;
+        case 2:
+            return c.r > c.g + 60 && c.r > c.b + 60;
+        case 3:
+            return c.r > c.b + 60 && c.g > c.b + 50 && c.g > c.r / 2;  // also in the shade
+        case 4:
+            return c.g > c.r + 40 && c.g > c.b + 20;
     }
     return false;
 }
-bool whiteish(Rgb c) { return c.r > 190 && c.g > 190 && c.b > 190; }
+bool whiteish(Rgb c) {
+    return c.r > 190 && c.g > 190 && c.b > 190;
+}
 
 TEST_F(GamePicture, BoardCellsYardsAndGoalsShowTheirColours) {
     grab();
@@ -119,7 +126,8 @@ TEST_F(GamePicture, PiecesStandOnTheirHomeSlots) {
             // Seen from above, the top of a piece is the piece's colour.
             const Rgb head = atWorld(*board::homeSlot(t, k) + Vec3(0, 1.4f, 0));
             if (present) {
-                EXPECT_TRUE(looksLike(head, t)) << "piece on slot " << t << k << ": " << head.r << "," << head.g << "," << head.b;
+                EXPECT_TRUE(looksLike(head, t)) << "piece on slot " << t << k << ": " << head.r
+                                                << "," << head.g << "," << head.b;
             } else {
                 EXPECT_TRUE(whiteish(slot)) << "slot " << t << k << " is empty";
             }

@@ -20,7 +20,7 @@ inline EngineOptions headlessOptions(uint64_t seed = 1) {
 }
 
 class GameFixture : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<Engine> engine = std::make_unique<Engine>(headlessOptions());
 
     MatchConfig& config() { return engine->service<MatchConfig>(); }

@@ -11,7 +11,7 @@
 namespace ludo::testing {
 
 class ScriptedAds : public AdNetwork {
-public:
+  public:
     struct Load {
         AdFormat format;
         bool loaded = false;
@@ -45,30 +45,32 @@ public:
             }
     }
     int requests(AdFormat f) const {
-        return static_cast<int>(std::count_if(loads.begin(), loads.end(), [&](auto& l) { return l->format == f; }));
+        return static_cast<int>(
+            std::count_if(loads.begin(), loads.end(), [&](auto& l) { return l->format == f; }));
     }
     int shows() const {
-        return static_cast<int>(std::count_if(loads.begin(), loads.end(), [](auto& l) { return l->shown; }));
+        return static_cast<int>(
+            std::count_if(loads.begin(), loads.end(), [](auto& l) { return l->shown; }));
     }
 
-private:
+  private:
     std::shared_ptr<Load> start(AdFormat f) {
         loads.push_back(std::make_shared<Load>(Load{f}));
         report(AdEvent::Kind::Requested, f);
         return loads.back();
     }
     class Banner : public BannerView {
-    public:
+      public:
         explicit Banner(ScriptedAds& n) : n_(n) {}
         void loadAd(const AdRequest&) override { load_ = n_.start(AdFormat::Banner); }
         bool isLoaded() const override { return load_ && load_->loaded; }
 
-    private:
+      private:
         ScriptedAds& n_;
         std::shared_ptr<Load> load_;
     };
     class Interstitial : public InterstitialAd {
-    public:
+      public:
         explicit Interstitial(ScriptedAds& n) : n_(n) {}
         void loadAd(const AdRequest&) override { load_ = n_.start(AdFormat::Interstitial); }
         bool isLoaded() const override { return load_ && load_->loaded && !load_->shown; }
@@ -78,7 +80,7 @@ private:
             n_.report(AdEvent::Kind::Shown, AdFormat::Interstitial);
         }
 
-    private:
+      private:
         ScriptedAds& n_;
         std::shared_ptr<Load> load_;
     };

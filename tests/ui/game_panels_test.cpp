@@ -13,7 +13,7 @@ namespace ludo {
 namespace {
 
 class GamePanels : public testing::GameFixture {
-protected:
+  protected:
     void SetUp() override {
         load("LudoGame");
         frames(1);
@@ -88,7 +88,8 @@ TEST_F(GamePanels, OnceTheGameIsOverTheWayOutIsTakenAtOnce) {
 TEST_F(GamePanels, CreditsFromTheScoreboardAndBackWithoutItsButtons) {
     // The scoreboard's button is there from three participants on.
     engine = std::make_unique<Engine>(testing::headlessOptions());
-    setPlayers(MenuPlayerType::Human, MenuPlayerType::CPU, MenuPlayerType::CPU, MenuPlayerType::None);
+    setPlayers(MenuPlayerType::Human, MenuPlayerType::CPU, MenuPlayerType::CPU,
+               MenuPlayerType::None);
     SetUp();
     play();
     tap("buttonScorecard");
@@ -108,7 +109,10 @@ TEST(GamePanelsScreens, NarrowScreensWidenTheViewAndShrinkTheNames) {
     struct Case {
         int w, h;
         float fov, scale;
-    } cases[] = {{1080, 2220, 70, 0.8179992f}, {1080, 1920, 60, 1}, {540, 960, 60, 1}, {720, 1600, 70, 0.8179992f}};
+    } cases[] = {{1080, 2220, 70, 0.8179992f},
+                 {1080, 1920, 60, 1},
+                 {540, 960, 60, 1},
+                 {720, 1600, 70, 0.8179992f}};
     for (const Case& c : cases) {
         EngineOptions o = testing::headlessOptions();
         o.screen = {c.w, c.h};
@@ -215,7 +219,8 @@ TEST(RoundTrip, MusicPlaysOnAndTheConfigurationIsKept) {
         e.loadScene("LudoGame");
         for (int i = 0; i < 30; ++i) e.step();
         check("game");
-        EXPECT_EQ(e.find("GameController")->getComponent<GameController>()->gameSpeedIntText->text, "6");
+        EXPECT_EQ(e.find("GameController")->getComponent<GameController>()->gameSpeedIntText->text,
+                  "6");
         e.loadScene("LudoGame");  // a restart
         for (int i = 0; i < 30; ++i) e.step();
         check("restart");

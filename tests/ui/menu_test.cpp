@@ -15,7 +15,7 @@ namespace {
 using T = MenuPlayerType;
 
 class MenuTest : public testing::GameFixture {
-protected:
+  protected:
     void SetUp() override {
         load("Menu_Ludo");
         frames(1);
@@ -69,9 +69,9 @@ TEST_F(MenuTest, TheStartRuleAndTheHintsFollowEveryTypeChange) {
         {2, T::CPU, 1, 0, false, true, true, 1},     // CPU again: NumPlayers := player_ct
         {1, T::Human, 2, 1, true, false, false, 2},  // a second participant and a person: calm
         {3, T::CPU, 3, 1, true, false, false, 3},
-        {1, T::CPU, 3, 0, false, false, true, 3},    // no person left
+        {1, T::CPU, 3, 0, false, false, true, 3},  // no person left
         {0, T::Human, 4, 1, true, false, false, 4},
-        {2, T::None, 3, 1, true, false, false, 4},   // SetNone leaves NumPlayers alone
+        {2, T::None, 3, 1, true, false, false, 4},  // SetNone leaves NumPlayers alone
         {3, T::None, 2, 1, true, false, false, 4},
         {0, T::None, 1, 0, false, true, true, 4},
     };
@@ -101,7 +101,8 @@ TEST_F(MenuTest, TheTypeChoiceShowsThatColoursPieceAndItsTypeInWhite) {
     tap("ShowChoosePlayer2");
     EXPECT_TRUE(shown("Panel_choose"));
     EXPECT_TRUE(shown("Panel_BGWorldSpace"));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(shown("ChoosePlayerPiece" + std::to_string(i)), i == 2) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(shown("ChoosePlayerPiece" + std::to_string(i)), i == 2) << i;
     EXPECT_EQ(menu().ChooseInstrText->text, "Choose player type for yellow color");
     EXPECT_EQ(menu().Button_cpu->getComponent<Image>()->color->r, 1.0f);
     EXPECT_EQ(menu().Button_human->getComponent<Image>()->color->r, 0.5f);
@@ -137,11 +138,11 @@ TEST_F(MenuTest, StartGameTakesEachTypedNameCleanAndKeepsTheOthers) {
         std::string typed;
         std::string name;
     } cases[] = {
-        {"", "Player 1"},                                  // empty: the name in force stays
-        {"   ", "Player 1"},                               // only spaces: the same
-        {"  Anna ", "Anna"},                               // the spaces at the ends go
-        {"Bob\x01\x1b[31m", "Bob[31m"},                    // control characters are dropped
-        {"Zo\xff\xc3\xa9", "Zo\xc3\xa9"},                  // malformed UTF-8 is dropped
+        {"", "Player 1"},                                    // empty: the name in force stays
+        {"   ", "Player 1"},                                 // only spaces: the same
+        {"  Anna ", "Anna"},                                 // the spaces at the ends go
+        {"Bob\x01\x1b[31m", "Bob[31m"},                      // control characters are dropped
+        {"Zo\xff\xc3\xa9", "Zo\xc3\xa9"},                    // malformed UTF-8 is dropped
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOP"},  // 16 characters at most
         {"\xe2\x98\x85\xe2\x98\x85\xe2\x98\x85", "\xe2\x98\x85\xe2\x98\x85\xe2\x98\x85"},
     };
@@ -158,7 +159,8 @@ TEST_F(MenuTest, StartGameTakesEachTypedNameCleanAndKeepsTheOthers) {
         EXPECT_EQ(engine->sceneName(), "LudoGame");
         EXPECT_EQ(config().pnames[0], c.name);
         // One log line for a name taken, none for a field that keeps the name in force.
-        EXPECT_EQ(engine->log().count("Inside Start_Game(): pname=" + c.name), c.name == "Player 1" ? 0 : 1);
+        EXPECT_EQ(engine->log().count("Inside Start_Game(): pname=" + c.name),
+                  c.name == "Player 1" ? 0 : 1);
         EXPECT_EQ(engine->log().contains("Inside Start_Game(): pname="), c.name != "Player 1");
     }
 }
@@ -175,7 +177,8 @@ TEST_F(MenuTest, ANameStaysForLaterGamesUntilAnotherIsTyped) {
     frames(2);
     tap("Show_PlayerTypes_panel");
     tap("nextButton");
-    EXPECT_EQ(menu().inputName[2]->placeholder->text, "Carla") << "the field shows the name in force";
+    EXPECT_EQ(menu().inputName[2]->placeholder->text, "Carla")
+        << "the field shows the name in force";
     tap("Start_Game");
     EXPECT_EQ(config().pnames[2], "Carla");
     EXPECT_EQ(config().P3Name, "Player 3") << "the settings' names are kept apart";
@@ -249,7 +252,8 @@ TEST_F(MenuTest, SettingsOkStoresTheVolumeAndNamesAndCancelKeepsThem) {
     };
     openAndEdit();
     EXPECT_NEAR(menu().SoundVolumeScrollbar->getComponent<Scrollbar>()->value(), 0.1f, 0.01f);
-    EXPECT_NEAR(menu().object().getComponent<AudioSource>()->volume(), 0.1f, 0.01f) << "heard at once";
+    EXPECT_NEAR(menu().object().getComponent<AudioSource>()->volume(), 0.1f, 0.01f)
+        << "heard at once";
     tap("close_panel_settings");
     EXPECT_TRUE(shown("MainMenuButtonPanel"));
     EXPECT_FLOAT_EQ(config().Sound_vol, 0.4f);

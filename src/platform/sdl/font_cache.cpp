@@ -43,7 +43,7 @@ struct FontCache::Face {
 #if LUDO_FONT_MMAP
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0) {
-            struct stat st{};
+            struct stat st {};
             void* p = MAP_FAILED;
             if (fstat(fd, &st) == 0 && st.st_size > 0)
                 p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd,
@@ -248,7 +248,8 @@ void FontCache::place(SizedFont& f, Glyph& g) {
     g.w = g.boxW;
     g.h = g.boxH;
     stbtt_MakeGlyphBitmap(&f.face->info,
-                          a.pixels.data() + static_cast<size_t>(g.y) * static_cast<size_t>(a.width) +
+                          a.pixels.data() +
+                              static_cast<size_t>(g.y) * static_cast<size_t>(a.width) +
                               static_cast<size_t>(g.x),
                           g.w, g.h, a.width, f.scale, f.scale, g.index);
     shelfX_ += g.w + 1;
@@ -260,8 +261,8 @@ void FontCache::place(SizedFont& f, Glyph& g) {
 }
 
 float FontCache::kern(SizedFont& f, const Glyph& a, const Glyph& b) const {
-    const uint64_t key =
-        static_cast<uint64_t>(static_cast<uint32_t>(a.index)) << 32 | static_cast<uint32_t>(b.index);
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(a.index)) << 32 |
+                         static_cast<uint32_t>(b.index);
     if (auto it = f.kerning.find(key); it != f.kerning.end()) return it->second;
     // Texts come and go (names, times); past this many pairs the table starts again.
     if (f.kerning.size() >= 16384) f.kerning.clear();

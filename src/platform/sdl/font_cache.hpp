@@ -20,7 +20,7 @@ namespace ludo {
 struct GlyphAtlas {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;
-    uint64_t revision = 0;  // bumped whenever glyphs are added or the image grows
+    uint64_t revision = 0;      // bumped whenever glyphs are added or the image grows
     uint64_t sizeRevision = 0;  // bumped whenever the image grows
     // Rows [dirtyTop, dirtyBottom) changed since the renderer last took them.
     int dirtyTop = 0, dirtyBottom = 0;
@@ -33,7 +33,7 @@ struct GlyphQuad {
 };
 
 class FontCache {
-public:
+  public:
     FontCache();
     ~FontCache();
     FontCache(const FontCache&) = delete;
@@ -69,7 +69,7 @@ public:
     std::size_t sizeCount() const { return sizes_.size(); }
     GlyphAtlas& atlas() { return atlas_; }
 
-private:
+  private:
     struct Face;
     struct Glyph {
         int index = 0;
@@ -77,7 +77,7 @@ private:
         int boxW = 0, boxH = 0;          // the bitmap's size
         int left = 0, top = 0;           // bitmap box relative to the pen, y down
         float advance = 0;
-        uint64_t placed = 0;             // the atlas's fill it was put into
+        uint64_t placed = 0;  // the atlas's fill it was put into
     };
     struct SizedFont {
         Face* face = nullptr;

@@ -260,7 +260,7 @@ void GpuStore::release() {
 }
 
 bool GpuStore::compile(Program& p, const char* vs, const char* fs, std::string& error,
-                               const char* defines) {
+                       const char* defines) {
     const char* header = s_.gles ? kEsHeader : kDesktopHeader;
     auto stage = [&](GLenum type, const char* body) -> GLuint {
         GLuint s = gl::CreateShader(type);
@@ -332,8 +332,7 @@ bool GpuStore::buildMeshProgram(int i, std::string& error) {
     return true;
 }
 
-bool GpuStore::lateReady(LateProgram& lp, const char* vs, const char* fs,
-                                 const char* without) {
+bool GpuStore::lateReady(LateProgram& lp, const char* vs, const char* fs, const char* without) {
     if (!lp.tried) {
         lp.tried = true;
         std::string error;
@@ -426,7 +425,8 @@ GpuTexture* GpuStore::textureFor(const std::shared_ptr<const Texture>& t) {
     // view can show no more of it than the window has pixels.
     const int limit = pictureSideLimit();
     size_t skip = 0;
-    while (limit > 0 && skip < levels.size() && std::max(t->width >> skip, t->height >> skip) > limit)
+    while (limit > 0 && skip < levels.size() &&
+           std::max(t->width >> skip, t->height >> skip) > limit)
         ++skip;
     g.sentSide = skip == 0 ? 0 : std::max(t->width >> skip, t->height >> skip);
     // The filter and the number of levels are set before the first level arrives, so that the
@@ -434,7 +434,8 @@ GpuTexture* GpuStore::textureFor(const std::shared_ptr<const Texture>& t) {
     // chain, holding both until the next draw.
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                       t->mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size() - skip));
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL,
+                      static_cast<GLint>(levels.size() - skip));
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLint wrap = t->mirroredRepeat ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE;
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -449,8 +450,8 @@ GpuTexture* GpuStore::textureFor(const std::shared_ptr<const Texture>& t) {
     for (size_t level = skip; level < levels.size(); ++level) {
         lw = std::max(1, lw / 2);
         lh = std::max(1, lh / 2);
-        gl::TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level - skip + 1), GL_RGBA8, lw, lh, 0, GL_RGBA,
-                       GL_UNSIGNED_BYTE, levels[level].data());
+        gl::TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level - skip + 1), GL_RGBA8, lw, lh, 0,
+                       GL_RGBA, GL_UNSIGNED_BYTE, levels[level].data());
     }
     g.translucent = t->translucent == 1;
     if (t->translucent < 0)
@@ -486,8 +487,10 @@ GLuint GpuStore::atlasTexture(GlyphAtlas& a) {
         g.h = a.height;
     } else if (a.dirtyBottom > a.dirtyTop) {
         // Only the rows new glyphs went into.
-        gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, a.dirtyTop, a.width, a.dirtyBottom - a.dirtyTop, GL_RED,
-                          GL_UNSIGNED_BYTE, a.pixels.data() + static_cast<size_t>(a.dirtyTop) * static_cast<size_t>(a.width));
+        gl::TexSubImage2D(
+            GL_TEXTURE_2D, 0, 0, a.dirtyTop, a.width, a.dirtyBottom - a.dirtyTop, GL_RED,
+            GL_UNSIGNED_BYTE,
+            a.pixels.data() + static_cast<size_t>(a.dirtyTop) * static_cast<size_t>(a.width));
     }
     a.dirtyTop = a.dirtyBottom = 0;
     if (fresh) {

@@ -17,7 +17,8 @@ bool InterfaceBatches::init(std::string& /*error*/) {
     floatAttribute(3, 2, sizeof(UiVertex), offsetof(UiVertex, lx));
     floatAttribute(4, 4, sizeof(UiVertex), offsetof(UiVertex, hw));
     gl::BindVertexArray(0);
-    if (!fonts_.load(s_.options.fontPath, s_.options.boldFontPath, fontError_)) fontError_ += ", text is not drawn";
+    if (!fonts_.load(s_.options.fontPath, s_.options.boldFontPath, fontError_))
+        fontError_ += ", text is not drawn";
     return true;
 }
 
@@ -52,7 +53,7 @@ void InterfaceBatches::batchFor(GLuint sprite, GLuint glyphs) {
 }
 
 void InterfaceBatches::quad(const Rect& r, const Color& c, float radius, float kind, float u0,
-                              float v0, float u1, float v1, GLuint sprite, GLuint glyphs) {
+                            float v0, float u1, float v1, GLuint sprite, GLuint glyphs) {
     batchFor(sprite, glyphs);
     const float hw = r.w * 0.5f, hh = r.h * 0.5f;
     const float cx = r.x + hw, cy = r.y + hh;
@@ -65,7 +66,7 @@ void InterfaceBatches::quad(const Rect& r, const Color& c, float radius, float k
         const float x = xs[i], y = ys[j];
         const float fu = r.w > 0 ? (x - r.x) / r.w : 0, fv = r.h > 0 ? (y - r.y) / r.h : 0;
         verts_.push_back({x, y, u0 + (u1 - u0) * fu, v0 + (v1 - v0) * fv, c.r, c.g, c.b, c.a,
-                           x - cx, y - cy, hw, hh, rad, kind});
+                          x - cx, y - cy, hw, hh, rad, kind});
     };
     vert(0, 0);
     vert(1, 0);
@@ -120,15 +121,15 @@ void InterfaceBatches::build(const FrameData& f, GLuint glyphs, bool bounds) {
                 if (!fonts_.available()) break;
                 glyphQuads_.clear();
                 FontCache::TextEnd end;
-                if (fonts_.layout(it.text, it.rect, it.fontPx, it.align, it.bold, glyphQuads_, it.ellipsis,
-                                  it.caret ? &end : nullptr))
+                if (fonts_.layout(it.text, it.rect, it.fontPx, it.align, it.bold, glyphQuads_,
+                                  it.ellipsis, it.caret ? &end : nullptr))
                     for (const GlyphQuad& q : glyphQuads_)
                         quad({q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, it.color, 0, 2, q.u0, q.v1,
-                               q.u1, q.v0, 0, glyphs);
+                             q.u1, q.v0, 0, glyphs);
                 if (it.caret) {
                     const float w = std::max(2.0f, it.fontPx * 0.08f);
-                    quad({end.x + w * 0.5f, end.bottom, w, end.top - end.bottom}, it.color, 0, 0, 0, 0,
-                           0, 0, 0, 0);
+                    quad({end.x + w * 0.5f, end.bottom, w, end.top - end.bottom}, it.color, 0, 0, 0,
+                         0, 0, 0, 0, 0);
                 }
                 break;
             }

@@ -35,7 +35,6 @@ extern const char* const kUiFs;
 extern const char* const kCopyVs;
 extern const char* const kCopyFs;
 
-
 // FNV-1a over the bytes of everything that decides the picture.
 struct Hasher {
     uint64_t h = 1469598103934665603ull;
@@ -185,7 +184,6 @@ struct Tracks {
     }
 };
 
-
 // An off-screen target: an RGBA8 colour texture (to be read back or drawn from) and a depth
 // buffer, made again when the size changes.
 struct OffscreenTarget {
@@ -245,7 +243,8 @@ struct MultisampleTarget {
         gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH24_STENCIL8, width, height);
         gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
         gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                    depth);
         w = width;
         h = height;
         samples = n;
@@ -281,7 +280,7 @@ struct Shared {
 // What the GPU holds: uploaded meshes, pictures and glyph atlases (kept while their data
 // lives, and a few seconds after), the white texel untextured meshes sample, and the programs.
 class GpuStore {
-public:
+  public:
     explicit GpuStore(Shared& s) : s_(s) {}
     bool init(std::string& error);
     void release();
@@ -320,9 +319,10 @@ public:
     // A program made on its first use; false when it cannot be (`without` says what that
     // means, in the log).
     bool lateReady(LateProgram& lp, const char* vs, const char* fs, const char* without);
-    bool compile(Program& p, const char* vs, const char* fs, std::string& error, const char* defines = "");
+    bool compile(Program& p, const char* vs, const char* fs, std::string& error,
+                 const char* defines = "");
 
-private:
+  private:
     Shared& s_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
@@ -337,7 +337,7 @@ private:
 // drawn again each frame. (Copying the still map into the moving one each frame would be
 // simpler for the shader, but a depth copy is slow in software.)
 class ShadowPass {
-public:
+  public:
     ShadowPass(Shared& s, GpuStore& gpu) : s_(s), gpu_(gpu) {}
     bool init(std::string& error);
     void release();
@@ -351,14 +351,15 @@ public:
     uint64_t stillHash() const { return staticHash_; }
     // Whether the owner's caster is drawn into the moving map this frame.
     bool movesNow(const void* owner) const {
-        return movingShadow_ && std::binary_search(movingCasters_.begin(), movingCasters_.end(), owner);
+        return movingShadow_ &&
+               std::binary_search(movingCasters_.begin(), movingCasters_.end(), owner);
     }
     const Mat4& viewProj() const { return shadowViewProj_; }
     const Vec4& movingBox() const { return movingBox_; }
     GLuint stillMap() const { return staticTex_; }
     GLuint movingMap() const { return shadowTex_; }
 
-private:
+  private:
     Shared& s_;
     GpuStore& gpu_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
@@ -406,7 +407,7 @@ struct StillPicture {
 
 // The interface drawn as quads in as few draws as the textures allow.
 class InterfaceBatches {
-public:
+  public:
     InterfaceBatches(Shared& s, GpuStore& gpu) : s_(s), gpu_(gpu) {}
     // A missing font is not an error: text is then not drawn, and fontError() says why.
     bool init(std::string& error);
@@ -422,7 +423,7 @@ public:
     // Why text is not drawn, once; empty when it is, or once said.
     std::string takeFontError();
 
-private:
+  private:
     struct UiVertex {
         float x, y, u, v;
         float r, g, b, a;

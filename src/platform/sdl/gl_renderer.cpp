@@ -136,7 +136,7 @@ struct GlRenderer::Impl {
     // Captures draw the last frame again into this target and read it back; presented frames
     // go straight to the window.
     OffscreenTarget frame;
-    FrameData last;  // the last presented frame
+    FrameData last;                                // the last presented frame
     std::vector<DrawRecord> lastRecords, records;  // its meshes as the GPU holds them; this frame's
     bool haveFrame = false;
     std::vector<uint8_t> standing_;  // per record of a presented frame: whether it stands still
@@ -181,9 +181,9 @@ struct GlRenderer::Impl {
     // Draws a camera's view. `pick`, when given, says which records (by index) to draw;
     // `maxShadow` 1 leaves the moving casters' shadow out; `clip`, when given, is the only
     // window rectangle to draw into (records wholly outside it are skipped).
-    void drawCamera(const FrameData& f, const std::vector<DrawRecord>& records, const FrameCamera& cam,
-                    const std::vector<uint8_t>* pick = nullptr, int maxShadow = 2,
-                    const PixelBox* clip = nullptr, bool particles = true);
+    void drawCamera(const FrameData& f, const std::vector<DrawRecord>& records,
+                    const FrameCamera& cam, const std::vector<uint8_t>* pick = nullptr,
+                    int maxShadow = 2, const PixelBox* clip = nullptr, bool particles = true);
 };
 
 GlRenderer::Impl::~Impl() {
@@ -217,8 +217,11 @@ bool GlRenderer::Impl::init(std::string& error) {
             if (const char* env = std::getenv("LUDO_SAMPLES")) want = std::atoi(env);
         if (want < 0) {
             std::string name = s.options.driverName;
-            if (const auto* r = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)); r && name.empty()) name = r;
-            for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (const auto* r = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+                r && name.empty())
+                name = r;
+            for (auto& ch : name)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             const bool software = name.find("llvmpipe") != std::string::npos ||
                                   name.find("softpipe") != std::string::npos ||
                                   name.find("swrast") != std::string::npos ||
@@ -267,7 +270,8 @@ void GlRenderer::Impl::resolve(const FrameData& f) {
         if (!gm) continue;
         GpuTexture* gt = gpu.textureFor(fm.texture);
         records.push_back({&fm, gm, fm.mesh->distant ? gpu.meshFor(fm.mesh->distant) : nullptr,
-                           gt ? gt->id : gpu.whiteTexture(), fm.color.a < 1 || (gt && gt->translucent)});
+                           gt ? gt->id : gpu.whiteTexture(),
+                           fm.color.a < 1 || (gt && gt->translucent)});
     }
 }
 
@@ -317,9 +321,9 @@ uint64_t GlRenderer::Impl::pictureHash(const FrameData& f, uint64_t& casters) co
 
 // Cameras -------------------------------------------------------------------------------------
 
-void GlRenderer::Impl::drawCamera(const FrameData& f, const std::vector<DrawRecord>& records, const FrameCamera& cam,
-                                  const std::vector<uint8_t>* pick, int maxShadow,
-                                  const PixelBox* clip, bool particles) {
+void GlRenderer::Impl::drawCamera(const FrameData& f, const std::vector<DrawRecord>& records,
+                                  const FrameCamera& cam, const std::vector<uint8_t>* pick,
+                                  int maxShadow, const PixelBox* clip, bool particles) {
     const CameraGeom g = geometryOf(cam);
     if (!g.ok) return;
     const PixelBox area = clip ? g.scissor.meet(*clip) : g.scissor;
@@ -372,19 +376,20 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const std::vector<DrawReco
     if (shadows) {
         Mat4 bias(0.5f);
         bias[3] = Vec4(0.5f, 0.5f, 0.5f, 1);
-        shadowMat = bias * shadow.viewProj() * glm::translate(Mat4(1), camPos - s.options.shadowCentre);
+        shadowMat =
+            bias * shadow.viewProj() * glm::translate(Mat4(1), camPos - s.options.shadowCentre);
     }
 
     if (!gpu.meshProgs[1].tried && std::any_of(records.begin(), records.end(),
-                                           [](const DrawRecord& r) { return r.translucent; })) {
+                                               [](const DrawRecord& r) { return r.translucent; })) {
         std::string error;
         if (!gpu.buildMeshProgram(1, error))
             s.lateErrors.push_back("translucent meshes are not drawn: " + error);
     }
     // The translucent meshes' program only where there are some; the opaque one last, as the
     // draws begin with it.
-    const bool translucent =
-        std::any_of(records.begin(), records.end(), [](const DrawRecord& r) { return r.translucent; });
+    const bool translucent = std::any_of(records.begin(), records.end(),
+                                         [](const DrawRecord& r) { return r.translucent; });
     for (int i : {1, 0}) {
         GpuStore::MeshProgram& mp = gpu.meshProgs[i];
         if (!mp.ready || (i == 1 && !translucent)) continue;
@@ -425,8 +430,9 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const std::vector<DrawReco
         m[3] -= Vec4(camPos, 0);
         const Vec3 c = toView * Vec3(m * Vec4(r.mesh->centre, 1));
         const float rad = r.mesh->radius * maxScaleOf(m);
-        if (clip &&
-            sphereBox(g, cam, Vec3(r.src->world * Vec4(r.mesh->centre, 1)), rad).meet(area).empty()) {
+        if (clip && sphereBox(g, cam, Vec3(r.src->world * Vec4(r.mesh->centre, 1)), rad)
+                        .meet(area)
+                        .empty()) {
             ++s.stats.meshesCulled;
             continue;
         }
@@ -544,7 +550,8 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const std::vector<DrawReco
 
 // The frame -----------------------------------------------------------------------------------
 
-void GlRenderer::Impl::draw(const FrameData& f, const std::vector<DrawRecord>& records, GLuint target) {
+void GlRenderer::Impl::draw(const FrameData& f, const std::vector<DrawRecord>& records,
+                            GLuint target) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, target);
     gl::Viewport(0, 0, f.screen.width, f.screen.height);
     gl::Disable(GL_SCISSOR_TEST);
@@ -593,7 +600,7 @@ void GlRenderer::Impl::present(const FrameData& f, const std::vector<DrawRecord>
         // A mesh whose shadow is in the moving map is drawn with the moving part: the still
         // picture leaves that map out.
         standing[i] = s.frameNo - t.changed >= kSettleFrames &&
-                   !(r.src->castShadows && shadow.movesNow(r.src->owner));
+                      !(r.src->castShadows && shadow.movesNow(r.src->owner));
         if (standing[i]) {
             key.add(i);
             key.add(r.src->owner);
@@ -603,9 +610,9 @@ void GlRenderer::Impl::present(const FrameData& f, const std::vector<DrawRecord>
         // The lowest point of the record's box in the scene: a flat table's sphere would reach
         // far below it, and every moving shadow would be swept down to there.
         const Vec3 hs = r.mesh->halfSize;
-        floorY =
-            std::min(floorY, c.y - std::fabs(r.src->world[0][1]) * hs.x -
-                                 std::fabs(r.src->world[1][1]) * hs.y - std::fabs(r.src->world[2][1]) * hs.z);
+        floorY = std::min(floorY, c.y - std::fabs(r.src->world[0][1]) * hs.x -
+                                      std::fabs(r.src->world[1][1]) * hs.y -
+                                      std::fabs(r.src->world[2][1]) * hs.z);
     }
     still.recordTracks.forgetUnseen(s.frameNo);
 
@@ -637,7 +644,8 @@ void GlRenderer::Impl::present(const FrameData& f, const std::vector<DrawRecord>
         gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         gl::ClearColor(0, 0, 0, 1);
         gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (const FrameCamera& cam : f.cameras) drawCamera(f, records, cam, &standing, 1, nullptr, false);
+        for (const FrameCamera& cam : f.cameras)
+            drawCamera(f, records, cam, &standing, 1, nullptr, false);
         if (msaa) still.samples.resolveInto(still.target.fbo);
         still.key = key.h;
         still.valid = true;
@@ -688,7 +696,8 @@ void GlRenderer::Impl::present(const FrameData& f, const std::vector<DrawRecord>
     PixelBox area{0, 0, w, h};
     GLuint target = out;
     if (compose) {
-        if (still.composed.ensure(w, h) || still.composedKey != still.key) still.composedValid = false;
+        if (still.composed.ensure(w, h) || still.composedKey != still.key)
+            still.composedValid = false;
         if (still.composedValid) area = changedInterface(f).meet(area);
         target = still.composed.fbo;
     } else {
@@ -696,17 +705,18 @@ void GlRenderer::Impl::present(const FrameData& f, const std::vector<DrawRecord>
     }
     if (!area.empty()) {
         copyPicture(still.target.colour, target, w, h, &area);
-    if (!dirty.empty()) {
-        // Drawn from scratch inside the rectangle, as the whole frame would be.
-        gl::Viewport(0, 0, w, h);
-        gl::Enable(GL_SCISSOR_TEST);
-        gl::Scissor(dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0);
-        gl::DepthMask(GL_TRUE);
-        gl::ClearColor(0, 0, 0, 1);
-        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (const FrameCamera& cam : f.cameras) drawCamera(f, records, cam, nullptr, 2, &dirty, true);
-        s.stats.redrawnPixels = (dirty.x1 - dirty.x0) * (dirty.y1 - dirty.y0);
-    }
+        if (!dirty.empty()) {
+            // Drawn from scratch inside the rectangle, as the whole frame would be.
+            gl::Viewport(0, 0, w, h);
+            gl::Enable(GL_SCISSOR_TEST);
+            gl::Scissor(dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0);
+            gl::DepthMask(GL_TRUE);
+            gl::ClearColor(0, 0, 0, 1);
+            gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            for (const FrameCamera& cam : f.cameras)
+                drawCamera(f, records, cam, nullptr, 2, &dirty, true);
+            s.stats.redrawnPixels = (dirty.x1 - dirty.x0) * (dirty.y1 - dirty.y0);
+        }
         ui.submit(f.screen, compose ? &area : nullptr);
         if (compose) s.stats.redrawnPixels = (area.x1 - area.x0) * (area.y1 - area.y0);
     }
@@ -717,13 +727,15 @@ void GlRenderer::Impl::present(const FrameData& f, const std::vector<DrawRecord>
         still.composedKey = still.key;
         still.composedUi = f.ui;
         still.composedSprites.clear();
-        for (const auto& t : f.uiSprites) still.composedSprites.emplace_back(t.get(), t ? t->revision : 0);
+        for (const auto& t : f.uiSprites)
+            still.composedSprites.emplace_back(t.get(), t ? t->revision : 0);
         still.composedBounds = ui.itemBounds();
     }
     if (msaa) resolveFrame();
 }
 
-void GlRenderer::Impl::copyPicture(GLuint picture, GLuint target, int w, int h, const PixelBox* clip) {
+void GlRenderer::Impl::copyPicture(GLuint picture, GLuint target, int w, int h,
+                                   const PixelBox* clip) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, target);
     gl::Viewport(0, 0, w, h);
     scissorTo(clip);
@@ -751,7 +763,8 @@ PixelBox GlRenderer::Impl::changedInterface(const FrameData& f) const {
     for (size_t i = 0; i < std::max(before.size(), f.ui.size()); ++i) {
         if (i < before.size() && i < f.ui.size() && same(before[i], f.ui[i]) &&
             still.composedSprites[i] ==
-                std::pair<const Texture*, uint64_t>(f.uiSprites[i].get(), f.uiSprites[i] ? f.uiSprites[i]->revision : 0))
+                std::pair<const Texture*, uint64_t>(f.uiSprites[i].get(),
+                                                    f.uiSprites[i] ? f.uiSprites[i]->revision : 0))
             continue;
         if (i < before.size()) changed.join(still.composedBounds[i]);
         if (i < f.ui.size()) changed.join(now[i]);
@@ -769,7 +782,8 @@ void GlRenderer::Impl::resolveFrame() {
     // sides): then frames are drawn with one sample from the next one on, and that is logged.
     msaaChecked = true;
     if (gl::GetError() == GL_NO_ERROR) return;
-    s.lateErrors.push_back("smooth edges are off: the driver cannot resolve samples into the window");
+    s.lateErrors.push_back(
+        "smooth edges are off: the driver cannot resolve samples into the window");
     msaa = 0;
     msFrame.release();
     still.samples.release();
@@ -841,7 +855,8 @@ void GlRenderer::render(const FrameData& f, Log& log) {
     // The frame is kept for captures, its records pointing into the copy.
     m.last = f;
     std::swap(m.lastRecords, m.records);
-    for (DrawRecord& r : m.lastRecords) r.src = &m.last.meshes[static_cast<size_t>(r.src - f.meshes.data())];
+    for (DrawRecord& r : m.lastRecords)
+        r.src = &m.last.meshes[static_cast<size_t>(r.src - f.meshes.data())];
     m.haveFrame = true;
     m.lastHash = hash;
     m.lastDrawn = true;
@@ -875,7 +890,9 @@ bool GlRenderer::presentedFrame(std::vector<uint8_t>& rgba, int& width, int& hei
     return true;
 }
 
-int GlRenderer::samples() const { return impl_->msaa; }
+int GlRenderer::samples() const {
+    return impl_->msaa;
+}
 
 bool GlRenderer::prepareAhead() {
     Impl& m = *impl_;
@@ -916,7 +933,8 @@ bool GlRenderer::prepareAhead() {
         }
     } else {
         std::string error;
-        if (!gpu.buildMeshProgram(1, error)) m.s.lateErrors.push_back("translucent meshes are not drawn: " + error);
+        if (!gpu.buildMeshProgram(1, error))
+            m.s.lateErrors.push_back("translucent meshes are not drawn: " + error);
     }
     gl::Disable(GL_SCISSOR_TEST);
     gl::UseProgram(0);
@@ -1019,8 +1037,8 @@ bool GlRenderer::capture(const std::string& pngPath, int sizeFactor) {
     std::vector<uint8_t> png;
     const auto append = [](void* to, void* data, int size) {
         auto* bytes = static_cast<uint8_t*>(data);
-        static_cast<std::vector<uint8_t>*>(to)->insert(static_cast<std::vector<uint8_t>*>(to)->end(), bytes,
-                                                       bytes + size);
+        static_cast<std::vector<uint8_t>*>(to)->insert(
+            static_cast<std::vector<uint8_t>*>(to)->end(), bytes, bytes + size);
     };
     if (!stbi_write_png_to_func(append, &png, w, h, 4, flipped.data(), static_cast<int>(row))) {
         captureError_ = "the picture could not be encoded";

@@ -44,11 +44,12 @@ struct RendererOptions {
     std::string driverName;
     // Where a capture's PNG goes: the file at the path, or (in a browser) a download of that
     // name. Returns why it failed, or an empty string.
-    std::function<std::string(const std::string& path, const void* data, std::size_t size)> save = writeWholeFile;
+    std::function<std::string(const std::string& path, const void* data, std::size_t size)> save =
+        writeWholeFile;
 };
 
 class GlRenderer : public RenderBackend {
-public:
+  public:
     // Compiles the shaders and makes the render targets on the window's current context.
     // A missing font is not an error: text is then not drawn and the first frame logs why.
     static std::unique_ptr<GlRenderer> create(SdlWindow& window, std::string& error,
@@ -100,7 +101,7 @@ public:
         int particles = 0;
         int uiItems = 0;
         int uiBatches = 0;
-        int uploads = 0;  // meshes and textures sent to the GPU this frame
+        int uploads = 0;        // meshes and textures sent to the GPU this frame
         int stillPictures = 0;  // times the picture of what stands still was made again
         int redrawnPixels = 0;  // drawn over the still picture, where something moves
         int distantMeshes = 0;  // meshes drawn in their simpler version
@@ -119,7 +120,7 @@ public:
     // "<GL_VERSION> | <GL_RENDERER>"
     std::string describe() const;
 
-private:
+  private:
     struct Impl;
     explicit GlRenderer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

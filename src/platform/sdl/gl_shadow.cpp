@@ -8,7 +8,8 @@ namespace ludo::gl_parts {
 
 bool ShadowPass::init(std::string& error) {
     const int sm = std::max(64, s_.options.shadowMapSize);
-    for (auto [tex, fbo] : {std::pair{&shadowTex_, &shadowFbo_}, std::pair{&staticTex_, &staticFbo_}}) {
+    for (auto [tex, fbo] :
+         {std::pair{&shadowTex_, &shadowFbo_}, std::pair{&staticTex_, &staticFbo_}}) {
         gl::GenTextures(1, tex);
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D, *tex);
@@ -45,8 +46,7 @@ void ShadowPass::release() {
     gl::DeleteFramebuffers(1, &staticFbo_);
 }
 
-void ShadowPass::render(const std::vector<DrawRecord>& records, Vec3 lightDir,
-                                    uint64_t hash) {
+void ShadowPass::render(const std::vector<DrawRecord>& records, Vec3 lightDir, uint64_t hash) {
     s_.stats.shadowPass = true;
     const int sm = std::max(64, s_.options.shadowMapSize);
     const float ext = s_.options.shadowHalfExtent;
@@ -61,7 +61,8 @@ void ShadowPass::render(const std::vector<DrawRecord>& records, Vec3 lightDir,
     bool settled = movingShadow_;
     for (const void* o : movingCasters_) {
         auto t = casterTracks_.byOwner.find(o);
-        if (t != casterTracks_.byOwner.end() && s_.frameNo - t->second.changed < kSettleFrames) settled = false;
+        if (t != casterTracks_.byOwner.end() && s_.frameNo - t->second.changed < kSettleFrames)
+            settled = false;
     }
     if (valid_ && hash == shadowHash_ && !settled) return;
 
@@ -95,9 +96,10 @@ void ShadowPass::render(const std::vector<DrawRecord>& records, Vec3 lightDir,
             // In map coordinates, with a texel and a half of room for the filtered lookup.
             const float half = rad / ext * 0.5f + 1.5f / static_cast<float>(sm);
             const Vec2 uv = Vec2(lc.x, lc.y) / ext * 0.5f + 0.5f;
-            movingBox_ = moving.empty() ? Vec4(uv - half, uv + half)
-                                       : Vec4(glm::min(Vec2(movingBox_), uv - half),
-                                              glm::max(Vec2(movingBox_.z, movingBox_.w), uv + half));
+            movingBox_ = moving.empty()
+                             ? Vec4(uv - half, uv + half)
+                             : Vec4(glm::min(Vec2(movingBox_), uv - half),
+                                    glm::max(Vec2(movingBox_.z, movingBox_.w), uv + half));
             moving.push_back({&r, shadowViewProj_ * m});
         } else {
             still.push_back({&r, shadowViewProj_ * m});

@@ -14,7 +14,8 @@ bool openLinkWithSdl(const std::string& url) {
 void DesktopShare::share(const SharedText& t) {
     const std::string clip = t.subject + "\n" + t.text;
     if (SDL_SetClipboardText(clip.c_str()) != 0) {
-        engine_.log().write(std::string("Could not put the text on the clipboard: ") + SDL_GetError());
+        engine_.log().write(std::string("Could not put the text on the clipboard: ") +
+                            SDL_GetError());
         toast_.show("Sharing is not available here");
         return;
     }

@@ -15,12 +15,12 @@ bool openLinkWithSdl(const std::string& url);
 // A desktop has no share sheet: the subject and the text go to the clipboard, to be pasted
 // wherever the player likes, and a short message on screen says so.
 class DesktopShare {
-public:
+  public:
     explicit DesktopShare(Engine& engine) : engine_(engine), toast_(engine) {}
     void share(const SharedText& t);
     const Toast& toast() const { return toast_; }
 
-private:
+  private:
     Engine& engine_;
     Toast toast_;
 };

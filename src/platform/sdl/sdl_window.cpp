@@ -149,7 +149,8 @@ int SdlWindow::largestSide() const {
     const int display = SDL_GetWindowDisplayIndex(window_);
     if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
         const float k = pixelsPerDp() > 0 ? pixelsPerDp() : 1.0f;
-        side = std::max(side, static_cast<int>(static_cast<float>(std::max(bounds.w, bounds.h)) * k));
+        side =
+            std::max(side, static_cast<int>(static_cast<float>(std::max(bounds.w, bounds.h)) * k));
     }
     return side;
 }

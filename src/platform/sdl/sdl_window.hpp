@@ -35,7 +35,7 @@ Vec2 windowPointToPixels(int x, int y, int windowW, int windowH, Screen drawable
 Vec2 touchToPixels(float x, float y, Screen drawable);
 
 class SdlWindow : public WindowBackend {
-public:
+  public:
     // Initialises SDL's video, opens the window and makes an OpenGL 3.3 core context current
     // (OpenGL ES 3.0 when no core context can be had), with vsync where the driver allows it.
     // Null with a reason in `error` when there is no window or no context.
@@ -72,7 +72,7 @@ public:
     bool takeDamaged();
     bool damaged() const { return damaged_; }
 
-private:
+  private:
     SdlWindow() = default;
     void updateSize();
 

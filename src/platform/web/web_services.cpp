@@ -41,17 +41,22 @@ std::string download(const std::string& path, const void* data, std::size_t size
     const size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (size > 0x7fffffff) return "the picture is too large to download";
-    if (!ludoDownload(name.c_str(), data, static_cast<int>(size))) return "the browser would not download it";
+    if (!ludoDownload(name.c_str(), data, static_cast<int>(size)))
+        return "the browser would not download it";
     return {};
 }
 
-WebServices::WebServices(Engine& engine) : toast_(engine) { instance = this; }
+WebServices::WebServices(Engine& engine) : toast_(engine) {
+    instance = this;
+}
 
 WebServices::~WebServices() {
     if (instance == this) instance = nullptr;
 }
 
-WebServices* WebServices::current() { return instance; }
+WebServices* WebServices::current() {
+    return instance;
+}
 
 bool WebServices::openLink(const std::string& url) {
     if (ludoOpenLink(url.c_str())) return true;
@@ -60,19 +65,30 @@ bool WebServices::openLink(const std::string& url) {
     return false;
 }
 
-void WebServices::share(const SharedText& t) { ludoShare(t.subject.c_str(), t.text.c_str()); }
+void WebServices::share(const SharedText& t) {
+    ludoShare(t.subject.c_str(), t.text.c_str());
+}
 
 void WebServices::shareDone(Shared outcome) {
     switch (outcome) {
-        case Shared::Sheet: break;  // the sheet itself was the answer
-        case Shared::Clipboard: toast_.show("Copied to the clipboard:\npaste it anywhere to share"); break;
-        case Shared::Nowhere: toast_.show("Sharing is not available here"); break;
+        case Shared::Sheet:
+            break;  // the sheet itself was the answer
+        case Shared::Clipboard:
+            toast_.show("Copied to the clipboard:\npaste it anywhere to share");
+            break;
+        case Shared::Nowhere:
+            toast_.show("Sharing is not available here");
+            break;
     }
 }
 
-void WebServices::sayCannotQuit() { toast_.show("To leave the game, close this page"); }
+void WebServices::sayCannotQuit() {
+    toast_.show("To leave the game, close this page");
+}
 
-void WebServices::sayNoSound() { toast_.show("This browser plays no sound", 4); }
+void WebServices::sayNoSound() {
+    toast_.show("This browser plays no sound", 4);
+}
 
 bool ScreenKeyboard::tapAt(Engine& engine, float x, float y) {
     if (engine.ui().modalOverlay()) return false;

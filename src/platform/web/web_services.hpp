@@ -30,7 +30,7 @@ std::string glDriver();
 std::string download(const std::string& path, const void* data, std::size_t size);
 
 class WebServices {
-public:
+  public:
     explicit WebServices(Engine& engine);
     ~WebServices();
     WebServices(const WebServices&) = delete;
@@ -51,7 +51,7 @@ public:
     // The one instance the page's callbacks reach, or null.
     static WebServices* current();
 
-private:
+  private:
     Toast toast_;
 };
 
@@ -59,7 +59,7 @@ private:
 // it, so that a phone shows its keyboard, and what the box's text becomes is typed into the
 // field (keys and text through the engine's input queue, as a keyboard's would be).
 class ScreenKeyboard {
-public:
+  public:
     // Whether a tap at this point of the canvas (fractions of its width and height from the
     // top left) lands on a text field; if so the box takes the focus at once, within the
     // tap's own event, since phones show their keyboard only for a focus that a touch gave.
@@ -71,7 +71,7 @@ public:
     // After each frame: the box follows the field that has the focus, and its text.
     void afterFrame(Engine& engine);
 
-private:
+  private:
     const InputField* field_ = nullptr;  // the field the box stands for, null while hidden
     std::string box_;                    // the box's text as last told or set
 };
