@@ -1,6 +1,7 @@
 #include "app/options.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -176,6 +177,20 @@ void checkTogether(const Options& o) {
         throw BadArgument("--screenshot needs a window: it cannot be used with --headless");
     if (!o.screenshot.empty() && o.frames < 1)
         throw BadArgument("--screenshot needs --frames N (from 1): the picture is of frame N");
+    // Headless, nobody taps unless an option does: a run that waits for a person (in the menu,
+    // or for a person's throw) and stops only at the end of a match would never stop.
+    const bool bounded = o.frames >= 0 || o.maxFrames >= 0 || o.seconds > 0;
+    const bool played = o.autoplay || !o.input.empty() || o.monkey;
+    if (o.headless && o.untilGameOver && !bounded && !played) {
+        if (o.scene == "Menu_Ludo")
+            throw BadArgument(
+                "--until-game-over: headless, nothing leaves the menu; add --scene LudoGame, "
+                "--autoplay or --input FILE");
+        if (std::find(o.players.begin(), o.players.end(), "human") != o.players.end())
+            throw BadArgument(
+                "--until-game-over: headless, nobody throws for the people; add --autoplay, "
+                "--input FILE or --frames N");
+    }
 }
 
 }  // namespace

@@ -189,6 +189,12 @@ TEST(Cli, BadArgumentsExitWithStatusTwoAndOneLine) {
          "--screenshot needs a window: it cannot be used with --headless"},
         {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
         {{"--screenshot", "a.png", "--frames", "0"}, "--screenshot needs --frames N"},
+        // Headless runs that would wait for ever for a tap.
+        {{"--headless", "--until-game-over"},
+         "--until-game-over: headless, nothing leaves the menu"},
+        {{"--headless", "--until-game-over", "--scene", "LudoGame", "--players",
+          "human,cpu,none,none"},
+         "nobody throws for the people"},
         // What is shown of a bad value stays on one line and reaches the terminal inert.
         {{"--seed", "1\n2"}, "not '1\\n2'"},
         {{"--headless", "--scene", "x\x1b[2Jy"}, "not 'x\\x1B[2Jy'"},
