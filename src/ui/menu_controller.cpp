@@ -46,18 +46,6 @@ void alarm(Engine& e, Label* l) {
     e.tweens().labelColor(*l, kRed, 0.1f).setEase(Ease::Linear).setLoops(-1, LoopType::Yoyo);
 }
 
-const char* typeText(MenuPlayerType::Value t) {
-    switch (t) {
-        case MenuPlayerType::Human:
-            return "Human";
-        case MenuPlayerType::CPU:
-            return "CPU";
-        case MenuPlayerType::None:
-            return "None";
-    }
-    return "";
-}
-
 const std::string& iconFor(const MenuController& mc, MenuPlayerType::Value t) {
     return t == MenuPlayerType::Human ? mc.IconHuman
            : t == MenuPlayerType::CPU ? mc.IconCPU
@@ -125,7 +113,7 @@ void MenuController::onBegin() {
         if (t != MenuPlayerType::None) ++player_ct;
     }
     for (size_t i = 0; i < 4; ++i) {
-        if (pType[i]) pType[i]->text = typeText(cfg.p_types[i]);
+        if (pType[i]) pType[i]->text = playerTypeName(cfg.p_types[i]);
         setSprite(ptypeImage[i], iconFor(*this, cfg.p_types[i]));
     }
     if (panel_moreGames)
@@ -220,7 +208,7 @@ void MenuController::setType(Player_type type) {
     }
     if (type != T::None) cfg.NumPlayers = player_ct;
     cfg.p_types[c] = type;
-    if (pType[c]) pType[c]->text = typeText(type);
+    if (pType[c]) pType[c]->text = playerTypeName(type);
     setSprite(ptypeImage[c], iconFor(*this, type));
     SetStartButton();
 }

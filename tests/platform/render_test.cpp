@@ -143,6 +143,17 @@ class RenderTest : public ::testing::Test {
         r.unlit = unlit;
         return r;
     }
+    // Particles that stay where they are made: yellow, three units wide.
+    void stillYellowSparks(Vec3 at) {
+        SceneObject& fx = e().createObject("Fx");
+        fx.transform().setPosition(at);
+        auto& ps = fx.addComponent<ParticleSystem>();
+        ps.speed = 0;
+        ps.gravity = 0;
+        ps.size = 3;
+        ps.palette = {{1, 1, 0.2f, 1}};
+        ps.play();
+    }
     SceneObject& canvas() {
         SceneObject& c = e().createObject("Canvas");
         c.addComponent<Canvas>();
@@ -251,6 +262,22 @@ TEST_F(RenderTest, MeshTexturesHaveRowZeroAtVZeroAndMultiplyTheColour) {
             << "at local " << c.x << ", " << c.z;
 }
 
+// A square mipmapped picture whose own pixels are red and whose smaller levels are all green.
+std::shared_ptr<Texture> redWithGreenLevels(int size) {
+    auto tex = std::make_shared<Texture>();
+    tex->width = tex->height = size;
+    tex->mipmaps = true;
+    tex->translucent = 0;
+    tex->pixels.assign(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 255);
+    for (size_t i = 0; i < tex->pixels.size(); i += 4) tex->pixels[i + 1] = tex->pixels[i + 2] = 0;
+    for (int n = size / 2; n >= 1; n /= 2) {
+        std::vector<uint8_t> level(static_cast<size_t>(n) * static_cast<size_t>(n) * 4, 255);
+        for (size_t i = 0; i < level.size(); i += 4) level[i] = level[i + 2] = 0;
+        tex->mipLevels.push_back(std::move(level));
+    }
+    return tex;
+}
+
 // A mipmapped picture larger than the window (960 pixels high here) is sent from its first
 // level that fits: seen up close, a picture whose own pixels are red and whose smaller levels
 // are green shows green when it is 2048 wide and red when it is 512 wide.
@@ -263,18 +290,7 @@ TEST_F(RenderTest, PicturesLargerThanTheWindowAreSentFromALevelThatFits) {
     };
     for (const Case& c : {Case{2048, {0, 255, 0}}, Case{512, {255, 0, 0}}}) {
         SCOPED_TRACE(c.size);
-        auto tex = std::make_shared<Texture>();
-        tex->width = tex->height = c.size;
-        tex->mipmaps = true;
-        tex->translucent = 0;
-        tex->pixels.assign(static_cast<size_t>(c.size) * static_cast<size_t>(c.size) * 4, 255);
-        for (size_t i = 0; i < tex->pixels.size(); i += 4)
-            tex->pixels[i + 1] = tex->pixels[i + 2] = 0;
-        for (int n = c.size / 2; n >= 1; n /= 2) {
-            std::vector<uint8_t> level(static_cast<size_t>(n) * static_cast<size_t>(n) * 4, 255);
-            for (size_t i = 0; i < level.size(); i += 4) level[i] = level[i + 2] = 0;
-            tex->mipLevels.push_back(std::move(level));
-        }
+        auto tex = redWithGreenLevels(c.size);
         MeshRenderer& r =
             object("Quad" + std::to_string(c.size), quadMesh(12), kCentre, {1, 1, 1, 1});
         r.unlit = true;
@@ -291,18 +307,7 @@ TEST_F(RenderTest, PicturesLargerThanTheWindowAreSentFromALevelThatFits) {
 // and its own pixels (red) once the window is 1080 x 2400.
 TEST_F(RenderTest, APictureSentSmallerGoesAgainWhenTheWindowGrows) {
     Camera& cam = camera("Main", kCentre + Vec3(0, 3, 0));
-    constexpr int kSize = 2048;
-    auto tex = std::make_shared<Texture>();
-    tex->width = tex->height = kSize;
-    tex->mipmaps = true;
-    tex->translucent = 0;
-    tex->pixels.assign(static_cast<size_t>(kSize) * kSize * 4, 255);
-    for (size_t i = 0; i < tex->pixels.size(); i += 4) tex->pixels[i + 1] = tex->pixels[i + 2] = 0;
-    for (int n = kSize / 2; n >= 1; n /= 2) {
-        std::vector<uint8_t> level(static_cast<size_t>(n) * static_cast<size_t>(n) * 4, 255);
-        for (size_t i = 0; i < level.size(); i += 4) level[i] = level[i + 2] = 0;
-        tex->mipLevels.push_back(std::move(level));
-    }
+    auto tex = redWithGreenLevels(2048);
     MeshRenderer& r = object("Quad", quadMesh(12), kCentre, {1, 1, 1, 1});
     r.texture = tex;
     frame();
@@ -493,14 +498,7 @@ TEST_F(RenderTest, ParticlesShowWhenTheyFirstAppear) {
     for (int i = 0; i < 30; ++i) frame();  // long enough for the floor to be a kept picture
     const Vec2 middle(cam.worldToScreenPoint(kCentre + Vec3(0, 1, 0)));
     const Rgb floor = at(middle);
-    SceneObject& fx = e().createObject("Fx");
-    fx.transform().setPosition(kCentre + Vec3(0, 1, 0));
-    auto& ps = fx.addComponent<ParticleSystem>();
-    ps.speed = 0;
-    ps.gravity = 0;
-    ps.size = 3;
-    ps.palette = {{1, 1, 0.2f, 1}};
-    ps.play();
+    stillYellowSparks(kCentre + Vec3(0, 1, 0));
     frame();
     frame();
     ASSERT_GT(renderer_->stats().particles, 0);
@@ -543,14 +541,7 @@ TEST_F(RenderTest, ProgramsMadeAheadChangeNoPixelAndServeLaterFrames) {
     EXPECT_EQ(renderer_->stats().wholeFrames, 0);
     const Vec2 middle(cam.worldToScreenPoint(kCentre + Vec3(0, 1, 0)));
     const Rgb floor = at(middle);
-    SceneObject& fx = e().createObject("Fx");
-    fx.transform().setPosition(kCentre + Vec3(0, 1, 0));
-    auto& ps = fx.addComponent<ParticleSystem>();
-    ps.speed = 0;
-    ps.gravity = 0;
-    ps.size = 3;
-    ps.palette = {{1, 1, 0.2f, 1}};
-    ps.play();
+    stillYellowSparks(kCentre + Vec3(0, 1, 0));
     frame();
     frame();
     ASSERT_GT(renderer_->stats().particles, 0);
