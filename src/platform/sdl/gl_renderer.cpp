@@ -275,6 +275,23 @@ void GlRenderer::Impl::resolve(const FrameData& f) {
     }
 }
 
+namespace {
+
+// What a drawn mesh looks like, for the hashes that tell whether a picture changed.
+void addLook(Hasher& h, const DrawRecord& r) {
+    h.add(r.mesh);
+    h.add(r.src->mesh->revision);
+    h.add(r.texture);
+    h.add(r.src->texture ? r.src->texture->revision : 0);
+    h.add(r.src->world);
+    h.add(r.src->color);
+    h.add(r.src->castShadows);
+    h.add(r.src->receiveShadows);
+    h.add(r.src->unlit);
+}
+
+}  // namespace
+
 uint64_t GlRenderer::Impl::pictureHash(const FrameData& f, uint64_t& casters) const {
     Hasher h;
     addViewAndLights(h, f);
@@ -282,15 +299,7 @@ uint64_t GlRenderer::Impl::pictureHash(const FrameData& f, uint64_t& casters) co
     const FrameLight* sl = f.shadowLight();
     shadowHash.add(sl ? sl->direction : Vec3(0));
     for (const DrawRecord& r : records) {
-        h.add(r.mesh);
-        h.add(r.src->mesh->revision);
-        h.add(r.texture);
-        h.add(r.src->texture ? r.src->texture->revision : 0);
-        h.add(r.src->world);
-        h.add(r.src->color);
-        h.add(r.src->castShadows);
-        h.add(r.src->receiveShadows);
-        h.add(r.src->unlit);
+        addLook(h, r);
         if (r.src->castShadows && !r.translucent) {
             shadowHash.add(r.mesh);
             shadowHash.add(r.src->mesh->revision);
@@ -587,15 +596,7 @@ void GlRenderer::Impl::present(const FrameData& f, const std::vector<DrawRecord>
     for (size_t i = 0; i < n; ++i) {
         const DrawRecord& r = records[i];
         Hasher rh;
-        rh.add(r.mesh);
-        rh.add(r.src->mesh->revision);
-        rh.add(r.texture);
-        rh.add(r.src->texture ? r.src->texture->revision : 0);
-        rh.add(r.src->world);
-        rh.add(r.src->color);
-        rh.add(r.src->castShadows);
-        rh.add(r.src->receiveShadows);
-        rh.add(r.src->unlit);
+        addLook(rh, r);
         const CasterTrack& t = still.recordTracks.follow(r.src->owner, rh.h, s.frameNo);
         // A mesh whose shadow is in the moving map is drawn with the moving part: the still
         // picture leaves that map out.
