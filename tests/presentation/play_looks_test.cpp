@@ -738,10 +738,11 @@ TEST_P(FullYard, MarkersKeepClearOfOtherPiecesAndOnTheBoardTheLowerRowsFromBelow
         lowerRow = std::max(lowerRow, pieceObject(turn, k).transform().position().z);
     const float height = content::kPieceMeshHeight * board::kPieceScale;
     const std::vector<SceneObject*> pieces = allPieces();
-    for (int f = 0; f < 40; ++f) {  // a whole bob and more
+    for (int f = 0; f < 40; ++f) {  // a whole bob (0.6 s) and more
         for (int k = 1; k <= 4; ++k) {
             SceneObject& piece = pieceObject(turn, k);
             SceneObject& look = *piece.findChild("hand cursor/Look");
+            // Over the board: every point of the marker lies above the board's area.
             const Mat4 world = look.transform().localToWorld();
             for (const Vertex& v : look.getComponent<MeshRenderer>()->mesh->vertices) {
                 const Vec3 p(world * Vec4(v.position, 1));
@@ -785,7 +786,8 @@ TEST_P(FullYard, ATapOnEachPiecesMiddleMovesThatPiece) {
                   pieceObject(turn, k).name());
         finishMove();
         for (int j = 1; j <= 4; ++j)
-            EXPECT_EQ(piece(turn, j).playerScore, j == k ? 1 : 0) << k << " moved " << j;
+            EXPECT_EQ(piece(turn, j).playerScore, j == k ? 1 : 0)
+                << "piece " << j << " after a tap on piece " << k;
         testing::placePiece(*engine, turn, k, 0);
         ASSERT_EQ(d.whosturn, turn) << "a six throws again";
     }
