@@ -40,7 +40,8 @@ std::array<Vec3, 8> boxCorners(const Mesh& m) {
     return c;
 }
 
-void addDrawn(const Camera& cam, const SceneObject& o, float& x0, float& y0, float& x1, float& y1) {
+void addDrawn(const Camera& cam, const SceneObject& o, bool children, float& x0, float& y0,
+              float& x1, float& y1) {
     if (!o.activeInHierarchy()) return;
     if (const auto* r = o.getComponent<MeshRenderer>();
         r && r->enabled() && r->mesh && !r->mesh->vertices.empty()) {
@@ -54,8 +55,9 @@ void addDrawn(const Camera& cam, const SceneObject& o, float& x0, float& y0, flo
             y1 = std::max(y1, s.y);
         }
     }
+    if (!children) return;
     for (const Transform* ch : o.transform().children())
-        addDrawn(cam, ch->object(), x0, y0, x1, y1);
+        addDrawn(cam, ch->object(), true, x0, y0, x1, y1);
 }
 
 float distanceTo(const Rect& r, Vec2 p) {
@@ -64,25 +66,55 @@ float distanceTo(const Rect& r, Vec2 p) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-}  // namespace
-
-Rect pieceScreenRect(const Camera& camera, const SceneObject& piece) {
+Rect drawnRect(const Camera& camera, const SceneObject& piece, bool children) {
     float x0 = std::numeric_limits<float>::max(), y0 = x0;
     float x1 = std::numeric_limits<float>::lowest(), y1 = x1;
-    addDrawn(camera, piece, x0, y0, x1, y1);
+    addDrawn(camera, piece, children, x0, y0, x1, y1);
     if (x1 < x0) return {0, 0, 0, 0};
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-std::optional<size_t> nearestWithinReach(std::span<const Rect> bodies, Vec2 p, float reachPx) {
+bool empty(const Rect& r) {
+    return r.w <= 0 || r.h <= 0;
+}
+
+Vec2 middleOf(const Rect& r) {
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+}  // namespace
+
+Rect pieceScreenRect(const Camera& camera, const SceneObject& piece) {
+    return drawnRect(camera, piece, true);
+}
+
+Rect pieceBodyRect(const Camera& camera, const SceneObject& piece) {
+    return drawnRect(camera, piece, false);
+}
+
+std::optional<size_t> nearestWithinReach(std::span<const PieceOnScreen> pieces, Vec2 p,
+                                         float reachPx) {
+    // A body under the finger settles it: another piece's marker drawn over that body must not
+    // take the tap away, however near that piece's middle lies.
     std::optional<size_t> best;
-    float bestGap = 0, bestMiddle = 0;
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        const Rect& r = bodies[i];
-        if (r.w <= 0 || r.h <= 0) continue;
+    float bestMiddle = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Rect& r = pieces[i].body;
+        if (empty(r) || distanceTo(r, p) > 0) continue;
+        const float middle = glm::length(middleOf(r) - p);
+        if (!best || middle < bestMiddle) {
+            best = i;
+            bestMiddle = middle;
+        }
+    }
+    if (best) return best;
+    float bestGap = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Rect& r = pieces[i].drawn;
+        if (empty(r)) continue;
         const float gap = distanceTo(r, p);
         if (gap > reachPx) continue;
-        const float middle = glm::length(Vec2(r.x + r.w / 2, r.y + r.h / 2) - p);
+        const float middle = glm::length(middleOf(r) - p);
         if (!best || gap < bestGap || (gap == bestGap && middle < bestMiddle)) {
             best = i;
             bestGap = gap;
@@ -116,15 +148,15 @@ bool PieceTapReach::offerTap() {
     if (!cam || !cam->isActiveAndEnabled()) cam = e.mainCamera();
     if (!cam) return false;
     std::vector<SceneObject*> marked;
-    std::vector<Rect> bodies;
+    std::vector<PieceOnScreen> shown;
     for (SceneObject* piece : dc->clones[static_cast<size_t>(dc->whosturn - 1)]) {
         SceneObject* cursor = piece ? piece->findChild("hand cursor") : nullptr;
         if (!cursor || !cursor->activeSelf()) continue;
         marked.push_back(piece);
-        bodies.push_back(pieceScreenRect(*cam, *piece));
+        shown.push_back({pieceBodyRect(*cam, *piece), pieceScreenRect(*cam, *piece)});
     }
     const auto pick =
-        nearestWithinReach(bodies, e.input().pointerPosition(), reachDp * pointScale(e.screen()));
+        nearestWithinReach(shown, e.input().pointerPosition(), reachDp * pointScale(e.screen()));
     if (!pick) return false;
     dc->SelectPieceToMove(marked[*pick]->name());
     return true;

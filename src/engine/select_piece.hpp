@@ -23,17 +23,27 @@ class SelectPiece : public ComponentOf<SelectPiece> {
 // The rectangle, in screen pixels, that everything drawn of a piece (its body and, while
 // shown, its marker) covers as the camera sees it.
 Rect pieceScreenRect(const Camera& camera, const SceneObject& piece);
+// The rectangle that the piece's body alone covers, without its marker.
+Rect pieceBodyRect(const Camera& camera, const SceneObject& piece);
 
-// Which of the rectangles a tap at `p` belongs to: the nearest one that the tap is inside or
-// within `reachPx` of (a tap inside two goes to the one whose middle is nearer); none when
-// every one is farther.
-std::optional<size_t> nearestWithinReach(std::span<const Rect> bodies, Vec2 p, float reachPx);
+// A marked piece as the camera sees it: its body, and all that is drawn of it.
+struct PieceOnScreen {
+    Rect body;
+    Rect drawn;
+};
+
+// Which of the pieces a tap at `p` belongs to. A tap on a body goes to its piece, whatever
+// marker reaches over it (on two bodies: the one whose middle is nearer). Any other tap goes to
+// the piece whose drawn rectangle it is inside or nearest to within `reachPx` (inside two: the
+// one whose middle is nearer); none when every one is farther.
+std::optional<size_t> nearestWithinReach(std::span<const PieceOnScreen> pieces, Vec2 p,
+                                         float reachPx);
 
 // A piece takes a tap anywhere on its visible body and within `reachDp` device-independent
 // pixels (points, see pointScale) of it, where a finger that means it lands; among the marked
-// pieces in reach the nearest takes it. On "DiceHand" beside the turn engine: taps that land on a
-// piece's collider come through SelectPiece, the others (between pieces, beside a small one)
-// through onFrame.
+// pieces in reach the nearest takes it, but a tap on a piece's own body always takes that piece.
+// On "DiceHand" beside the turn engine: taps that land on a piece's collider come through
+// SelectPiece, the others (between pieces, beside a small one) through onFrame.
 class PieceTapReach : public ComponentOf<PieceTapReach> {
   public:
     float reachDp = 48;

@@ -326,6 +326,20 @@ void FireworkShow::onFrame() {
         .onComplete([&e, &burst] { e.destroy(burst); });
 }
 
+bool markerFromBelow(Vec2 at, std::span<const Vec2> others, float reach, float halfWidth, float top,
+                     float bottom) {
+    if (at.y - reach < top) return true;
+    if (at.y + reach > bottom) return false;
+    // Another piece in the marker's way, on the side `dir` (-1 above, +1 below).
+    auto inTheWay = [&](float dir) {
+        return std::any_of(others.begin(), others.end(), [&](Vec2 o) {
+            const float along = (o.y - at.y) * dir;
+            return along > 0 && along <= reach && std::fabs(o.x - at.x) < halfWidth;
+        });
+    };
+    return inTheWay(-1) && !inTheWay(1);
+}
+
 void MarkerSides::onFrame() {
     DiceController* dc = turnEngine;
     if (!dc) return;
@@ -338,10 +352,19 @@ void MarkerSides::onFrame() {
                 if (look) markers_.push_back({piece, cursor, look, 0});
             }
     }
-    const float top = content::boardArea().z0;  // the board's edge at the top of the screen
+    const content::BoardArea board = content::boardArea();
+    std::vector<Vec2> others;
     for (Marker& m : markers_) {
         if (!m.cursor->activeSelf()) continue;
-        const int side = m.piece->transform().position().z - reach < top ? 2 : 1;
+        others.clear();
+        for (const Marker& o : markers_)
+            if (&o != &m && o.piece->activeInHierarchy()) {
+                const Vec3 p = o.piece->transform().position();
+                others.push_back({p.x, p.z});
+            }
+        const Vec3 at = m.piece->transform().position();
+        const int side =
+            markerFromBelow({at.x, at.z}, others, reach, halfWidth, board.z0, board.z1) ? 2 : 1;
         if (side == m.side) continue;
         m.side = side;
         if (side == 1) {

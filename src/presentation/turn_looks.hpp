@@ -3,6 +3,7 @@
 // lies in the tray and a throw that had no move. These components only read the turn engine;
 // nothing the rules decide or time waits for them.
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,14 +82,24 @@ class StackBadges : public ComponentOf<StackBadges> {
     std::vector<const PlayerPiece*> pieces_;  // every piece, found on the first frame
 };
 
+// Whether the marker of a piece standing at `at` (scene x and z) points at it from below on the
+// screen, rather than from above: where from above its `reach` would leave the board past
+// `top` (the board's edge at the top of the screen); or where it would lie over another piece
+// of `others` standing above within its reach, less than `halfWidth` across from its axis,
+// unless one stands so below as well or from below it would leave the board past `bottom`.
+bool markerFromBelow(Vec2 at, std::span<const Vec2> others, float reach, float halfWidth, float top,
+                     float bottom);
+
 // The marker over a movable piece points at it from above on the screen (from the board's far
-// side); on the rows along the board's top edge it would reach off the board, over the tags,
-// so there it points from below instead. Each marker's look (its child "Look") is turned to
-// the piece's other side; the marker itself, which the turn engine shows and bobs, stays as it is.
+// side), or from below where markerFromBelow says: on the rows along the board's top edge, and
+// where from above it would cover another piece, such as the upper row of a full yard. Each
+// marker's look (its child "Look") is turned to the piece's other side; the marker itself,
+// which the turn engine shows and bobs, stays as it is.
 class MarkerSides : public ComponentOf<MarkerSides> {
   public:
     DiceController* turnEngine = nullptr;
-    float reach = 3.0f;  // scene units from the piece's middle to the far end of its marker
+    float reach = 3.0f;      // scene units from the piece's middle to the far end of its marker
+    float halfWidth = 0.5f;  // half a standing piece's width, scene units
     void onFrame() override;
 
   private:

@@ -64,7 +64,7 @@ SceneObject& makePieceTemplate(Engine& e, int turn) {
     cursor.transform().setLocalPosition({0, content::kPieceMeshHeight + 0.06f, -0.14f});
     cursor.transform().setLocalEulerAngles({270, 0, 0});
     // What is drawn of the marker hangs below it, so that it can stand on the piece's other
-    // side where this one would leave the board (MarkerSides).
+    // side where this one would leave the board or cover another piece (MarkerSides).
     SceneObject& cursorLook = e.createObject("Look", &cursor);
     auto& cursorMesh = cursorLook.addComponent<MeshRenderer>();
     cursorMesh.mesh = content::handCursorMesh();

@@ -201,27 +201,49 @@ TEST_F(RulesFixture, ATapOnThePieceOnScreenChoosesIt) {
     EXPECT_EQ(piece(1, 1).playerScore, 10);
 }
 
-TEST(TapReach, TheNearestRectangleWithinReachTakesTheTap) {
-    const std::vector<Rect> bodies{{100, 100, 40, 60}, {200, 100, 40, 60}, {0, 0, 0, 0}};
+TEST(TapReach, ABodyTakesItsTapsOtherwiseTheNearestDrawnPieceWithinReach) {
+    // Each marker stands above its body on the screen (smaller y), so that what is drawn of a
+    // piece is its body and the marker together.
+    auto marked = [](float x, float y, float w, float bodyH, float markerH) {
+        return PieceOnScreen{{x, y, w, bodyH}, {x, y - markerH, w, bodyH + markerH}};
+    };
+    // Two apart in a row, and one of no size.
+    const std::vector<PieceOnScreen> row{
+        marked(100, 130, 40, 30, 30), marked(200, 130, 40, 30, 30), {{0, 0, 0, 0}, {0, 0, 0, 0}}};
+    // A column as a full yard drew it: the lower piece's long marker reaches up over the upper
+    // piece's body, whose own marker stands above it.
+    const std::vector<PieceOnScreen> column{marked(300, 100, 40, 30, 60),
+                                            marked(300, 160, 40, 30, 60)};
+    // Markers side by side that overlap, over bodies that overlap.
+    const std::vector<PieceOnScreen> overlapping{marked(100, 150, 60, 10, 50),
+                                                 marked(140, 150, 60, 10, 50)};
     struct {
+        const char* what;
+        const std::vector<PieceOnScreen>& pieces;
         Vec2 tap;
         std::optional<size_t> taker;
     } cases[] = {
-        {{120, 130}, 0},            // inside
-        {{100, 159}, 0},            // inside, at a corner
-        {{60, 130}, 0},             // 40 px to the left
-        {{120, 100 + 60 + 47}, 0},  // 47 px above
-        {{120, 100 + 60 + 49}, std::nullopt},
-        {{171, 130}, 1},  // between the two, nearer the second
-        {{169, 130}, 0},
-        {{0, 0}, std::nullopt},  // a rectangle of no size takes nothing, even at its place
+        {"on a body", row, {120, 145}, 0},
+        {"on a body's corner", row, {100, 159}, 0},
+        {"on a marker", row, {120, 110}, 0},
+        {"40 px beside", row, {60, 130}, 0},
+        {"47 px below", row, {120, 160 + 47}, 0},
+        {"beyond every reach", row, {120, 160 + 49}, std::nullopt},
+        {"between two, nearer the second", row, {171, 130}, 1},
+        {"between two, nearer the first", row, {169, 130}, 0},
+        {"at a piece of no size", row, {0, 0}, std::nullopt},
+        {"on the upper body under the lower marker", column, {320, 125}, 0},
+        {"on the lower body", column, {320, 175}, 1},
+        {"between the bodies, on the lower marker", column, {320, 145}, 1},
+        {"on the upper marker", column, {320, 60}, 0},
+        {"beside the lower body", column, {290, 175}, 1},
+        {"in both markers, nearer the second's middle", overlapping, {155, 120}, 1},
+        {"in both markers, nearer the first's middle", overlapping, {145, 120}, 0},
+        {"on both bodies, nearer the second's middle", overlapping, {155, 155}, 1},
+        {"on both bodies, nearer the first's middle", overlapping, {145, 155}, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(nearestWithinReach(bodies, c.tap, 48), c.taker) << c.tap.x << ", " << c.tap.y;
-    // Inside two overlapping bodies the one whose middle is nearer takes it.
-    const std::vector<Rect> overlapping{{100, 100, 60, 60}, {140, 100, 60, 60}};
-    EXPECT_EQ(nearestWithinReach(overlapping, {155, 130}, 48), std::optional<size_t>(1));
-    EXPECT_EQ(nearestWithinReach(overlapping, {145, 130}, 48), std::optional<size_t>(0));
+        EXPECT_EQ(nearestWithinReach(c.pieces, c.tap, 48), c.taker) << c.what;
 }
 
 // A person with two marked pieces two cells apart on one arm, and a rival piece between them.

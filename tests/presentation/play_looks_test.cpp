@@ -2,14 +2,18 @@
 // holds it, whose die lies in the tray, a throw that had no move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "board/board_geometry.hpp"
 #include "board/player_piece.hpp"
 #include "content/models.hpp"
 #include "content/sounds.hpp"
 #include "engine/dice_controller.hpp"
+#include "engine/select_piece.hpp"
 #include "platform/camera.hpp"
 #include "platform/overlay.hpp"
 #include "platform/render.hpp"
@@ -646,6 +650,150 @@ TEST_F(Stacks, AMarkerNearTheBoardsTopEdgePointsFromBelowAndStaysOnTheBoard) {
         EXPECT_EQ(below, k <= 3) << "piece " << k << ": below on the top rows, above elsewhere";
     }
 }
+
+}  // namespace
+}  // namespace ludo
+
+namespace ludo {
+namespace {
+
+// Markers in a full yard ------------------------------------------------------------------------
+
+TEST(MarkerFromBelow, WhereAboveLeavesTheBoardOrCoversAPieceThatBelowDoesNot) {
+    constexpr float top = 0, bottom = 20, reach = 3, half = 0.5f;
+    const Vec2 at{5, 10};
+    struct {
+        const char* what;
+        Vec2 at;
+        std::vector<Vec2> others;
+        bool below;
+    } cases[] = {
+        {"alone", at, {}, false},
+        {"a piece above within reach", at, {{5, 7.5f}}, true},
+        {"a piece above at the far end of its reach", at, {{5, 7}}, true},
+        {"a piece above beyond its reach", at, {{5, 6.9f}}, false},
+        {"a piece above, a little across", at, {{5.4f, 8}}, true},
+        {"a piece above, half a width across", at, {{5.5f, 8}}, false},
+        {"a piece beside in its row", at, {{5, 10}, {6, 10}}, false},
+        {"a piece below only", at, {{5, 12}}, false},
+        {"pieces above and below", at, {{5, 8}, {5, 12}}, false},
+        {"a piece above and one below out of reach", at, {{5, 8}, {5, 13.5f}}, true},
+        {"a piece above, below leaving the board", {5, 17.5f}, {{5, 15}}, false},
+        {"by the top edge", {5, 2.5f}, {}, true},
+        {"by the top edge with a piece below", {5, 2.5f}, {{5, 4}}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(markerFromBelow(c.at, c.others, reach, half, top, bottom), c.below) << c.what;
+}
+
+// Every colour's four pieces at home after a six, each marked.
+class FullYard : public testing::RulesFixture, public ::testing::WithParamInterface<int> {
+  protected:
+    int turn = GetParam();
+    Camera* cam = nullptr;
+
+    DiceController& throwSix() {
+        DiceController& d = dc();
+        d.whosturn = turn;
+        testing::simulateThrow(*engine, d, 6);
+        frames(2);
+        EXPECT_TRUE(testing::waitingForChoice(d));
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_TRUE(pieceObject(turn, k).findChild("hand cursor")->activeSelf()) << k;
+        return d;
+    }
+    void SetUp() override {
+        start({H, H, H, H});
+        component<GameController>("GameController").HideInstructions3D();
+        frames(70);  // the camera settles above the board
+        cam = engine->mainCamera();
+        ASSERT_NE(cam, nullptr);
+    }
+    Vec2 screen(Vec3 p) const {
+        const Vec3 s = cam->worldToScreenPoint(p);
+        return {s.x, s.y};
+    }
+    std::vector<SceneObject*> allPieces() {
+        std::vector<SceneObject*> out;
+        for (const auto& row : dc().clones)
+            for (SceneObject* o : row)
+                if (o) out.push_back(o);
+        return out;
+    }
+};
+
+float distanceToRect(const Rect& r, Vec2 p) {
+    const float dx = std::max({r.x - p.x, 0.0f, p.x - (r.x + r.w)});
+    const float dy = std::max({r.y - p.y, 0.0f, p.y - (r.y + r.h)});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The marker of a yard's lower row would lie over the upper row's heads from above: it points
+// from below, where the yard leaves it room on the board.
+TEST_P(FullYard, MarkersKeepClearOfOtherPiecesAndOnTheBoardTheLowerRowsFromBelow) {
+    throwSix();
+    const content::BoardArea a = content::boardArea();
+    float lowerRow = 0;  // the yard's lower row on the screen: the greater z
+    for (int k = 1; k <= 4; ++k)
+        lowerRow = std::max(lowerRow, pieceObject(turn, k).transform().position().z);
+    const float height = content::kPieceMeshHeight * board::kPieceScale;
+    const std::vector<SceneObject*> pieces = allPieces();
+    for (int f = 0; f < 40; ++f) {  // a whole bob (0.6 s) and more
+        for (int k = 1; k <= 4; ++k) {
+            SceneObject& piece = pieceObject(turn, k);
+            SceneObject& look = *piece.findChild("hand cursor/Look");
+            // Over the board: every point of the marker lies above the board's area.
+            const Mat4 world = look.transform().localToWorld();
+            for (const Vertex& v : look.getComponent<MeshRenderer>()->mesh->vertices) {
+                const Vec3 p(world * Vec4(v.position, 1));
+                ASSERT_TRUE(p.x >= a.x0 && p.x <= a.x1 && p.z >= a.z0 && p.z <= a.z1)
+                    << "piece " << k << "'s marker leaves the board, frame " << f;
+            }
+            const Rect marker = pieceScreenRect(*cam, look);
+            ASSERT_GT(marker.w, 0) << k;
+            for (SceneObject* other : pieces) {
+                if (other == &piece) continue;
+                // The other piece's axis from its foot to its top, and its width, on the screen.
+                const Vec3 foot = other->transform().position();
+                const Vec2 mid = screen(foot + Vec3(0, height / 2, 0));
+                const float width = glm::length(screen(foot + Vec3(1, height / 2, 0)) - mid);
+                float gap = std::numeric_limits<float>::max();
+                for (int i = 0; i <= 16; ++i) {
+                    const Vec3 on = foot + Vec3(0, height * static_cast<float>(i) / 16, 0);
+                    gap = std::min(gap, distanceToRect(marker, screen(on)));
+                }
+                EXPECT_GT(gap, width)
+                    << "piece " << k << "'s marker over " << other->name() << ", frame " << f;
+            }
+            if (piece.transform().position().z == lowerRow) {
+                EXPECT_GT(look.transform().position().z, piece.transform().position().z)
+                    << "piece " << k << " of the lower row is pointed at from above";
+            }
+        }
+        engine->step();
+    }
+}
+
+TEST_P(FullYard, ATapOnEachPiecesMiddleMovesThatPiece) {
+    for (int k = 1; k <= 4; ++k) {
+        DiceController& d = throwSix();
+        // Where the robot finger aims: the middle of the piece's body.
+        const Vec3 middle = pieceObject(turn, k).transform().position() +
+                            Vec3(0, content::kPieceMeshHeight * board::kPieceScale / 2, 0);
+        engine->input().queueTap(screen(middle));
+        frames(1);
+        EXPECT_EQ(d.playerGameObject ? d.playerGameObject->name() : "",
+                  pieceObject(turn, k).name());
+        finishMove();
+        for (int j = 1; j <= 4; ++j)
+            EXPECT_EQ(piece(turn, j).playerScore, j == k ? 1 : 0)
+                << "piece " << j << " after a tap on piece " << k;
+        testing::placePiece(*engine, turn, k, 0);
+        ASSERT_EQ(d.whosturn, turn) << "a six throws again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachColour, FullYard, ::testing::Values(1, 2, 3, 4));
 
 }  // namespace
 }  // namespace ludo
