@@ -4,6 +4,8 @@
 # headless four-computer match against the native program's (a Release build), the main
 # thread's time per frame while a die rolls (bench/web_bench.mjs says more).
 #   bench/web_bench.sh [series] [native build folder]
+# LUDO_WEB_BEFORE=SITE measures another build's site (one made from an earlier commit) in the
+# same series; LUDO_WEB_PARTS=first only the first frame and the download.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 series=${1:-5}

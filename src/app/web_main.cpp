@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
         [] {
             const bool more = program->frame();
             keyboard.afterFrame(program->engine());
+            if (more) program->betweenFrames();
             return more;
         },
         [] { ludo::web::reportEnd(program->finish()); });

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -47,6 +48,9 @@ const SineTable& sine() {
     return table;
 }
 
+// While a clip is first made for later (makingLate()), with its length alone.
+bool lengthsOnly = false;
+
 // Phase steps per sample for a frequency, in 1/2^32 of a turn.
 constexpr double kTurnsToPhase = 4294967296.0 / kRate;
 
@@ -71,7 +75,9 @@ class Track {
         : Track(static_cast<std::size_t>(std::lround(seconds * kRate)), wrap) {}
     // Without sound the notes are not played into it: only its length counts.
     explicit Track(std::size_t frames, bool wrap)
-        : samples_(makingSound() ? frames : 0, 0.0f), frames_(frames), wrap_(wrap) {}
+        : samples_(makingSound() && !lengthsOnly ? frames : 0, 0.0f),
+          frames_(frames),
+          wrap_(wrap) {}
 
     std::size_t size() const { return frames_; }
 
@@ -375,46 +381,60 @@ ClipRef makeMusic() {
     return t.clip("music", 0.55f);
 }
 
+// The clip at once, or, for later, with its length now and its samples once makeLate() gets
+// to it: the clip keeps its address, so whatever holds it plays it whole from then on.
+ClipRef made(ClipRef (*make)()) {
+    if (!makingSound() || !makingLate()) return make();
+    lengthsOnly = true;
+    auto clip = std::const_pointer_cast<AudioClip>(make());
+    lengthsOnly = false;
+    leaveForLater([clip, make] {
+        // Moved in whole between two mixes: the page's one thread runs both.
+        clip->pcm = make()->pcm;
+    });
+    return clip;
+}
+
 }  // namespace
 
 ClipRef click() {
-    static const ClipRef clip = makeClick();
+    static const ClipRef clip = made(makeClick);
     return clip;
 }
 ClipRef dieHit() {
-    static const ClipRef clip = makeDieHit();
+    static const ClipRef clip = made(makeDieHit);
     return clip;
 }
 ClipRef six() {
-    static const ClipRef clip = makeSix();
+    static const ClipRef clip = made(makeSix);
     return clip;
 }
 ClipRef step() {
-    static const ClipRef clip = makeStep();
+    static const ClipRef clip = made(makeStep);
     return clip;
 }
 ClipRef beaten() {
-    static const ClipRef clip = makeBeaten();
+    static const ClipRef clip = made(makeBeaten);
     return clip;
 }
 ClipRef homeward() {
-    static const ClipRef clip = makeHomeward();
+    static const ClipRef clip = made(makeHomeward);
     return clip;
 }
 ClipRef goal() {
-    static const ClipRef clip = makeGoal();
+    static const ClipRef clip = made(makeGoal);
     return clip;
 }
 ClipRef allHome() {
-    static const ClipRef clip = makeAllHome();
+    static const ClipRef clip = made(makeAllHome);
     return clip;
 }
 ClipRef pop() {
-    static const ClipRef clip = makePop();
+    static const ClipRef clip = made(makePop);
     return clip;
 }
 ClipRef musicLoop() {
-    static const ClipRef clip = makeMusic();
+    static const ClipRef clip = made(makeMusic);
     return clip;
 }
 
