@@ -337,7 +337,7 @@ int Program::start() {
     // The page's one thread would make it all before the first frame: what that frame does
     // not show is made between frames (betweenFrames()).
     else
-        content::setMaking({.late = true});
+        content::setMaking({.late = true, .baked = "/baked"});
 #endif
     // The pictures and sounds are made in code; they are made on other cores while the window
     // and its context come up, so the first frame does not wait for them one by one.
@@ -392,6 +392,8 @@ int Program::start() {
         ro.releaseUploadedPixels = true;  // one renderer; the pictures are only drawn
         ro.largestWindowSide = s.window->largestSide();  // what a grown window can show
         ro.shadowCentre = board::kBoardCentre;
+        // Built by the driver (a browser's graphics process) while the content is made.
+        ro.checkProgramsLater = true;
 #ifdef __EMSCRIPTEN__
         ro.save = web::download;  // a page's screenshots are downloads
         ro.driverName = web::glDriver();
@@ -431,6 +433,15 @@ int Program::start() {
     }
 
     engine.loadSceneNow(o.scene);
+    // Asked only now, after the content and the scene.
+    if (s.renderer) {
+        std::string error;
+        if (!s.renderer->programsReady(error)) {
+            std::fprintf(stderr, "ludo: cannot draw in the window: %s (try --headless)\n",
+                         error.c_str());
+            return kExitFailed;
+        }
+    }
     return -1;
 }
 

@@ -137,9 +137,8 @@ int main(int argc, char** argv) {
         [] {
             const bool more = program->frame();
             keyboard.afterFrame(program->engine());
-            if (more) program->betweenFrames();
             return more;
         },
-        [] { ludo::web::reportEnd(program->finish()); });
+        [] { program->betweenFrames(); }, [] { ludo::web::reportEnd(program->finish()); });
     return 0;
 }

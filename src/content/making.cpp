@@ -10,6 +10,7 @@ namespace {
 std::atomic<bool> pictures{true};
 std::atomic<bool> sound{true};
 std::atomic<bool> late{false};
+std::string baked;  // set before any thread makes content
 
 std::deque<std::function<void()>>& waiting() {
     static std::deque<std::function<void()>> pieces;
@@ -21,6 +22,7 @@ void setMaking(Making m) {
     pictures = m.pictures;
     sound = m.sound;
     late = m.late;
+    baked = std::move(m.baked);
 }
 
 bool makingPictures() {
@@ -31,6 +33,9 @@ bool makingSound() {
 }
 bool makingLate() {
     return late;
+}
+const std::string& bakedFolder() {
+    return baked;
 }
 
 bool makeLate() {

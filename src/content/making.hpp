@@ -3,6 +3,7 @@
 // window the pictures are made with their names and sizes alone, without a sound device the
 // clips with their lengths alone: that is all the game itself reads of them.
 #include <functional>
+#include <string>
 
 namespace ludo::content {
 
@@ -14,6 +15,8 @@ struct Making {
     // makeLate() between frames; the interface's pictures are left to the sprite registry to
     // make when a frame first shows one, or between frames (registerSprites).
     bool late = false;
+    // Where the pictures painted when the program was built are (baked.hpp); none if empty.
+    std::string baked;
 };
 
 // Set before the first asset is made: each is made once per process and kept.
@@ -21,6 +24,7 @@ void setMaking(Making m);
 bool makingPictures();
 bool makingSound();
 bool makingLate();
+const std::string& bakedFolder();
 
 // Does one piece of the content left for later (a few milliseconds at most); false once
 // nothing is left. Only on the thread that makes the content and plays the sound.

@@ -23,8 +23,8 @@ struct Late : ::testing::Environment {
 const auto* const late = ::testing::AddGlobalTestEnvironment(new Late);
 
 TEST(MakingLate, ClipsGetTheirSamplesBetweenFrames) {
-    const std::vector<ClipRef (*)()> makers = {click, dieHit, six,     step, beaten,
-                                               homeward, goal, allHome, pop,  musicLoop};
+    const std::vector<ClipRef (*)()> makers = {click,    dieHit, six,     step, beaten,
+                                               homeward, goal,   allHome, pop,  musicLoop};
     std::vector<ClipRef> clips;
     for (auto make : makers) clips.push_back(make());
     for (const ClipRef& clip : clips) {

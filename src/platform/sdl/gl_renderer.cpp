@@ -206,7 +206,7 @@ bool GlRenderer::Impl::init(std::string& error) {
         error = "OpenGL function missing: " + missing;
         return false;
     }
-    if (!gpu.init(error)) return false;
+    gpu.start();
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
 
@@ -256,6 +256,7 @@ bool GlRenderer::Impl::init(std::string& error) {
     floatAttribute(2, 4, sizeof(ParticleVertex), offsetof(ParticleVertex, r));
     gl::BindVertexArray(0);
 
+    if (!s.options.checkProgramsLater && !gpu.finishStart(error)) return false;
     if (gl::GetError() != GL_NO_ERROR) {
         error = "OpenGL error while setting up the renderer";
         return false;
@@ -802,10 +803,20 @@ std::unique_ptr<GlRenderer> GlRenderer::create(SdlWindow& window, std::string& e
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
 }
 
+bool GlRenderer::programsReady(std::string& error) {
+    impl_->window.makeCurrent();
+    return impl_->gpu.finishStart(error);
+}
+
 void GlRenderer::render(const FrameData& f, Log& log) {
     Impl& m = *impl_;
     m.window.makeCurrent();
     if (std::string e = m.ui.takeFontError(); !e.empty()) log.write(e);
+    if (std::string e; !m.gpu.finishStart(e)) {
+        if (!e.empty()) log.write("nothing is drawn: " + e);  // the first time only
+        m.lastDrawn = false;
+        return;
+    }
     ++m.s.frameNo;
     m.s.screenLongSide = std::max(f.screen.width, f.screen.height);
     m.s.stats = {};
