@@ -24,8 +24,8 @@ cmake --build build-web/game -j"$jobs" --target web_bare >/dev/null
 bare=build-web/bare-site
 rm -rf "$bare"
 mkdir -p "$bare"
-# It has no data file to fetch ahead.
-grep -v 'href="ludo.data"' web/index.html >"$bare/index.html"
+# It fetches its own WebAssembly ahead, as the game's page does, and has no data file.
+grep -v 'href="ludo.data"' web/index.html | sed 's/href="ludo.wasm"/href="web_bare.wasm"/' >"$bare/index.html"
 cp build-web/game/bench/web_bare.js "$bare/ludo.js"
 cp build-web/game/bench/web_bare.wasm "$bare/"
 for f in "$bare"/*; do gzip -9 -k -f -n "$f"; done
