@@ -68,7 +68,8 @@ bool writeBaked(const std::string& folder, const Texture& t) {
     bool ok = std::fwrite(t.pixels.data(), 1, t.pixels.size(), f) == t.pixels.size();
     for (size_t i = 1; ok && i < sizes.size(); ++i) {
         const std::vector<uint8_t>& level = t.mipLevels[i - 1];
-        ok = level.size() == sizes[i] && std::fwrite(level.data(), 1, level.size(), f) == level.size();
+        ok = level.size() == sizes[i] &&
+             std::fwrite(level.data(), 1, level.size(), f) == level.size();
     }
     return std::fclose(f) == 0 && ok;
 }

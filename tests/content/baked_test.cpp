@@ -20,7 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path folder() {
-    static const fs::path f = fs::temp_directory_path() / ("ludo_baked_" + std::to_string(getpid()));
+    static const fs::path f =
+        fs::temp_directory_path() / ("ludo_baked_" + std::to_string(getpid()));
     return f;
 }
 
@@ -88,8 +89,8 @@ TEST(BakedPictures, ReadBackAsWritten) {
         int width, height;
         bool mipmaps;
     };
-    for (const Case& c : {Case{"wider", 8, 2, true}, Case{"no levels", 4, 2, false},
-                          Case{"taller", 4, 4, true}}) {
+    for (const Case& c :
+         {Case{"wider", 8, 2, true}, Case{"no levels", 4, 2, false}, Case{"taller", 4, 4, true}}) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(readBaked(folder(), "small", c.width, c.height, c.mipmaps), nullptr);
     }

@@ -324,17 +324,33 @@ bool GpuStore::compile(Program& p, const char* vs, const char* fs, std::string& 
 void GpuStore::submitMeshProgram(int i) {
     const char* variants[2] = {"", "#define ALPHA_TEST\n"};
     MeshProgram& mp = meshProgs[i];
-    mp.tried = true;
     submit(mp.p, mp.pending, kMeshVs, kMeshFs, variants[i]);
 }
 
 bool GpuStore::buildMeshProgram(int i, std::string& error) {
-    submitMeshProgram(i);
+    if (!meshProgs[i].pending.vs) submitMeshProgram(i);
     return finishMeshProgram(i, error);
+}
+
+void GpuStore::submitLate() {
+    if (!copyProg.tried && !copyProg.pending.vs)
+        submit(copyProg.p, copyProg.pending, kCopyVs, kCopyFs);
+    if (!particleProg.tried && !particleProg.pending.vs)
+        submit(particleProg.p, particleProg.pending, kParticleVs, kParticleFs);
+    if (!meshProgs[1].tried && !meshProgs[1].pending.vs) submitMeshProgram(1);
+}
+
+bool GpuStore::built(const Program& p) const {
+    constexpr GLenum kCompletionStatus = 0x91B1;  // GL_COMPLETION_STATUS_KHR
+    if (!parallelCompile) return true;
+    GLint done = 0;
+    gl::GetProgramiv(p.id, kCompletionStatus, &done);
+    return done != 0;
 }
 
 bool GpuStore::finishMeshProgram(int i, std::string& error) {
     MeshProgram& mp = meshProgs[i];
+    mp.tried = true;
     if (!finish(mp.p, mp.pending, error)) return false;
     mp.model = mp.p.loc("uModel");
     mp.normalMat = mp.p.loc("uNormalMat");
@@ -365,7 +381,8 @@ bool GpuStore::lateReady(LateProgram& lp, const char* vs, const char* fs, const 
     if (!lp.tried) {
         lp.tried = true;
         std::string error;
-        lp.ready = compile(lp.p, vs, fs, error);
+        if (!lp.pending.vs) submit(lp.p, lp.pending, vs, fs);
+        lp.ready = finish(lp.p, lp.pending, error);
         if (!lp.ready) s_.lateErrors.push_back(std::string(without) + ": " + error);
     }
     return lp.ready;

@@ -319,6 +319,7 @@ class GpuStore {
     struct LateProgram {
         Program p;
         bool tried = false, ready = false;
+        PendingProgram pending;  // handed to the driver by submitLate(), not yet asked
     };
     MeshProgram meshProgs[2];  // [alphaTest]
     Program depthProg, uiProg;
@@ -326,6 +327,13 @@ class GpuStore {
     GLint depthMvp = -1, particleProj = -1, uiScreen = -1;
 
     bool buildMeshProgram(int i, std::string& error);
+    // Hands the late programs not made yet to the driver, without waiting; whoever needs one
+    // first (prepareAhead(), a frame) then waits for it only as long as it is still building.
+    void submitLate();
+    // Whether the driver has built the program, where it says so without waiting for it
+    // (KHR_parallel_shader_compile); true where it cannot.
+    bool built(const Program& p) const;
+    bool parallelCompile = false;
     void submitMeshProgram(int i);
     bool finishMeshProgram(int i, std::string& error);
     // A program made on its first use; false when it cannot be (`without` says what that
