@@ -322,20 +322,32 @@ struct Note {
     int midi;
 };
 
-ClipRef makeMusic() {
-    Track t(kLoopFrames, true);
+// The loop played into its track a bar at a time, the bars in order.
+class MusicMaking {
+  public:
+    MusicMaking() : t_(kLoopFrames, true) {}
+    void bar(int bar);
+    ClipRef clip() { return t_.clip("music", 0.55f); }
 
+  private:
+    Track t_;
+    uint32_t seed_ = 100;  // the noises', running on from bar to bar
+};
+
+void MusicMaking::bar(int bar) {
+    Track& t = t_;
+    uint32_t& seed = seed_;
     // C, Am, F, G, C, Am, Dm, G: the last bar leads back into the first.
-    const std::array<std::array<int, 3>, kBars> chords = {{{60, 64, 67},
-                                                           {57, 60, 64},
-                                                           {53, 57, 60},
-                                                           {55, 59, 62},
-                                                           {60, 64, 67},
-                                                           {57, 60, 64},
-                                                           {50, 53, 57},
-                                                           {55, 59, 62}}};
-    const std::array<int, kBars> roots = {48, 45, 41, 43, 48, 45, 38, 43};
-    const std::array<std::vector<Note>, kBars> melody = {{
+    static const std::array<std::array<int, 3>, kBars> chords = {{{60, 64, 67},
+                                                                  {57, 60, 64},
+                                                                  {53, 57, 60},
+                                                                  {55, 59, 62},
+                                                                  {60, 64, 67},
+                                                                  {57, 60, 64},
+                                                                  {50, 53, 57},
+                                                                  {55, 59, 62}}};
+    static const std::array<int, kBars> roots = {48, 45, 41, 43, 48, 45, 38, 43};
+    static const std::array<std::vector<Note>, kBars> melody = {{
         {{0, 2, 76}, {2, 1, 79}, {3, 1, 76}, {4, 2, 72}, {6, 2, 76}},
         {{0, 2, 76}, {2, 1, 81}, {3, 1, 79}, {4, 3, 76}, {7, 1, 74}},
         {{0, 2, 72}, {2, 1, 77}, {3, 1, 76}, {4, 2, 74}, {6, 2, 72}},
@@ -346,39 +358,41 @@ ClipRef makeMusic() {
         {{0, 3, 79}, {3, 1, 77}, {4, 2, 74}, {6, 2, 71}},
     }};
 
-    uint32_t seed = 100;
-    for (int bar = 0; bar < kBars; ++bar) {
-        const double barStart = eighths(8.0 * bar);
-        const auto b = static_cast<std::size_t>(bar);
+    const double barStart = eighths(8.0 * bar);
+    const auto b = static_cast<std::size_t>(bar);
 
-        // Melody: a mellow mallet, plucked, ringing a little past its length.
-        for (const Note& n : melody[b])
-            t.tone(barStart + eighths(n.start), eighths(n.length) + 0.08, midiToHz(n.midi), 0.22f,
-                   {{1, 1}, {2, 0.28f}, {4, 0.06f}}, {0.004, 0.3, 0.06});
+    // Melody: a mellow mallet, plucked, ringing a little past its length.
+    for (const Note& n : melody[b])
+        t.tone(barStart + eighths(n.start), eighths(n.length) + 0.08, midiToHz(n.midi), 0.22f,
+               {{1, 1}, {2, 0.28f}, {4, 0.06f}}, {0.004, 0.3, 0.06});
 
-        // Bass on the beats: root, fifth, octave, fifth.
-        const int bassNotes[4] = {roots[b], roots[b] + 7, roots[b] + 12, roots[b] + 7};
-        for (int beat = 0; beat < 4; ++beat)
-            t.tone(barStart + eighths(2 * beat), eighths(1.8), midiToHz(bassNotes[beat]), 0.26f,
-                   {{1, 1}, {2, 0.35f}, {3, 0.1f}}, {0.008, 0.22, 0.03});
+    // Bass on the beats: root, fifth, octave, fifth.
+    const int bassNotes[4] = {roots[b], roots[b] + 7, roots[b] + 12, roots[b] + 7};
+    for (int beat = 0; beat < 4; ++beat)
+        t.tone(barStart + eighths(2 * beat), eighths(1.8), midiToHz(bassNotes[beat]), 0.26f,
+               {{1, 1}, {2, 0.35f}, {3, 0.1f}}, {0.008, 0.22, 0.03});
 
-        // Chord plucks on the off-beats give the bounce.
-        for (int beat = 0; beat < 4; ++beat)
-            for (int note : chords[b])
-                t.tone(barStart + eighths(2 * beat + 1), 0.13, midiToHz(note), 0.06f,
-                       {{1, 1}, {2, 0.2f}}, {0.003, 0.07, 0.03});
+    // Chord plucks on the off-beats give the bounce.
+    for (int beat = 0; beat < 4; ++beat)
+        for (int note : chords[b])
+            t.tone(barStart + eighths(2 * beat + 1), 0.13, midiToHz(note), 0.06f,
+                   {{1, 1}, {2, 0.2f}}, {0.003, 0.07, 0.03});
 
-        // Light percussion: a soft kick on 1 and 3, a shaker on 2 and 4, a hat on the off-beats.
-        for (int beat = 0; beat < 4; ++beat) {
-            const double at = barStart + eighths(2 * beat);
-            if (beat % 2 == 0)
-                t.tone(at, 0.16, 130, 0.5f, {{1, 1}}, {0.001, 0.06, 0.03}, 45);
-            else
-                t.noise(at, 0.12, 0.12f, {0.002, 0.045, 0.03}, 1500, 7000, seed++);
-            t.noise(at + eighths(1), 0.045, 0.06f, {0.0005, 0.012, 0.01}, 6000, 0, seed++);
-        }
+    // Light percussion: a soft kick on 1 and 3, a shaker on 2 and 4, a hat on the off-beats.
+    for (int beat = 0; beat < 4; ++beat) {
+        const double at = barStart + eighths(2 * beat);
+        if (beat % 2 == 0)
+            t.tone(at, 0.16, 130, 0.5f, {{1, 1}}, {0.001, 0.06, 0.03}, 45);
+        else
+            t.noise(at, 0.12, 0.12f, {0.002, 0.045, 0.03}, 1500, 7000, seed++);
+        t.noise(at + eighths(1), 0.045, 0.06f, {0.0005, 0.012, 0.01}, 6000, 0, seed++);
     }
-    return t.clip("music", 0.55f);
+}
+
+ClipRef makeMusic() {
+    MusicMaking m;
+    for (int bar = 0; bar < kBars; ++bar) m.bar(bar);
+    return m.clip();
 }
 
 // The clip at once, or, for later, with its length now and its samples once makeLate() gets
@@ -434,7 +448,21 @@ ClipRef pop() {
     return clip;
 }
 ClipRef musicLoop() {
-    static const ClipRef clip = made(makeMusic);
+    static const ClipRef clip = [] {
+        if (!makingSound() || !makingLate()) return makeMusic();
+        lengthsOnly = true;
+        auto loop = std::const_pointer_cast<AudioClip>(makeMusic());
+        lengthsOnly = false;
+        // A piece a bar (some 5 ms each on a page), the track made with the first.
+        auto making = std::make_shared<std::unique_ptr<MusicMaking>>();
+        for (int bar = 0; bar < kBars; ++bar)
+            leaveForLater([making, bar] {
+                if (!*making) *making = std::make_unique<MusicMaking>();
+                (*making)->bar(bar);
+            });
+        leaveForLater([making, loop] { loop->pcm = (*making)->clip()->pcm; });
+        return ClipRef(loop);
+    }();
     return clip;
 }
 

@@ -35,7 +35,8 @@ TEST(MakingLate, ClipsGetTheirSamplesBetweenFrames) {
     EXPECT_EQ(musicLoop()->frames, 640000u);
     int pieces = 0;
     while (makeLate()) ++pieces;
-    EXPECT_EQ(pieces, static_cast<int>(makers.size()));
+    // A piece a clip, but the music's eight bars and its finish.
+    EXPECT_EQ(pieces, static_cast<int>(makers.size()) - 1 + 8 + 1);
     for (size_t i = 0; i < makers.size(); ++i) {
         const ClipRef& clip = clips[i];
         SCOPED_TRACE(clip->name);
