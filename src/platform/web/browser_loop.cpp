@@ -57,7 +57,8 @@ void tick(void* fromBrowser) {
     ludoFramesDone(l.frames);
     // In a task of its own, which the browser runs once it has shown the frame: not while the
     // page is hidden, never in the rendering the frame is waiting for.
-    if (more && fromBrowser && l.between) emscripten_async_call(&afterFrame, nullptr, 0);
+    if (more && fromBrowser && l.pace == Pace::AnimationFrames && l.between)
+        emscripten_async_call(&afterFrame, nullptr, 0);
     if (more) return;
     l.over = true;
     emscripten_cancel_main_loop();
