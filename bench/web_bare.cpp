@@ -47,5 +47,7 @@ int main() {
         return 1;
     }
     emscripten_set_main_loop(frame, 0, 0);
+    // The first frame at once, as the game draws its own.
+    frame();
     return 0;
 }

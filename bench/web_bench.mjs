@@ -5,6 +5,9 @@
 //   - a headless four-computer match at a fixed step inside the browser, against the native
 //     program's wall time for the same seed (with musl's maths, the same match; with glibc's);
 //   - the main thread's time per frame while a die rolls, median and p99.
+// With LUDO_WEB_BEFORE=SITE, another build of the game (the one before a change) is measured in
+// the same series, taking its turn with the others. LUDO_WEB_PARTS=first measures the first
+// frame and the download alone.
 // Run by bench/web_bench.sh, which builds what it needs:
 //   node bench/web_bench.mjs SITE BARE_SITE NATIVE MUSL_MATH [series]
 import { spawnSync } from "node:child_process";
@@ -16,6 +19,8 @@ if (!site || !bareSite || !native || !muslMath) {
   process.exit(2);
 }
 const series = Number(seriesArg || 5);
+const beforeSite = process.env.LUDO_WEB_BEFORE || "";
+const firstOnly = process.env.LUDO_WEB_PARTS === "first";
 const match = { scene: "LudoGame", players: "cpu,cpu,cpu,cpu", seed: "11", step: "0.025", "until-game-over": "",
   autoplay: "", "skip-instructions": "" };
 
@@ -91,69 +96,91 @@ async function rollingFrames(browser, base) {
 
 const game = await startServer(site);
 const bare = await startServer(bareSite);
+const before = beforeSite ? await startServer(beforeSite) : null;
 const browser = await launchBrowser();
+// The builds of the game measured: this one, and the one before it if given.
+const builds = before ? [["game", game], ["before", before]] : [["game", game]];
+const rotate = (xs, i) => xs.map((_, k) => xs[(k + i) % xs.length]);
 try {
-  const first = { game: [], bare: [], ratio: [], gameStart: [], bareStart: [] };
-  const bytes = { game: [], bare: [] };
-  const runs = { browser: [], total: [], musl: [], glibc: [], ratio: [] };
-  const frames = { median: [], p99: [], count: [] };
+  const first = { bare: [], bareStart: [] };
+  const per = {};
+  for (const [name] of builds)
+    per[name] = { first: [], ratio: [], start: [], bytes: [], browser: [], total: [], matchRatio: [], median: [], p99: [],
+      count: [] };
+  const bareBytes = [];
+  const runs = { musl: [], glibc: [] };
   const overs = new Set();
   // One load of each page first, not counted: the browser's first page starts its graphics
   // process, which no later load waits for (it made the first series' first load twice as long).
   await load(browser, bare.url);
-  await load(browser, game.url);
+  for (const [, server] of builds) await load(browser, server.url);
+  const times = (g) => `${g.presented.toFixed(0)} ms (program started ${g.started.toFixed(0)}, frame done ${g.ended.toFixed(0)})`;
   for (let i = 0; i < series; ++i) {
-    // Alternating: the bare page first in even series, the game first in odd ones.
-    const order = i % 2 === 0 ? ["bare", "game"] : ["game", "bare"];
+    // Each series starts with the next page in turn.
+    const order = rotate([["bare", bare], ...builds], i);
     const got = {};
-    for (const which of order) got[which] = await load(browser, (which === "game" ? game : bare).url);
-    first.game.push(got.game.presented);
+    for (const [name, server] of order) got[name] = await load(browser, server.url);
     first.bare.push(got.bare.presented);
-    first.ratio.push(got.game.presented / got.bare.presented);
-    first.gameStart.push(got.game.started);
     first.bareStart.push(got.bare.started);
-    bytes.game.push(got.game.bytes);
-    bytes.bare.push(got.bare.bytes);
-
-    const order2 = i % 2 === 0 ? ["native", "browser"] : ["browser", "native"];
-    let b, m;
-    for (const which of order2) {
-      if (which === "browser") b = await browserMatch(browser, game.url);
-      else m = nativeMatch({ LD_PRELOAD: muslMath });
+    bareBytes.push(got.bare.bytes);
+    let line = `series ${i + 1}: bare ${times(got.bare)}`;
+    for (const [name] of builds) {
+      const p = per[name], g = got[name];
+      p.first.push(g.presented);
+      p.ratio.push(g.presented / got.bare.presented);
+      p.start.push(g.started);
+      p.bytes.push(g.bytes);
+      line += `; ${name} ${times(g)}, ${(g.bytes / 1e6).toFixed(3)} MB`;
     }
-    if (b.status !== 0) throw new Error(`browser match: status ${b.status}`);
-    const g = nativeMatch({});
-    runs.browser.push(b.run / 1000);
-    runs.total.push(b.total / 1000);
-    runs.musl.push(m.seconds);
-    runs.glibc.push(g.seconds);
-    runs.ratio.push(b.run / 1000 / m.seconds);
-    overs.add(`browser: ${b.over}; native with musl's maths: ${m.over}; with glibc's: ${g.over}`);
-
-    const f = await rollingFrames(browser, game.url);
-    frames.median.push(median(f.rolling));
-    frames.p99.push(quantile(f.rolling, 0.99));
-    frames.count.push(f.rolling.length);
-    const times = (g) => `${g.presented.toFixed(0)} ms (program started ${g.started.toFixed(0)}, frame done ${g.ended.toFixed(0)})`;
-    console.log(`series ${i + 1}: first frame ${times(got.game)}, bare ${times(got.bare)}, ` +
-      `${(got.game.bytes / 1e6).toFixed(3)} MB; match ${(b.run / 1000).toFixed(2)} s in the browser, ` +
-      `${m.seconds.toFixed(2)} s native (musl maths), ${g.seconds.toFixed(2)} s (glibc); rolling frames ` +
-      `median ${median(f.rolling).toFixed(2)} ms, p99 ${quantile(f.rolling, 0.99).toFixed(2)} ms of ${f.rolling.length}`);
+    if (!firstOnly) {
+      const order2 = rotate([["native", null], ...builds], i);
+      const b = {};
+      let m;
+      for (const [name, server] of order2) {
+        if (server) b[name] = await browserMatch(browser, server.url);
+        else m = nativeMatch({ LD_PRELOAD: muslMath });
+      }
+      const g = nativeMatch({});
+      runs.musl.push(m.seconds);
+      runs.glibc.push(g.seconds);
+      line += `; native match ${m.seconds.toFixed(2)} s (musl maths), ${g.seconds.toFixed(2)} s (glibc)`;
+      for (const [name, server] of builds) {
+        if (b[name].status !== 0) throw new Error(`${name}: browser match: status ${b[name].status}`);
+        const p = per[name];
+        p.browser.push(b[name].run / 1000);
+        p.total.push(b[name].total / 1000);
+        p.matchRatio.push(b[name].run / 1000 / m.seconds);
+        overs.add(`${name} in the browser: ${b[name].over}; native with musl's maths: ${m.over}; with glibc's: ${g.over}`);
+        const f = await rollingFrames(browser, server.url);
+        p.median.push(median(f.rolling));
+        p.p99.push(quantile(f.rolling, 0.99));
+        p.count.push(f.rolling.length);
+        line += `; ${name} match ${(b[name].run / 1000).toFixed(2)} s, rolling frames median ` +
+          `${median(f.rolling).toFixed(2)} ms, p99 ${quantile(f.rolling, 0.99).toFixed(2)} ms of ${f.rolling.length}`;
+      }
+    }
+    console.log(line);
   }
   console.log(`\n${series} series, ranges (min-max):`);
-  console.log(`navigation to the first presented frame: game ${range(first.game, 0)} ms, bare page ${range(first.bare, 0)} ms, ` +
-    `ratio ${range(first.ratio)} (goal at most 2); the programs started at ${range(first.gameStart, 0)} ms and ` +
-    `${range(first.bareStart, 0)} ms`);
-  console.log(`downloaded, compressed as sent: game ${range(bytes.game.map((b) => b / 1e6), 3)} MB (goal at most 2 MB), ` +
-    `bare page ${range(bytes.bare.map((b) => b / 1e6), 3)} MB`);
-  console.log(`headless four-computer match (seed ${match.seed}, step ${match.step}): browser ${range(runs.browser)} s ` +
-    `(from navigation ${range(runs.total)} s), native ${range(runs.musl)} s with musl's maths, ${range(runs.glibc)} s ` +
-    `with glibc's; browser / native ${range(runs.ratio)} (goal at most 2)`);
+  console.log(`bare page: first presented frame ${range(first.bare, 0)} ms, program started ${range(first.bareStart, 0)} ms, ` +
+    `${range(bareBytes.map((b) => b / 1e6), 3)} MB`);
+  if (!firstOnly)
+    console.log(`native match (seed ${match.seed}, step ${match.step}): ${range(runs.musl)} s with musl's maths, ` +
+      `${range(runs.glibc)} s with glibc's`);
+  for (const [name] of builds) {
+    const p = per[name];
+    console.log(`${name}: navigation to the first presented frame ${range(p.first, 0)} ms, ratio to the bare page ` +
+      `${range(p.ratio)} (goal at most 2), program started ${range(p.start, 0)} ms; downloaded, compressed as sent, ` +
+      `${range(p.bytes.map((b) => b / 1e6), 3)} MB (goal at most 2 MB)`);
+    if (firstOnly) continue;
+    console.log(`  headless four-computer match: browser ${range(p.browser)} s (from navigation ${range(p.total)} s), ` +
+      `browser / native ${range(p.matchRatio)} (goal at most 2); main-thread time per frame while a die rolls: ` +
+      `median ${range(p.median)} ms, p99 ${range(p.p99)} ms (${range(p.count, 0)} rolling frames a series)`);
+  }
   for (const o of overs) console.log(`  ${o}`);
-  console.log(`main-thread time per frame while a die rolls: median ${range(frames.median)} ms, p99 ${range(frames.p99)} ms ` +
-    `(${range(frames.count, 0)} rolling frames a series)`);
 } finally {
   await browser.close();
   game.stop();
   bare.stop();
+  if (before) before.stop();
 }

@@ -4,6 +4,8 @@
 # headless four-computer match against the native program's (a Release build), the main
 # thread's time per frame while a die rolls (bench/web_bench.mjs says more).
 #   bench/web_bench.sh [series] [native build folder]
+# LUDO_WEB_BEFORE=SITE measures another build's site (one made from an earlier commit) in the
+# same series; LUDO_WEB_PARTS=first only the first frame and the download.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 series=${1:-5}
@@ -22,7 +24,8 @@ cmake --build build-web/game -j"$jobs" --target web_bare >/dev/null
 bare=build-web/bare-site
 rm -rf "$bare"
 mkdir -p "$bare"
-cp web/index.html "$bare/"
+# It fetches its own WebAssembly ahead, as the game's page does, and has no data file.
+grep -v 'href="ludo.data"' web/index.html | sed 's/href="ludo.wasm"/href="web_bare.wasm"/' >"$bare/index.html"
 cp build-web/game/bench/web_bare.js "$bare/ludo.js"
 cp build-web/game/bench/web_bare.wasm "$bare/"
 for f in "$bare"/*; do gzip -9 -k -f -n "$f"; done

@@ -40,6 +40,7 @@
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_system.hpp"
 #include "platform/sdl/sdl_window.hpp"
+#include "platform/sprites.hpp"
 #include "platform/ui.hpp"
 #include "ui/game_controller.hpp"
 #ifdef __EMSCRIPTEN__
@@ -121,9 +122,9 @@ constexpr std::launch kContentLaunch = std::launch::deferred;
 constexpr std::launch kContentLaunch = std::launch::async;
 #endif
 #ifdef __EMSCRIPTEN__
-// SDL's Web Audio device opens only on the page's own thread, and at once (the browser starts
-// its sound with the first touch on the page).
-constexpr SdlAudioOutput::Opening kAudioOpening = SdlAudioOutput::Opening::Now;
+// SDL's Web Audio device opens only on the page's own thread: after the first frame, which it
+// would hold up (the browser starts its sound with the first touch on the page anyway).
+constexpr SdlAudioOutput::Opening kAudioOpening = SdlAudioOutput::Opening::Later;
 #else
 constexpr SdlAudioOutput::Opening kAudioOpening = SdlAudioOutput::Opening::InBackground;
 #endif
@@ -241,7 +242,6 @@ void Program::startAdvertsAndLinks(State& s, Engine& engine) {
         engine.service<ShareSheet>().share = [w = s.web.get()](const SharedText& t) {
             w->share(t);
         };
-        if (s.audio && !s.audio->isOpen()) s.web->sayNoSound();
 #else
         engine.service<Links>().opener = openLinkWithSdl;
         s.share = std::make_unique<DesktopShare>(engine);
@@ -333,13 +333,20 @@ int Program::start() {
     // Headless, nothing is drawn or heard: the pictures and clips are made with their sizes
     // and lengths alone.
     if (o.headless) content::setMaking({.pictures = false, .sound = false});
+#ifdef __EMSCRIPTEN__
+    // The page's one thread would make it all before the first frame: what that frame does
+    // not show is made between frames (betweenFrames()).
+    else
+        content::setMaking({.late = true, .baked = "/baked"});
+#endif
     // The pictures and sounds are made in code; they are made on other cores while the window
     // and its context come up, so the first frame does not wait for them one by one.
     std::vector<std::future<void>> content;
     if (!o.headless) {
         content.push_back(std::async(kContentLaunch, [] { content::boardTexture(); }));
         content.push_back(std::async(kContentLaunch, [] { content::tableTexture(); }));
-        content.push_back(std::async(kContentLaunch, [] { content::icons(); }));
+        if (!content::makingLate())
+            content.push_back(std::async(kContentLaunch, [] { content::icons(); }));
         content.push_back(std::async(kContentLaunch, [] { content::musicLoop(); }));
         content.push_back(std::async(kContentLaunch, [] {
             content::click();
@@ -385,6 +392,8 @@ int Program::start() {
         ro.releaseUploadedPixels = true;  // one renderer; the pictures are only drawn
         ro.largestWindowSide = s.window->largestSide();  // what a grown window can show
         ro.shadowCentre = board::kBoardCentre;
+        // Built by the driver (a browser's graphics process) while the content is made.
+        ro.checkProgramsLater = true;
 #ifdef __EMSCRIPTEN__
         ro.save = web::download;  // a page's screenshots are downloads
         ro.driverName = web::glDriver();
@@ -424,6 +433,15 @@ int Program::start() {
     }
 
     engine.loadSceneNow(o.scene);
+    // Asked only now, after the content and the scene.
+    if (s.renderer) {
+        std::string error;
+        if (!s.renderer->programsReady(error)) {
+            std::fprintf(stderr, "ludo: cannot draw in the window: %s (try --headless)\n",
+                         error.c_str());
+            return kExitFailed;
+        }
+    }
     return -1;
 }
 
@@ -499,12 +517,30 @@ bool Program::frame() {
     return true;
 }
 
+void Program::betweenFrames() {
+    State& s = *s_;
+    if (!s.renderer || s.frame == 0) return;
+    // What later frames may need is made between frames, one piece at a time, from the second
+    // frame on: the first is not held up, and a frame that draws it later has it ready (a
+    // picture that no piece has made yet is made by the frame that first shows it).
+    if (s.audio && s.audio->openIfLater()) {
+#ifdef __EMSCRIPTEN__
+        if (s.web && !s.audio->isOpen()) s.web->sayNoSound();
+#endif
+        return;
+    }
+    if (s.preparing) {
+        s.preparing = s.renderer->prepareAhead();
+        return;
+    }
+    if (content::makeLate()) return;
+    s.engine->service<SpriteRegistry>().paintOne();
+}
+
 void Program::pace() {
     State& s = *s_;
     if (!s.renderer) return;
-    // What later frames may need is made between frames, one piece at a time, from the second
-    // frame on: the first is not held up, and a frame that draws it later has it ready.
-    if (s.preparing) s.preparing = s.renderer->prepareAhead();
+    betweenFrames();
     if (s.o.stepGiven) return;
     const bool drawn = s.renderer->lastFrameDrawn();
     // A single drawn frame between still ones (the clock's label, once a second) does not end

@@ -30,6 +30,10 @@ class Program {
     int start();
     // Runs one frame; false once the run is over (quit, a frame or time bound, game over).
     bool frame();
+    // Makes one piece of what later frames may need and the first did not (the renderer's
+    // late programs, pictures and sounds left for later, a sound device that opens later);
+    // for the time after a frame. pace() calls it.
+    void betweenFrames();
     // On a desktop, waits after a frame: at most 60 drawn frames a second, and less often
     // while the picture stands still.
     void pace();

@@ -139,6 +139,6 @@ int main(int argc, char** argv) {
             keyboard.afterFrame(program->engine());
             return more;
         },
-        [] { ludo::web::reportEnd(program->finish()); });
+        [] { program->betweenFrames(); }, [] { ludo::web::reportEnd(program->finish()); });
     return 0;
 }

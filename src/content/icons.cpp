@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <numbers>
 
 #include "content/making.hpp"
@@ -325,36 +327,73 @@ std::shared_ptr<const Texture> panelIcon() {
     return ip.done("panel");
 }
 
-std::vector<std::pair<std::string, std::shared_ptr<const Texture>>> makeIcons() {
-    std::vector<std::pair<std::string, std::shared_ptr<const Texture>>> out;
-    auto add = [&](std::shared_ptr<const Texture> t) { out.emplace_back(t->name, std::move(t)); };
-    for (int v = 1; v <= 6; ++v) add(diceIcon(v));
+using Painting = std::function<std::shared_ptr<const Texture>()>;
+
+std::vector<std::pair<std::string, Painting>> paintings() {
+    std::vector<std::pair<std::string, Painting>> out;
+    for (int v = 1; v <= 6; ++v)
+        out.emplace_back("dice" + std::to_string(v), [v] { return diceIcon(v); });
     const Rgba off = rgb(0x8a94a6);
-    add(badgeIcon("settings", rgb(0x5c6bc0), sdCog));
-    add(badgeIcon("icon_human", rgb(0x2f8cf0), sdPerson));
-    add(badgeIcon("icon_cpu", rgb(0xe0662f), sdRobot));
-    add(badgeIcon("icon_none", off, sdNobody));
-    add(badgeIcon("sound", rgb(0x1fa59a),
-                  [](Vec2 p) { return opUnion(sdSpeaker(p), sdWaves(p)); }));
-    add(badgeIcon("sound_off", off, [](Vec2 p) { return opUnion(sdSpeaker(p), sdCross(p)); }));
-    add(badgeIcon("music", rgb(0xa347ba), sdNotes));
-    add(badgeIconOff("music_off", off, sdNotes));
-    add(badgeIcon("home", rgb(0xf5870a), sdHouse));
-    add(badgeIcon("restart", rgb(0x3c9f40), sdRestart));
-    add(badgeIcon("play", rgb(0x2eaa4a), sdPlay));
-    add(badgeIcon("info", rgb(0x1e88e5), sdInfo));
-    add(trophyIcon());
-    add(starIcon());
-    add(buttonIcon());
-    add(panelIcon());
+    auto badge = [&](const char* name, Rgba colour, Sdf glyph) {
+        out.emplace_back(name, [=] { return badgeIcon(name, colour, glyph); });
+    };
+    badge("settings", rgb(0x5c6bc0), sdCog);
+    badge("icon_human", rgb(0x2f8cf0), sdPerson);
+    badge("icon_cpu", rgb(0xe0662f), sdRobot);
+    badge("icon_none", off, sdNobody);
+    badge("sound", rgb(0x1fa59a), [](Vec2 p) { return opUnion(sdSpeaker(p), sdWaves(p)); });
+    badge("sound_off", off, [](Vec2 p) { return opUnion(sdSpeaker(p), sdCross(p)); });
+    badge("music", rgb(0xa347ba), sdNotes);
+    out.emplace_back("music_off", [=] { return badgeIconOff("music_off", off, sdNotes); });
+    badge("home", rgb(0xf5870a), sdHouse);
+    badge("restart", rgb(0x3c9f40), sdRestart);
+    badge("play", rgb(0x2eaa4a), sdPlay);
+    badge("info", rgb(0x1e88e5), sdInfo);
+    out.emplace_back("trophy", trophyIcon);
+    out.emplace_back("star", starIcon);
+    out.emplace_back("button", buttonIcon);
+    out.emplace_back("panel", panelIcon);
     return out;
+}
+
+// Each picture painted once per process, by whichever thread asks first.
+struct Kept {
+    std::string name;
+    Painting paint;
+    std::once_flag once;
+    std::shared_ptr<const Texture> texture;
+};
+
+const std::vector<std::unique_ptr<Kept>>& kept() {
+    static const std::vector<std::unique_ptr<Kept>> all = [] {
+        std::vector<std::unique_ptr<Kept>> k;
+        for (auto& [name, paint] : paintings()) {
+            k.push_back(std::make_unique<Kept>());
+            k.back()->name = std::move(name);
+            k.back()->paint = std::move(paint);
+        }
+        return k;
+    }();
+    return all;
+}
+
+const std::shared_ptr<const Texture>& paintedOnce(Kept& k) {
+    std::call_once(k.once, [&k] { k.texture = k.paint(); });
+    return k.texture;
 }
 
 }  // namespace
 
 std::vector<std::pair<std::string, std::shared_ptr<const Texture>>> icons() {
-    static const auto all = makeIcons();
-    return all;
+    std::vector<std::pair<std::string, std::shared_ptr<const Texture>>> out;
+    for (const auto& k : kept()) out.emplace_back(k->name, paintedOnce(*k));
+    return out;
+}
+
+std::vector<std::pair<std::string, std::function<std::shared_ptr<const Texture>()>>> iconMakers() {
+    std::vector<std::pair<std::string, std::function<std::shared_ptr<const Texture>()>>> out;
+    for (const auto& k : kept()) out.emplace_back(k->name, [&k = *k] { return paintedOnce(k); });
+    return out;
 }
 
 }  // namespace ludo::content

@@ -4,6 +4,7 @@
 // the plain round "button", the decorations "trophy" and "star", and the "panel" background.
 // Each is an RGBA8 texture with straight alpha and a transparent surround; row 0 of `pixels` is
 // the top of the picture. Generated once per process on first use.
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,5 +19,8 @@ inline constexpr int kPanelSize = 256;
 
 // Every picture with the sprite name it is meant to be registered under.
 std::vector<std::pair<std::string, std::shared_ptr<const Texture>>> icons();
+// The same pictures, each painted the first time its function is called (once per process, as
+// by icons()).
+std::vector<std::pair<std::string, std::function<std::shared_ptr<const Texture>()>>> iconMakers();
 
 }  // namespace ludo::content

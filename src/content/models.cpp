@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "content/baked.hpp"
 #include "content/making.hpp"
 #include "content/mesh_builder.hpp"
 #include "content/palette.hpp"
@@ -534,9 +535,23 @@ std::shared_ptr<const Mesh> boardMesh() {
     return m;
 }
 
+namespace {
+
+// The picture painted when the program was built, if it is there whole, else painted now;
+// `mirrored` as the painter sets it.
+std::shared_ptr<const Texture> bakedOr(const char* name, int side, bool mirrored,
+                                       std::shared_ptr<Texture> (*paint)()) {
+    std::shared_ptr<Texture> t = readBaked(bakedFolder(), name, side, side, true);
+    if (!t) return paint();
+    t->mirroredRepeat = mirrored;
+    return t;
+}
+
+}  // namespace
+
 std::shared_ptr<const Texture> boardTexture() {
     static const std::shared_ptr<const Texture> t =
-        makingPictures() ? makeBoardTexture()
+        makingPictures() ? bakedOr("board", kBoardTextureSize, false, makeBoardTexture)
                          : Raster::unpainted("board", kBoardTextureSize, kBoardTextureSize);
     return t;
 }
@@ -548,7 +563,7 @@ std::shared_ptr<const Mesh> tableMesh() {
 
 std::shared_ptr<const Texture> tableTexture() {
     static const std::shared_ptr<const Texture> t =
-        makingPictures() ? makeTableTexture()
+        makingPictures() ? bakedOr("table", kTableTextureSize, true, makeTableTexture)
                          : Raster::unpainted("table", kTableTextureSize, kTableTextureSize);
     return t;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -47,6 +48,9 @@ const SineTable& sine() {
     return table;
 }
 
+// While a clip is first made for later (makingLate()), with its length alone.
+bool lengthsOnly = false;
+
 // Phase steps per sample for a frequency, in 1/2^32 of a turn.
 constexpr double kTurnsToPhase = 4294967296.0 / kRate;
 
@@ -71,7 +75,9 @@ class Track {
         : Track(static_cast<std::size_t>(std::lround(seconds * kRate)), wrap) {}
     // Without sound the notes are not played into it: only its length counts.
     explicit Track(std::size_t frames, bool wrap)
-        : samples_(makingSound() ? frames : 0, 0.0f), frames_(frames), wrap_(wrap) {}
+        : samples_(makingSound() && !lengthsOnly ? frames : 0, 0.0f),
+          frames_(frames),
+          wrap_(wrap) {}
 
     std::size_t size() const { return frames_; }
 
@@ -316,20 +322,32 @@ struct Note {
     int midi;
 };
 
-ClipRef makeMusic() {
-    Track t(kLoopFrames, true);
+// The loop played into its track a bar at a time, the bars in order.
+class MusicMaking {
+  public:
+    MusicMaking() : t_(kLoopFrames, true) {}
+    void bar(int bar);
+    ClipRef clip() { return t_.clip("music", 0.55f); }
 
+  private:
+    Track t_;
+    uint32_t seed_ = 100;  // the noises', running on from bar to bar
+};
+
+void MusicMaking::bar(int bar) {
+    Track& t = t_;
+    uint32_t& seed = seed_;
     // C, Am, F, G, C, Am, Dm, G: the last bar leads back into the first.
-    const std::array<std::array<int, 3>, kBars> chords = {{{60, 64, 67},
-                                                           {57, 60, 64},
-                                                           {53, 57, 60},
-                                                           {55, 59, 62},
-                                                           {60, 64, 67},
-                                                           {57, 60, 64},
-                                                           {50, 53, 57},
-                                                           {55, 59, 62}}};
-    const std::array<int, kBars> roots = {48, 45, 41, 43, 48, 45, 38, 43};
-    const std::array<std::vector<Note>, kBars> melody = {{
+    static const std::array<std::array<int, 3>, kBars> chords = {{{60, 64, 67},
+                                                                  {57, 60, 64},
+                                                                  {53, 57, 60},
+                                                                  {55, 59, 62},
+                                                                  {60, 64, 67},
+                                                                  {57, 60, 64},
+                                                                  {50, 53, 57},
+                                                                  {55, 59, 62}}};
+    static const std::array<int, kBars> roots = {48, 45, 41, 43, 48, 45, 38, 43};
+    static const std::array<std::vector<Note>, kBars> melody = {{
         {{0, 2, 76}, {2, 1, 79}, {3, 1, 76}, {4, 2, 72}, {6, 2, 76}},
         {{0, 2, 76}, {2, 1, 81}, {3, 1, 79}, {4, 3, 76}, {7, 1, 74}},
         {{0, 2, 72}, {2, 1, 77}, {3, 1, 76}, {4, 2, 74}, {6, 2, 72}},
@@ -340,81 +358,111 @@ ClipRef makeMusic() {
         {{0, 3, 79}, {3, 1, 77}, {4, 2, 74}, {6, 2, 71}},
     }};
 
-    uint32_t seed = 100;
-    for (int bar = 0; bar < kBars; ++bar) {
-        const double barStart = eighths(8.0 * bar);
-        const auto b = static_cast<std::size_t>(bar);
+    const double barStart = eighths(8.0 * bar);
+    const auto b = static_cast<std::size_t>(bar);
 
-        // Melody: a mellow mallet, plucked, ringing a little past its length.
-        for (const Note& n : melody[b])
-            t.tone(barStart + eighths(n.start), eighths(n.length) + 0.08, midiToHz(n.midi), 0.22f,
-                   {{1, 1}, {2, 0.28f}, {4, 0.06f}}, {0.004, 0.3, 0.06});
+    // Melody: a mellow mallet, plucked, ringing a little past its length.
+    for (const Note& n : melody[b])
+        t.tone(barStart + eighths(n.start), eighths(n.length) + 0.08, midiToHz(n.midi), 0.22f,
+               {{1, 1}, {2, 0.28f}, {4, 0.06f}}, {0.004, 0.3, 0.06});
 
-        // Bass on the beats: root, fifth, octave, fifth.
-        const int bassNotes[4] = {roots[b], roots[b] + 7, roots[b] + 12, roots[b] + 7};
-        for (int beat = 0; beat < 4; ++beat)
-            t.tone(barStart + eighths(2 * beat), eighths(1.8), midiToHz(bassNotes[beat]), 0.26f,
-                   {{1, 1}, {2, 0.35f}, {3, 0.1f}}, {0.008, 0.22, 0.03});
+    // Bass on the beats: root, fifth, octave, fifth.
+    const int bassNotes[4] = {roots[b], roots[b] + 7, roots[b] + 12, roots[b] + 7};
+    for (int beat = 0; beat < 4; ++beat)
+        t.tone(barStart + eighths(2 * beat), eighths(1.8), midiToHz(bassNotes[beat]), 0.26f,
+               {{1, 1}, {2, 0.35f}, {3, 0.1f}}, {0.008, 0.22, 0.03});
 
-        // Chord plucks on the off-beats give the bounce.
-        for (int beat = 0; beat < 4; ++beat)
-            for (int note : chords[b])
-                t.tone(barStart + eighths(2 * beat + 1), 0.13, midiToHz(note), 0.06f,
-                       {{1, 1}, {2, 0.2f}}, {0.003, 0.07, 0.03});
+    // Chord plucks on the off-beats give the bounce.
+    for (int beat = 0; beat < 4; ++beat)
+        for (int note : chords[b])
+            t.tone(barStart + eighths(2 * beat + 1), 0.13, midiToHz(note), 0.06f,
+                   {{1, 1}, {2, 0.2f}}, {0.003, 0.07, 0.03});
 
-        // Light percussion: a soft kick on 1 and 3, a shaker on 2 and 4, a hat on the off-beats.
-        for (int beat = 0; beat < 4; ++beat) {
-            const double at = barStart + eighths(2 * beat);
-            if (beat % 2 == 0)
-                t.tone(at, 0.16, 130, 0.5f, {{1, 1}}, {0.001, 0.06, 0.03}, 45);
-            else
-                t.noise(at, 0.12, 0.12f, {0.002, 0.045, 0.03}, 1500, 7000, seed++);
-            t.noise(at + eighths(1), 0.045, 0.06f, {0.0005, 0.012, 0.01}, 6000, 0, seed++);
-        }
+    // Light percussion: a soft kick on 1 and 3, a shaker on 2 and 4, a hat on the off-beats.
+    for (int beat = 0; beat < 4; ++beat) {
+        const double at = barStart + eighths(2 * beat);
+        if (beat % 2 == 0)
+            t.tone(at, 0.16, 130, 0.5f, {{1, 1}}, {0.001, 0.06, 0.03}, 45);
+        else
+            t.noise(at, 0.12, 0.12f, {0.002, 0.045, 0.03}, 1500, 7000, seed++);
+        t.noise(at + eighths(1), 0.045, 0.06f, {0.0005, 0.012, 0.01}, 6000, 0, seed++);
     }
-    return t.clip("music", 0.55f);
+}
+
+ClipRef makeMusic() {
+    MusicMaking m;
+    for (int bar = 0; bar < kBars; ++bar) m.bar(bar);
+    return m.clip();
+}
+
+// The clip at once, or, for later, with its length now and its samples once makeLate() gets
+// to it: the clip keeps its address, so whatever holds it plays it whole from then on.
+ClipRef made(ClipRef (*make)()) {
+    if (!makingSound() || !makingLate()) return make();
+    lengthsOnly = true;
+    auto clip = std::const_pointer_cast<AudioClip>(make());
+    lengthsOnly = false;
+    leaveForLater([clip, make] {
+        // Moved in whole between two mixes: the page's one thread runs both.
+        clip->pcm = make()->pcm;
+    });
+    return clip;
 }
 
 }  // namespace
 
 ClipRef click() {
-    static const ClipRef clip = makeClick();
+    static const ClipRef clip = made(makeClick);
     return clip;
 }
 ClipRef dieHit() {
-    static const ClipRef clip = makeDieHit();
+    static const ClipRef clip = made(makeDieHit);
     return clip;
 }
 ClipRef six() {
-    static const ClipRef clip = makeSix();
+    static const ClipRef clip = made(makeSix);
     return clip;
 }
 ClipRef step() {
-    static const ClipRef clip = makeStep();
+    static const ClipRef clip = made(makeStep);
     return clip;
 }
 ClipRef beaten() {
-    static const ClipRef clip = makeBeaten();
+    static const ClipRef clip = made(makeBeaten);
     return clip;
 }
 ClipRef homeward() {
-    static const ClipRef clip = makeHomeward();
+    static const ClipRef clip = made(makeHomeward);
     return clip;
 }
 ClipRef goal() {
-    static const ClipRef clip = makeGoal();
+    static const ClipRef clip = made(makeGoal);
     return clip;
 }
 ClipRef allHome() {
-    static const ClipRef clip = makeAllHome();
+    static const ClipRef clip = made(makeAllHome);
     return clip;
 }
 ClipRef pop() {
-    static const ClipRef clip = makePop();
+    static const ClipRef clip = made(makePop);
     return clip;
 }
 ClipRef musicLoop() {
-    static const ClipRef clip = makeMusic();
+    static const ClipRef clip = [] {
+        if (!makingSound() || !makingLate()) return makeMusic();
+        lengthsOnly = true;
+        auto loop = std::const_pointer_cast<AudioClip>(makeMusic());
+        lengthsOnly = false;
+        // A piece a bar (some 5 ms each on a page), the track made with the first.
+        auto making = std::make_shared<std::unique_ptr<MusicMaking>>();
+        for (int bar = 0; bar < kBars; ++bar)
+            leaveForLater([making, bar] {
+                if (!*making) *making = std::make_unique<MusicMaking>();
+                (*making)->bar(bar);
+            });
+        leaveForLater([making, loop] { loop->pcm = (*making)->clip()->pcm; });
+        return ClipRef(loop);
+    }();
     return clip;
 }
 

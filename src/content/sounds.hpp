@@ -1,6 +1,7 @@
 #pragma once
 // The game's sounds, synthesised in code: no sound files ship with the game. Each clip is made
-// once per process on first use and shared from then on (clips are immutable).
+// once per process on first use and shared from then on (clips are immutable, but for samples
+// made later where making.hpp says so).
 #include "platform/audio.hpp"
 
 namespace ludo::content {

@@ -529,9 +529,10 @@ TEST_F(RenderTest, ProgramsMadeAheadChangeNoPixelAndServeLaterFrames) {
     ASSERT_TRUE(renderer_->presentedFrame(before, w, h));
     int calls = 0;
     while (renderer_->prepareAhead() && calls < 10) ++calls;
-    // The copy, particle and translucent mesh programs, one a call (fewer where an earlier
-    // test of this renderer made some already).
-    EXPECT_LE(calls, 3);
+    // The copy, particle and translucent mesh programs handed to the driver in the first
+    // call, then made one a call (fewer where an earlier test of this renderer made some
+    // already).
+    EXPECT_LE(calls, 4);
     EXPECT_FALSE(renderer_->prepareAhead());
     renderer_->forceRedraw();
     frame();
@@ -552,6 +553,27 @@ TEST_F(RenderTest, ProgramsMadeAheadChangeNoPixelAndServeLaterFrames) {
         4;
     EXPECT_GT(after[i], floor.r + 100) << "a yellow particle added onto the floor";
     EXPECT_GT(after[i + 1], floor.g + 100);
+}
+
+// A frame that needs a program handed to the driver ahead, before it was made, waits for it
+// and draws with it; what is left to make ahead then ends as before.
+TEST_F(RenderTest, AFrameUsesAProgramHandedAheadBeforeItIsMade) {
+    Camera& cam = camera("Main", kCentre + Vec3(0, 20, 0));
+    object("Floor", quadMesh(24), kCentre, {0.2f, 0.2f, 0.6f, 1});
+    frame();
+    ASSERT_TRUE(renderer_->prepareAhead());  // all handed over, none made
+    const Vec2 middle(cam.worldToScreenPoint(kCentre + Vec3(0, 1, 0)));
+    const Rgb floor = at(middle);
+    stillYellowSparks(kCentre + Vec3(0, 1, 0));
+    frame();
+    frame();
+    ASSERT_GT(renderer_->stats().particles, 0);
+    const Rgb sparks = at(middle);
+    EXPECT_GT(sparks.r, floor.r + 100) << "a yellow particle added onto the floor";
+    EXPECT_GT(sparks.g, floor.g + 100);
+    int calls = 0;
+    while (renderer_->prepareAhead() && calls < 10) ++calls;
+    EXPECT_LE(calls, 2);  // the copy and the translucent meshes' programs
 }
 
 // Casters that stand still and casters that move are shadowed from different maps; a moved

@@ -148,6 +148,42 @@ TEST(SdlAudioOutputTest, BackgroundFailureIsLoggedOnceByPoll) {
     EXPECT_EQ(engine.log().lines().size(), linesBefore + 1);
 }
 
+// A device left for later opens when asked and not before: until then nothing is open, no
+// failure is logged and the frame clock keeps the voices; asked again, it does nothing.
+TEST(SdlAudioOutputTest, LaterOpensOnlyWhenAsked) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
+    Engine engine;
+    const auto linesBefore = engine.log().lines().size();
+    SdlAudioOutput out(engine, SdlAudioOutput::Opening::Later);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(out.poll());
+        engine.step();
+    }
+    EXPECT_EQ(engine.log().lines().size(), linesBefore);
+    EXPECT_FALSE(engine.audio().deviceDriven());
+    ASSERT_TRUE(out.openIfLater());
+    EXPECT_TRUE(out.poll());
+    EXPECT_FALSE(out.isOpen());
+    ASSERT_EQ(engine.log().lines().size(), linesBefore + 1);
+    EXPECT_NE(engine.log().lines().back().find("silent"), std::string::npos);
+    EXPECT_FALSE(out.openIfLater());
+    EXPECT_EQ(engine.log().lines().size(), linesBefore + 1);
+}
+
+TEST(SdlAudioOutputTest, OnlyLaterWaitsToBeAsked) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
+    Engine engine;
+    for (auto opening : {SdlAudioOutput::Opening::Now, SdlAudioOutput::Opening::InBackground}) {
+        SdlAudioOutput out(engine, opening);
+        out.wait();
+        EXPECT_FALSE(out.openIfLater());
+    }
+    // Leaving a program before the device opened: it never opens.
+    SdlAudioOutput out(engine, SdlAudioOutput::Opening::Later);
+    out.leaveOpenAtExit();
+    EXPECT_FALSE(out.openIfLater());
+}
+
 // A sound started before a late device is heard from where the frame clock has moved it to:
 // once, neither from its start again (time counted twice would shorten it, restarting would
 // lengthen it) nor dropped at the handover.

@@ -161,3 +161,33 @@ test("a bad address parameter stops the game with the reason on the page, never 
     await page.close();
   }
 });
+
+// Standard output and error are cut into lines however the program's writes fall: a line in
+// pieces, a character split between two writes, several lines in one write, and what is left
+// without a line break when the stream is flushed.
+test("the program's output reaches the page whole lines at a time", async () => {
+  const { page } = await openGame(env.browser, { ...game, echo: "0" });
+  await waitFor(page, () => ludo.frames() >= 1);
+  const got = await page.evaluate(() => {
+    const FS = Module.FS;
+    const bytes = new TextEncoder().encode("one\ntw");
+    const rest = new TextEncoder().encode("o \u00e9t\u00e9\nthree\nlast");
+    const lines = [];
+    for (const fd of [1, 2]) {
+      const stream = FS.getStream(fd);
+      const before = ludo.log.length;
+      FS.write(stream, bytes, 0, bytes.length);
+      // "é" is two bytes: the first ends this write.
+      FS.write(stream, rest, 0, 5);
+      FS.write(stream, rest, 5, rest.length - 5);
+      const whole = ludo.log.slice(before);
+      stream.stream_ops.flush(stream);
+      lines.push({ whole, flushed: ludo.log.slice(before + whole.length) });
+    }
+    return lines;
+  });
+  for (const g of got) {
+    assert.deepEqual(g.whole, ["one", "two \u00e9t\u00e9", "three"]);
+    assert.deepEqual(g.flushed, ["last"]);
+  }
+});

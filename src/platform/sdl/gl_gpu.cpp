@@ -220,17 +220,12 @@ bool sameOwner(const std::weak_ptr<const void>& a, const std::shared_ptr<const v
 
 }  // namespace
 
-bool GpuStore::init(std::string& error) {
+void GpuStore::start() {
     // The program for translucent meshes waits for the first of them: most frames, the first
     // among them, have none.
-    if (!buildMeshProgram(0, error)) return false;
-    if (!compile(depthProg, kDepthVs, kDepthFs, error) || !compile(uiProg, kUiVs, kUiFs, error))
-        return false;
-    depthMvp = depthProg.loc("uMvp");
-    uiScreen = uiProg.loc("uScreen");
-    gl::UseProgram(uiProg.id);
-    gl::Uniform1i(uiProg.loc("uSprite"), 0);
-    gl::Uniform1i(uiProg.loc("uGlyphs"), 2);
+    submitMeshProgram(0);
+    submit(depthProg, depthPending_, kDepthVs, kDepthFs);
+    submit(uiProg, uiPending_, kUiVs, kUiFs);
 
     const uint8_t white[4] = {255, 255, 255, 255};
     gl::GenTextures(1, &whiteTex_);
@@ -239,6 +234,22 @@ bool GpuStore::init(std::string& error) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl::GenVertexArrays(1, &emptyVao_);
+}
+
+bool GpuStore::finishStart(std::string& error) {
+    // The error is told once.
+    if (startChecked_) return startError_.empty();
+    startChecked_ = true;
+    if (!finishMeshProgram(0, startError_) || !finish(depthProg, depthPending_, startError_) ||
+        !finish(uiProg, uiPending_, startError_)) {
+        error = startError_;
+        return false;
+    }
+    depthMvp = depthProg.loc("uMvp");
+    uiScreen = uiProg.loc("uScreen");
+    gl::UseProgram(uiProg.id);
+    gl::Uniform1i(uiProg.loc("uSprite"), 0);
+    gl::Uniform1i(uiProg.loc("uGlyphs"), 2);
     return true;
 }
 
@@ -259,54 +270,88 @@ void GpuStore::release() {
     for (MeshProgram& mp : meshProgs) gl::DeleteProgram(mp.p.id);
 }
 
-bool GpuStore::compile(Program& p, const char* vs, const char* fs, std::string& error,
-                       const char* defines) {
+void GpuStore::submit(Program& p, PendingProgram& pending, const char* vs, const char* fs,
+                      const char* defines) {
     const char* header = s_.gles ? kEsHeader : kDesktopHeader;
-    auto stage = [&](GLenum type, const char* body) -> GLuint {
-        GLuint s = gl::CreateShader(type);
+    auto stage = [&](GLenum type, const char* body) {
+        GLuint sh = gl::CreateShader(type);
         const char* parts[] = {header, defines, body};
-        gl::ShaderSource(s, 3, parts, nullptr);
-        gl::CompileShader(s);
-        GLint ok = 0;
-        gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char log[2048] = {};
-            gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
-            error = std::string("shader: ") + log;
-            gl::DeleteShader(s);
-            return 0;
-        }
-        return s;
+        gl::ShaderSource(sh, 3, parts, nullptr);
+        gl::CompileShader(sh);
+        return sh;
     };
-    GLuint v = stage(GL_VERTEX_SHADER, vs);
-    if (!v) return false;
-    GLuint f = stage(GL_FRAGMENT_SHADER, fs);
-    if (!f) {
-        gl::DeleteShader(v);
-        return false;
-    }
+    pending.vs = stage(GL_VERTEX_SHADER, vs);
+    pending.fs = stage(GL_FRAGMENT_SHADER, fs);
     p.id = gl::CreateProgram();
-    gl::AttachShader(p.id, v);
-    gl::AttachShader(p.id, f);
+    gl::AttachShader(p.id, pending.vs);
+    gl::AttachShader(p.id, pending.fs);
     gl::LinkProgram(p.id);
-    gl::DeleteShader(v);
-    gl::DeleteShader(f);
+}
+
+bool GpuStore::finish(Program& p, PendingProgram& pending, std::string& error) {
     GLint ok = 0;
     gl::GetProgramiv(p.id, GL_LINK_STATUS, &ok);
     if (!ok) {
+        // A stage that did not compile says more than the link does.
         char log[2048] = {};
-        gl::GetProgramInfoLog(p.id, sizeof log, nullptr, log);
-        error = std::string("program: ") + log;
-        return false;
+        for (GLuint sh : {pending.vs, pending.fs}) {
+            GLint compiled = 0;
+            gl::GetShaderiv(sh, GL_COMPILE_STATUS, &compiled);
+            if (!compiled) {
+                gl::GetShaderInfoLog(sh, sizeof log, nullptr, log);
+                error = std::string("shader: ") + log;
+                break;
+            }
+        }
+        if (error.empty()) {
+            gl::GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+            error = std::string("program: ") + log;
+        }
     }
-    return true;
+    gl::DeleteShader(pending.vs);
+    gl::DeleteShader(pending.fs);
+    pending = {};
+    return ok != 0;
+}
+
+bool GpuStore::compile(Program& p, const char* vs, const char* fs, std::string& error,
+                       const char* defines) {
+    PendingProgram pending;
+    submit(p, pending, vs, fs, defines);
+    return finish(p, pending, error);
+}
+
+void GpuStore::submitMeshProgram(int i) {
+    const char* variants[2] = {"", "#define ALPHA_TEST\n"};
+    MeshProgram& mp = meshProgs[i];
+    submit(mp.p, mp.pending, kMeshVs, kMeshFs, variants[i]);
 }
 
 bool GpuStore::buildMeshProgram(int i, std::string& error) {
-    const char* variants[2] = {"", "#define ALPHA_TEST\n"};
+    if (!meshProgs[i].pending.vs) submitMeshProgram(i);
+    return finishMeshProgram(i, error);
+}
+
+void GpuStore::submitLate() {
+    if (!copyProg.tried && !copyProg.pending.vs)
+        submit(copyProg.p, copyProg.pending, kCopyVs, kCopyFs);
+    if (!particleProg.tried && !particleProg.pending.vs)
+        submit(particleProg.p, particleProg.pending, kParticleVs, kParticleFs);
+    if (!meshProgs[1].tried && !meshProgs[1].pending.vs) submitMeshProgram(1);
+}
+
+bool GpuStore::built(const Program& p) const {
+    constexpr GLenum kCompletionStatus = 0x91B1;  // GL_COMPLETION_STATUS_KHR
+    if (!parallelCompile) return true;
+    GLint done = 0;
+    gl::GetProgramiv(p.id, kCompletionStatus, &done);
+    return done != 0;
+}
+
+bool GpuStore::finishMeshProgram(int i, std::string& error) {
     MeshProgram& mp = meshProgs[i];
     mp.tried = true;
-    if (!compile(mp.p, kMeshVs, kMeshFs, error, variants[i])) return false;
+    if (!finish(mp.p, mp.pending, error)) return false;
     mp.model = mp.p.loc("uModel");
     mp.normalMat = mp.p.loc("uNormalMat");
     mp.viewProj = mp.p.loc("uViewProj");
@@ -336,7 +381,8 @@ bool GpuStore::lateReady(LateProgram& lp, const char* vs, const char* fs, const 
     if (!lp.tried) {
         lp.tried = true;
         std::string error;
-        lp.ready = compile(lp.p, vs, fs, error);
+        if (!lp.pending.vs) submit(lp.p, lp.pending, vs, fs);
+        lp.ready = finish(lp.p, lp.pending, error);
         if (!lp.ready) s_.lateErrors.push_back(std::string(without) + ": " + error);
     }
     return lp.ready;

@@ -279,10 +279,19 @@ struct Shared {
 
 // What the GPU holds: uploaded meshes, pictures and glyph atlases (kept while their data
 // lives, and a few seconds after), the white texel untextured meshes sample, and the programs.
+// Shaders and a program handed to the driver, whose status is not asked yet.
+struct PendingProgram {
+    GLuint vs = 0, fs = 0;
+};
+
 class GpuStore {
   public:
     explicit GpuStore(Shared& s) : s_(s) {}
-    bool init(std::string& error);
+    // Hands the programs every frame needs to the driver, without waiting for them: a browser
+    // builds them in its graphics process meanwhile, until finishStart() asks how that went
+    // (once; again it gives the first answer).
+    void start();
+    bool finishStart(std::string& error);
     void release();
 
     GpuMesh* meshFor(const std::shared_ptr<const Mesh>& m);
@@ -301,6 +310,7 @@ class GpuStore {
         GLint model, normalMat, viewProj, shadowMat, color, ambient, lightCount, light0Dir,
             light0Color, light1Dir, light1Color, lit, shadowed, movingBox, shadowStrength;
         bool tried = false, ready = false;
+        PendingProgram pending;
     };
     // Made when first needed (the first frame of a scene needs neither, and each program
     // costs the start a few milliseconds in a software driver). Without the copy program the
@@ -309,6 +319,7 @@ class GpuStore {
     struct LateProgram {
         Program p;
         bool tried = false, ready = false;
+        PendingProgram pending;  // handed to the driver by submitLate(), not yet asked
     };
     MeshProgram meshProgs[2];  // [alphaTest]
     Program depthProg, uiProg;
@@ -316,11 +327,24 @@ class GpuStore {
     GLint depthMvp = -1, particleProj = -1, uiScreen = -1;
 
     bool buildMeshProgram(int i, std::string& error);
+    // Hands the late programs not made yet to the driver, without waiting; whoever needs one
+    // first (prepareAhead(), a frame) then waits for it only as long as it is still building.
+    void submitLate();
+    // Whether the driver has built the program, where it says so without waiting for it
+    // (KHR_parallel_shader_compile); true where it cannot.
+    bool built(const Program& p) const;
+    bool parallelCompile = false;
+    void submitMeshProgram(int i);
+    bool finishMeshProgram(int i, std::string& error);
     // A program made on its first use; false when it cannot be (`without` says what that
     // means, in the log).
     bool lateReady(LateProgram& lp, const char* vs, const char* fs, const char* without);
     bool compile(Program& p, const char* vs, const char* fs, std::string& error,
                  const char* defines = "");
+    // compile() in two halves: the driver's work, then its outcome.
+    void submit(Program& p, PendingProgram& pending, const char* vs, const char* fs,
+                const char* defines = "");
+    bool finish(Program& p, PendingProgram& pending, std::string& error);
 
   private:
     Shared& s_;
@@ -328,6 +352,9 @@ class GpuStore {
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::unordered_map<const GlyphAtlas*, GpuAtlas> atlases_;
     GLuint whiteTex_ = 0, emptyVao_ = 0;
+    PendingProgram depthPending_, uiPending_;
+    bool startChecked_ = false;
+    std::string startError_;
 };
 
 // The shadow of the casters that have stood still for a while is kept in its own map

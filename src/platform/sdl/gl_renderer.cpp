@@ -8,6 +8,9 @@
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include "platform/os.hpp"
 #include "platform/sdl/gl_parts.hpp"
@@ -139,6 +142,7 @@ struct GlRenderer::Impl {
     FrameData last;                                // the last presented frame
     std::vector<DrawRecord> lastRecords, records;  // its meshes as the GPU holds them; this frame's
     bool haveFrame = false;
+    bool lateSubmitted = false;      // the late programs are with the driver (prepareAhead())
     std::vector<uint8_t> standing_;  // per record of a presented frame: whether it stands still
 
     GLuint particleVao = 0, particleVbo = 0;
@@ -206,7 +210,7 @@ bool GlRenderer::Impl::init(std::string& error) {
         error = "OpenGL function missing: " + missing;
         return false;
     }
-    if (!gpu.init(error)) return false;
+    gpu.start();
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
 
@@ -245,6 +249,11 @@ bool GlRenderer::Impl::init(std::string& error) {
         }
     }
 
+#ifdef __EMSCRIPTEN__
+    // The browser then says whether a program is built without waiting for it (built()).
+    gpu.parallelCompile = emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                                            "KHR_parallel_shader_compile");
+#endif
     if (!shadow.init(error) || !ui.init(error)) return false;
 
     gl::GenVertexArrays(1, &particleVao);
@@ -256,6 +265,7 @@ bool GlRenderer::Impl::init(std::string& error) {
     floatAttribute(2, 4, sizeof(ParticleVertex), offsetof(ParticleVertex, r));
     gl::BindVertexArray(0);
 
+    if (!s.options.checkProgramsLater && !gpu.finishStart(error)) return false;
     if (gl::GetError() != GL_NO_ERROR) {
         error = "OpenGL error while setting up the renderer";
         return false;
@@ -802,10 +812,20 @@ std::unique_ptr<GlRenderer> GlRenderer::create(SdlWindow& window, std::string& e
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
 }
 
+bool GlRenderer::programsReady(std::string& error) {
+    impl_->window.makeCurrent();
+    return impl_->gpu.finishStart(error);
+}
+
 void GlRenderer::render(const FrameData& f, Log& log) {
     Impl& m = *impl_;
     m.window.makeCurrent();
     if (std::string e = m.ui.takeFontError(); !e.empty()) log.write(e);
+    if (std::string e; !m.gpu.finishStart(e)) {
+        if (!e.empty()) log.write("nothing is drawn: " + e);  // the first time only
+        m.lastDrawn = false;
+        return;
+    }
     ++m.s.frameNo;
     m.s.screenLongSide = std::max(f.screen.width, f.screen.height);
     m.s.stats = {};
@@ -902,6 +922,15 @@ bool GlRenderer::prepareAhead() {
     const bool copy = !gpu.copyProg.tried, particles = !gpu.particleProg.tried;
     if (!copy && !particles && gpu.meshProgs[1].tried) return false;
     m.window.makeCurrent();
+    // All handed to the driver at once, then each made in a later call once the driver has
+    // built it: a browser builds them in its graphics process, and asking before would wait.
+    if (!m.lateSubmitted) {
+        m.lateSubmitted = true;
+        gpu.submitLate();
+        return true;
+    }
+    if (!gpu.built(copy ? gpu.copyProg.p : particles ? gpu.particleProg.p : gpu.meshProgs[1].p))
+        return true;
     // Each drawn as a frame draws it, into a scissor box that holds no pixel.
     GLuint out = 0;
     if (m.msaa) out = m.msFrame.fbo;

@@ -46,6 +46,9 @@ struct RendererOptions {
     // name. Returns why it failed, or an empty string.
     std::function<std::string(const std::string& path, const void* data, std::size_t size)> save =
         writeWholeFile;
+    // create() hands the programs every frame needs to the driver and returns without asking
+    // whether they built: programsReady() asks, or else the first frame.
+    bool checkProgramsLater = false;
 };
 
 class GlRenderer : public RenderBackend {
@@ -57,6 +60,10 @@ class GlRenderer : public RenderBackend {
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Whether the programs every frame needs were built (see checkProgramsLater), and if not
+    // why. Once asked, the answer stays.
+    bool programsReady(std::string& error);
 
     // Samples per pixel that frames are drawn with (0: one, no multisampling).
     int samples() const;

@@ -17,6 +17,10 @@ SdlAudioOutput::SdlAudioOutput(Engine& engine, Opening opening) : engine_(engine
         poll();
         return;
     }
+    if (opening == Opening::Later) {
+        later_ = true;
+        return;
+    }
     opener_ = std::thread([this] {
         open();
         // SDL keeps per-thread data (its error text) that it frees itself only for threads
@@ -64,6 +68,15 @@ void SdlAudioOutput::open() {
     SDL_PauseAudioDevice(device_, 0);
 }
 
+bool SdlAudioOutput::openIfLater() {
+    if (!later_) return false;
+    later_ = false;
+    open();
+    done_.store(true, std::memory_order_release);
+    poll();
+    return true;
+}
+
 bool SdlAudioOutput::poll() {
     if (!done_.load(std::memory_order_acquire)) return false;
     if (opener_.joinable()) opener_.join();
@@ -80,6 +93,7 @@ void SdlAudioOutput::wait() {
 }
 
 void SdlAudioOutput::leaveOpenAtExit() {
+    later_ = false;
     if (opener_.joinable()) opener_.join();
     if (device_ != 0) {
         // Pausing takes the device's lock, which a running callback holds, and a paused

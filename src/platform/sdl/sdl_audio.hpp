@@ -26,6 +26,9 @@ class SdlAudioOutput {
         // played meanwhile is heard from where its time has got to. A failure is logged by
         // poll(), on the caller's thread.
         InBackground,
+        // Opened by openIfLater(), on the caller's thread, at a moment of its choosing (a
+        // page's, after its first frame); until then as InBackground.
+        Later,
     };
 
     explicit SdlAudioOutput(Engine& engine, Opening opening = Opening::Now);
@@ -34,6 +37,9 @@ class SdlAudioOutput {
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
+    // Opens a device that was to open Later, and writes a failure's log line; false, doing
+    // nothing, when the opening was not left for later or is over.
+    bool openIfLater();
     // True once the opening is over, whether or not a device opened; the first call that sees
     // it over writes the failure's log line. Cheap: meant to be called every frame.
     bool poll();
@@ -67,6 +73,7 @@ class SdlAudioOutput {
     bool reported_ = false;
     std::atomic<bool> done_ = false;  // open() has returned; its results may be read
     std::thread opener_;
+    bool later_ = false;  // waits for openIfLater()
 };
 
 }  // namespace ludo

@@ -17,6 +17,7 @@ namespace {
 struct Loop {
     Pace pace;
     std::function<bool()> step;
+    std::function<void()> between;
     std::function<void()> end;
     bool over = false;
     double frames = 0;
@@ -27,7 +28,12 @@ Loop& loop() {
     return l;
 }
 
-void tick(void*) {
+void afterFrame(void*) {
+    Loop& l = loop();
+    if (!l.over && l.between) l.between();
+}
+
+void tick(void* fromBrowser) {
     Loop& l = loop();
     if (l.over) return;
     bool more = true;
@@ -49,26 +55,38 @@ void tick(void*) {
     // time: each write out of WebAssembly costs more than the line.
     std::fflush(stdout);
     ludoFramesDone(l.frames);
+    // In a task of its own, which the browser runs once it has shown the frame: not while the
+    // page is hidden, never in the rendering the frame is waiting for.
+    if (more && fromBrowser && l.pace == Pace::AnimationFrames && l.between)
+        emscripten_async_call(&afterFrame, nullptr, 0);
     if (more) return;
     l.over = true;
     emscripten_cancel_main_loop();
     std::function<void()> end = std::move(l.end);
     l.step = nullptr;
+    l.between = nullptr;
     end();
 }
 
 }  // namespace
 
-void runLoop(Pace pace, std::function<bool()> step, std::function<void()> end) {
+void runLoop(Pace pace, std::function<bool()> step, std::function<void()> between,
+             std::function<void()> end) {
     Loop& l = loop();
     l.pace = pace;
     l.step = std::move(step);
+    l.between = std::move(between);
     l.end = std::move(end);
     l.over = false;
     l.frames = 0;
-    emscripten_set_main_loop_arg(&tick, nullptr, 0, 0);
+    static char fromBrowser;  // any address but null
+    emscripten_set_main_loop_arg(&tick, &fromBrowser, 0, 0);
     // setImmediate-like (through postMessage): unlike timeouts, not held to 4 ms or more.
     if (pace == Pace::AsFastAsPossible) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    // The first frame at once: after a long start the page's next animation frame can be
+    // a frame or two away, and the picture drawn now is shown at it.
+    else
+        tick(nullptr);
 }
 
 void reportEnd(int status) {
