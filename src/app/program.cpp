@@ -334,22 +334,14 @@ int Program::start() {
     // and lengths alone.
     if (o.headless) content::setMaking({.pictures = false, .sound = false});
     // The pictures and sounds are made in code; they are made on other cores while the window
-    // and its context come up, so the first frame does not wait for them one by one.
+    // and its context come up (the sounds from the sound device's opening on, below), so the
+    // first frame does not wait for them one by one.
     std::vector<std::future<void>> content;
     if (!o.headless) {
         content.push_back(std::async(kContentLaunch, [] { content::boardTexture(); }));
         content.push_back(std::async(kContentLaunch, [] { content::tableTexture(); }));
         content.push_back(std::async(kContentLaunch, [] { content::icons(); }));
-        content.push_back(std::async(kContentLaunch, [] { content::musicLoop(); }));
         content.push_back(std::async(kContentLaunch, [] {
-            content::click();
-            content::dieHit();
-            content::six();
-            content::step();
-            content::beaten();
-            content::goal();
-            content::allHome();
-            content::pop();
             content::dieMesh();
             content::dieTexture();
             content::boardMesh();
@@ -381,6 +373,26 @@ int Program::start() {
         // Started only now that SDL's video is up, as no two threads may start subsystems at
         // once. With no sound device, poll() logs one line and the game plays on, silent.
         s.audio = std::make_unique<SdlAudioOutput>(engine, kAudioOpening);
+        // The clips are made once the opening is over, with their samples only for a device
+        // that plays them: with none, or SDL's dummy driver, they keep their lengths alone, as
+        // headless, and the voices keep the same time.
+        const auto makeSound = [audio = s.audio.get()](void (*make)()) {
+            return [audio, make] {
+                content::setMakingSound(audio->heard());
+                make();
+            };
+        };
+        content.push_back(std::async(kContentLaunch, makeSound([] { content::musicLoop(); })));
+        content.push_back(std::async(kContentLaunch, makeSound([] {
+                                         content::click();
+                                         content::dieHit();
+                                         content::six();
+                                         content::step();
+                                         content::beaten();
+                                         content::goal();
+                                         content::allHome();
+                                         content::pop();
+                                     })));
         RendererOptions ro;
         ro.releaseUploadedPixels = true;  // one renderer; the pictures are only drawn
         ro.largestWindowSide = s.window->largestSide();  // what a grown window can show

@@ -14,6 +14,10 @@ void setMaking(Making m) {
     sound = m.sound;
 }
 
+void setMakingSound(bool s) {
+    sound = s;
+}
+
 bool makingPictures() {
     return pictures;
 }

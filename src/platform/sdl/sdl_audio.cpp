@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -23,6 +24,7 @@ SdlAudioOutput::SdlAudioOutput(Engine& engine, Opening opening) : engine_(engine
         // it started.
         SDL_TLSCleanup();
         done_.store(true, std::memory_order_release);
+        done_.notify_all();
     });
 }
 
@@ -51,6 +53,8 @@ void SdlAudioOutput::open() {
         subsystemStarted_ = false;
         return;
     }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    heard_ = !(driver && std::strcmp(driver, "dummy") == 0);
     channels_ = std::max<int>(1, have.channels);
     bufferFrames_ = std::max<int>(1, have.samples);
     mono_.assign(static_cast<std::size_t>(bufferFrames_), 0.0f);
@@ -72,6 +76,11 @@ bool SdlAudioOutput::poll() {
         engine_.log().write("Sound is off (" + failure_ + "); the game plays on silent.");
     }
     return true;
+}
+
+bool SdlAudioOutput::heard() const {
+    done_.wait(false, std::memory_order_acquire);
+    return device_ != 0 && heard_;
 }
 
 void SdlAudioOutput::wait() {
