@@ -55,9 +55,9 @@ std::string readAll(const std::string& path) {
     if (program.finish() != 0) _exit(12);
     std::FILE* out = std::fopen(report.c_str(), "w");
     if (!out) _exit(13);
-    for (ClipRef (*make)() : {content::click, content::dieHit, content::six, content::step,
-                              content::beaten, content::goal, content::allHome, content::pop,
-                              content::musicLoop}) {
+    for (ClipRef (*make)() :
+         {content::click, content::dieHit, content::six, content::step, content::beaten,
+          content::goal, content::allHome, content::pop, content::musicLoop}) {
         const ClipRef c = make();
         std::fprintf(out, "clip %s %zu %zu\n", c->name.c_str(), c->frames, c->pcm.size());
     }
