@@ -1,7 +1,7 @@
 // The windowed program makes its clips with their samples only for a sound device that plays
-// them: with SDL's disk driver (the mix written to a file), not with its dummy driver nor with
-// no driver at all. Each run is a child process of its own, since the clips are made once per
-// process; the parent only forks.
+// them: with SDL's disk driver (the mix written to a file), not with its dummy driver, with no
+// driver at all or with a device that failed to open. Each run is a child process of its own, since
+// the clips are made once per process; the parent only forks.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,8 +70,10 @@ std::string readAll(const std::string& path) {
 }
 
 struct DriverRun {
+    std::string name;
     std::string driver;
-    bool heard;  // the clips have their samples
+    bool heard;           // the clips have their samples
+    const char* saysOff;  // the log line's reason when sound is off
     pid_t pid = -1;
     std::string report, log, raw;
 };
@@ -82,11 +84,16 @@ TEST(SoundMaking, ClipsHaveSamplesOnlyForADeviceThatPlaysThem) {
         std::ofstream out(script);
         out << "20 click Show_PlayerTypes_panel\n";
     }
-    std::vector<DriverRun> runs = {{"disk", true}, {"dummy", false}, {"nosuchdriver", false}};
+    // The disk driver fails to open its device when its file cannot be made.
+    std::vector<DriverRun> runs = {{"disk", "disk", true, nullptr},
+                                   {"dummy", "dummy", false, nullptr},
+                                   {"missing", "nosuchdriver", false, "no audio driver"},
+                                   {"failed open", "disk", false, "no audio device"}};
     for (DriverRun& r : runs) {
-        r.report = tempPath(r.driver + ".report");
-        r.log = tempPath(r.driver + ".log");
-        r.raw = tempPath(r.driver + ".raw");
+        r.report = tempPath(r.name + ".report");
+        r.log = tempPath(r.name + ".log");
+        r.raw = r.heard || r.driver != "disk" ? tempPath(r.name + ".raw")
+                                              : tempPath("no_such_folder") + "/sound.raw";
         r.pid = fork();
         ASSERT_GE(r.pid, 0);
         if (r.pid == 0) {
@@ -99,16 +106,16 @@ TEST(SoundMaking, ClipsHaveSamplesOnlyForADeviceThatPlaysThem) {
     for (DriverRun& r : runs) {
         int status = 0;
         ASSERT_EQ(waitpid(r.pid, &status, 0), r.pid);
-        ASSERT_TRUE(WIFEXITED(status)) << r.driver;
+        ASSERT_TRUE(WIFEXITED(status)) << r.name;
         if (WEXITSTATUS(status) == 11 &&
             readAll(r.log).find("cannot open a window") != std::string::npos)
-            GTEST_SKIP() << r.driver << ": " << readAll(r.log);
-        ASSERT_EQ(WEXITSTATUS(status), 0) << r.driver << ": " << readAll(r.log);
+            GTEST_SKIP() << r.name << ": " << readAll(r.log);
+        ASSERT_EQ(WEXITSTATUS(status), 0) << r.name << ": " << readAll(r.log);
     }
     std::vector<std::string> plays;
     std::vector<std::string> lengths;
     for (const DriverRun& r : runs) {
-        SCOPED_TRACE(r.driver);
+        SCOPED_TRACE(r.name);
         std::ifstream in(r.report);
         std::vector<std::string> runPlays, runLengths;
         int clips = 0;
@@ -134,7 +141,7 @@ TEST(SoundMaking, ClipsHaveSamplesOnlyForADeviceThatPlaysThem) {
         EXPECT_NE(std::find_if(runPlays.begin(), runPlays.end(),
                                [](const std::string& p) { return p.rfind(" click ", 0) == 0; }),
                   runPlays.end());
-        if (r.driver == runs.front().driver) {
+        if (&r == &runs.front()) {
             plays = runPlays;
             lengths = runLengths;
         } else {
@@ -142,10 +149,12 @@ TEST(SoundMaking, ClipsHaveSamplesOnlyForADeviceThatPlaysThem) {
             EXPECT_EQ(runLengths, lengths);
         }
         const std::string log = readAll(r.log);
-        EXPECT_EQ(log.find("Sound is off (no audio driver") != std::string::npos,
-                  r.driver == "nosuchdriver")
-            << log;
-        if (r.driver == "disk") {
+        EXPECT_EQ(log.find("Sound is off (") != std::string::npos, r.saysOff != nullptr) << log;
+        if (r.saysOff) {
+            EXPECT_NE(log.find(std::string("Sound is off (") + r.saysOff), std::string::npos)
+                << log;
+        }
+        if (r.heard) {
             // The device was given the real mix: the music is in the file.
             const std::string raw = readAll(r.raw);
             EXPECT_GT(raw.size(), 4096u);
