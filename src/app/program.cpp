@@ -191,6 +191,7 @@ struct Program::State {
     bool preparing = true;        // the renderer has more to make ahead of need
     uint64_t logFlushed = 0;      // log lines written when it was last emptied
     bool drawnBefore = false;     // whether the frame before the last was drawn
+    bool soundSettled = false;    // the sound device's opening is over and acted on
     std::chrono::steady_clock::time_point frameStart;
     std::unique_ptr<DesktopShare> share;  // goes before the engine it shows its message in
 #ifdef __EMSCRIPTEN__
@@ -331,17 +332,30 @@ int Program::start() {
     };
 
     // Headless, nothing is drawn or heard: the pictures and clips are made with their sizes
-    // and lengths alone.
-    if (o.headless) content::setMaking({.pictures = false, .sound = false});
+    // and lengths alone. In a window, the clips are made with their samples unless the sound
+    // driver asked for is known not to play them (SDL's dummy driver, one this SDL does not
+    // have); if the device then does not open, frame() drops them.
+    if (o.headless)
+        content::setMaking({.pictures = false, .sound = false});
+    else
+        content::setMakingSound(SdlAudioOutput::mayBeHeard());
     // The pictures and sounds are made in code; they are made on other cores while the window
-    // and its context come up (the sounds from the sound device's opening on, below), so the
-    // first frame does not wait for them one by one.
+    // and its context come up, so the first frame does not wait for them one by one.
     std::vector<std::future<void>> content;
     if (!o.headless) {
         content.push_back(std::async(kContentLaunch, [] { content::boardTexture(); }));
         content.push_back(std::async(kContentLaunch, [] { content::tableTexture(); }));
         content.push_back(std::async(kContentLaunch, [] { content::icons(); }));
+        content.push_back(std::async(kContentLaunch, [] { content::musicLoop(); }));
         content.push_back(std::async(kContentLaunch, [] {
+            content::click();
+            content::dieHit();
+            content::six();
+            content::step();
+            content::beaten();
+            content::goal();
+            content::allHome();
+            content::pop();
             content::dieMesh();
             content::dieTexture();
             content::boardMesh();
@@ -373,26 +387,6 @@ int Program::start() {
         // Started only now that SDL's video is up, as no two threads may start subsystems at
         // once. With no sound device, poll() logs one line and the game plays on, silent.
         s.audio = std::make_unique<SdlAudioOutput>(engine, kAudioOpening);
-        // The clips are made once the opening is over, with their samples only for a device
-        // that plays them: with none, or SDL's dummy driver, they keep their lengths alone, as
-        // headless, and the voices keep the same time.
-        const auto makeSound = [audio = s.audio.get()](void (*make)()) {
-            return [audio, make] {
-                content::setMakingSound(audio->heard());
-                make();
-            };
-        };
-        content.push_back(std::async(kContentLaunch, makeSound([] { content::musicLoop(); })));
-        content.push_back(std::async(kContentLaunch, makeSound([] {
-                                         content::click();
-                                         content::dieHit();
-                                         content::six();
-                                         content::step();
-                                         content::beaten();
-                                         content::goal();
-                                         content::allHome();
-                                         content::pop();
-                                     })));
         RendererOptions ro;
         ro.releaseUploadedPixels = true;  // one renderer; the pictures are only drawn
         ro.largestWindowSide = s.window->largestSide();  // what a grown window can show
@@ -475,7 +469,11 @@ bool Program::frame() {
         if (SceneObject* gcObj = engine.find("GameController"))
             if (auto* gc = gcObj->getComponent<GameController>()) gc->HideInstructions3D();
     if (s.recorder) s.recorder->afterFrame(engine);
-    if (s.audio) s.audio->poll();
+    if (s.audio && s.audio->poll() && !s.soundSettled) {
+        s.soundSettled = true;
+        // No device mixes and every clip of the start is made: their samples can go.
+        if (!s.audio->heard() && content::makingSound()) content::dropSoundSamples();
+    }
     if (s.flushEachFrame && engine.log().written() != s.logFlushed) {
         s.logFlushed = engine.log().written();
         std::fflush(stdout);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <mutex>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -45,6 +47,28 @@ class SineTable {
 const SineTable& sine() {
     static const SineTable table;
     return table;
+}
+
+// Every clip made in this process, for dropSoundSamples().
+class MadeClips {
+  public:
+    void add(const std::shared_ptr<AudioClip>& c) {
+        std::lock_guard guard(mutex_);
+        clips_.push_back(c);
+    }
+    void dropSamples() {
+        std::lock_guard guard(mutex_);
+        for (const auto& c : clips_) std::vector<int16_t>().swap(c->pcm);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<AudioClip>> clips_;
+};
+
+MadeClips& made() {
+    static MadeClips clips;
+    return clips;
 }
 
 // Phase steps per sample for a frequency, in 1/2^32 of a turn.
@@ -177,6 +201,7 @@ class Track {
         c->name = std::move(name);
         if (!samples_.empty()) c->setSamples(finish(peak));
         c->frames = frames_;
+        made().add(c);
         return c;
     }
 
@@ -416,6 +441,11 @@ ClipRef pop() {
 ClipRef musicLoop() {
     static const ClipRef clip = makeMusic();
     return clip;
+}
+
+void dropSoundSamples() {
+    setMakingSound(false);
+    made().dropSamples();
 }
 
 }  // namespace ludo::content

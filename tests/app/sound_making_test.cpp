@@ -1,7 +1,7 @@
-// The windowed program makes its clips with their samples only for a sound device that plays
-// them: with SDL's disk driver (the mix written to a file), not with its dummy driver, with no
-// driver at all or with a device that failed to open. Each run is a child process of its own, since
-// the clips are made once per process; the parent only forks.
+// The windowed program keeps its clips' samples only for a sound device that plays them: with
+// SDL's disk driver (the mix written to a file), not with its dummy driver, with no driver at
+// all or with a device that failed to open (made ahead, then dropped). Each run is a child process
+// of its own, since the clips are made once per process; the parent only forks.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

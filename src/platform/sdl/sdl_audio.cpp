@@ -83,6 +83,22 @@ bool SdlAudioOutput::heard() const {
     return device_ != 0 && heard_;
 }
 
+bool SdlAudioOutput::mayBeHeard() {
+    const char* asked = SDL_getenv("SDL_AUDIODRIVER");
+    if (!asked || !*asked) return true;
+    // SDL tries each of a comma-separated list in turn, matching names in any case.
+    const std::string names(asked);
+    for (size_t start = 0; start <= names.size();) {
+        const size_t comma = std::min(names.find(',', start), names.size());
+        const std::string name = names.substr(start, comma - start);
+        if (SDL_strcasecmp(name.c_str(), "dummy") != 0)
+            for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+                if (SDL_strcasecmp(name.c_str(), SDL_GetAudioDriver(i)) == 0) return true;
+        start = comma + 1;
+    }
+    return false;
+}
+
 void SdlAudioOutput::wait() {
     if (opener_.joinable()) opener_.join();
     poll();

@@ -47,6 +47,10 @@ class SdlAudioOutput {
     // Waits until the opening is over (from any thread); true when a device opened that plays
     // what is mixed. SDL's dummy driver only keeps time: what it is given is never heard.
     bool heard() const;
+    // What can be told before any opening: false when SDL_AUDIODRIVER names only drivers that
+    // play nothing heard (dummy) or that this SDL does not have, else true (the opening may
+    // still fail).
+    static bool mayBeHeard();
 
     // The device runs (false while a background opening is still going on).
     bool isOpen() const { return done_.load(std::memory_order_acquire) && device_ != 0; }
