@@ -9,6 +9,7 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -471,8 +472,11 @@ bool Program::frame() {
     if (s.recorder) s.recorder->afterFrame(engine);
     if (s.audio && s.audio->poll() && !s.soundSettled) {
         s.soundSettled = true;
-        // No device mixes and every clip of the start is made: their samples can go.
-        if (!s.audio->heard() && content::makingSound()) content::dropSoundSamples();
+        // Every clip of the start is made; a device that only keeps time mixes under the lock.
+        if (!s.audio->heard() && content::makingSound()) {
+            std::lock_guard guard(engine.audio().lock());
+            content::dropSoundSamples();
+        }
     }
     if (s.flushEachFrame && engine.log().written() != s.logFlushed) {
         s.logFlushed = engine.log().written();

@@ -1,7 +1,8 @@
 // The windowed program keeps its clips' samples only for a sound device that plays them: with
 // SDL's disk driver (the mix written to a file), not with its dummy driver, with no driver at
-// all or with a device that failed to open (made ahead, then dropped). Each run is a child process
-// of its own, since the clips are made once per process; the parent only forks.
+// all, nor with a device that failed to open or only keeps time (made ahead, then dropped).
+// Each run is a child process of its own, since the clips are made once per process; the
+// parent only forks.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,11 +85,14 @@ TEST(SoundMaking, ClipsHaveSamplesOnlyForADeviceThatPlaysThem) {
         std::ofstream out(script);
         out << "20 click Show_PlayerTypes_panel\n";
     }
-    // The disk driver fails to open its device when its file cannot be made.
+    // The disk driver fails to open its device when its file cannot be made. Of a list, SDL
+    // takes the first driver that opens: the clips are made for the disk driver named, and
+    // dropped once the dummy one runs.
     std::vector<DriverRun> runs = {{"disk", "disk", true, nullptr},
                                    {"dummy", "dummy", false, nullptr},
                                    {"missing", "nosuchdriver", false, "no audio driver"},
-                                   {"failed open", "disk", false, "no audio device"}};
+                                   {"failed open", "disk", false, "no audio device"},
+                                   {"dummy first", "dummy,disk", false, nullptr}};
     for (DriverRun& r : runs) {
         r.report = tempPath(r.name + ".report");
         r.log = tempPath(r.name + ".log");
