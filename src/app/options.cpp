@@ -106,9 +106,15 @@ const Valued kValued[] = {
          o.seedGiven = true;
      }},
     {"--players",
-     "Participant types blue,red,yellow,green: each human, cpu or none, at least two taking part",
+     "Participant types blue,red,yellow,green: each human, cpu or none, at least two taking "
+     "part; without --scene the game starts with them at once",
      [](const Given& g, Options& o) { o.players = participants(g); }},
-    {"--scene", "First scene to load", [](const Given& g, Options& o) { o.scene = g.text; }},
+    {"--scene",
+     "First scene to load: Menu_Ludo (the default) or LudoGame (the default with --players)",
+     [](const Given& g, Options& o) {
+         o.scene = g.text;
+         o.sceneGiven = true;
+     }},
     {"--size", "Window size WxH (default 540x960; each side 100 to 8192)",
      [](const Given& g, Options& o) {
          const Size s = windowSize(g);
@@ -401,6 +407,8 @@ int parseOptions(int argc, char** argv, Options& o) {
                 throw BadArgument(std::string(kValued[i].name) + " is given more than once");
             kValued[i].read({kValued[i].name, values[i].front()}, o);
         }
+        // A line-up named on the command line is one to play, not one to set up again.
+        if (!o.sceneGiven && !o.players.empty()) o.scene = "LudoGame";
         checkTogether(o);
     } catch (const BadArgument& e) {
         return fail(e.what());

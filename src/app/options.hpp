@@ -15,7 +15,8 @@ struct Options {
     unsigned long long seed = 0;
     bool seedGiven = false;
     std::vector<std::string> players;  // four of human, cpu, none
-    std::string scene = "Menu_Ludo";
+    std::string scene = "Menu_Ludo";   // parseOptions makes it LudoGame for --players alone
+    bool sceneGiven = false;
     bool dumpScene = false;
     int width = 540, height = 960;
     bool fullscreen = false;

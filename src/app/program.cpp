@@ -9,6 +9,7 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -192,6 +193,7 @@ struct Program::State {
     bool preparing = true;        // the renderer has more to make ahead of need
     uint64_t logFlushed = 0;      // log lines written when it was last emptied
     bool drawnBefore = false;     // whether the frame before the last was drawn
+    bool soundSettled = false;    // the sound device's opening is over and acted on
     std::chrono::steady_clock::time_point frameStart;
     std::unique_ptr<DesktopShare> share;  // goes before the engine it shows its message in
 #ifdef __EMSCRIPTEN__
@@ -331,14 +333,19 @@ int Program::start() {
     };
 
     // Headless, nothing is drawn or heard: the pictures and clips are made with their sizes
-    // and lengths alone.
-    if (o.headless) content::setMaking({.pictures = false, .sound = false});
+    // and lengths alone. In a window, the clips are made with their samples unless the sound
+    // driver asked for is known not to play them (SDL's dummy driver, one this SDL does not
+    // have); if the device then does not open, frame() drops them.
+    if (o.headless) {
+        content::setMaking({.pictures = false, .sound = false});
+    } else {
 #ifdef __EMSCRIPTEN__
-    // The page's one thread would make it all before the first frame: what that frame does
-    // not show is made between frames (betweenFrames()).
-    else
+        // The page's one thread would make it all before the first frame: what that frame
+        // does not show is made between frames (betweenFrames()).
         content::setMaking({.late = true, .baked = "/baked"});
 #endif
+        content::setMakingSound(SdlAudioOutput::mayBeHeard());
+    }
     // The pictures and sounds are made in code; they are made on other cores while the window
     // and its context come up, so the first frame does not wait for them one by one.
     std::vector<std::future<void>> content;
@@ -481,7 +488,14 @@ bool Program::frame() {
         if (SceneObject* gcObj = engine.find("GameController"))
             if (auto* gc = gcObj->getComponent<GameController>()) gc->HideInstructions3D();
     if (s.recorder) s.recorder->afterFrame(engine);
-    if (s.audio) s.audio->poll();
+    if (s.audio && s.audio->poll() && !s.soundSettled) {
+        s.soundSettled = true;
+        // Every clip of the start is made; a device that only keeps time mixes under the lock.
+        if (!s.audio->heard() && content::makingSound()) {
+            std::lock_guard guard(engine.audio().lock());
+            content::dropSoundSamples();
+        }
+    }
     if (s.flushEachFrame && engine.log().written() != s.logFlushed) {
         s.logFlushed = engine.log().written();
         std::fflush(stdout);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "content/making.hpp"
 #include "content/palette.hpp"
 #include "content/raster.hpp"
 
@@ -210,10 +211,14 @@ HouseAd houseAd(AdFormat format, int serial) {
         ad.headline = c.banner;
         return ad;
     }
-    Raster r(kHouseAdPictureSize, kHouseAdPictureSize);
-    c.paint(r);
-    ad.picture = std::move(r).toTexture("house interstitial");
-    prepareForUpload(*ad.picture);
+    if (makingPictures()) {
+        Raster r(kHouseAdPictureSize, kHouseAdPictureSize);
+        c.paint(r);
+        ad.picture = std::move(r).toTexture("house interstitial");
+    } else {
+        ad.picture =
+            Raster::unpainted("house interstitial", kHouseAdPictureSize, kHouseAdPictureSize);
+    }
     ad.headline = c.headline;
     ad.body = c.body;
     return ad;

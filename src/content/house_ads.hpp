@@ -1,7 +1,8 @@
 #pragma once
 // The game's own adverts, each promoting something the game really has: four players on one
 // phone, the camera that follows a walking piece, the six that brings a piece out. Made in code
-// on the advertising layer's loading thread (nothing here touches an engine).
+// on the advertising layer's loading thread (nothing here touches an engine); a process that
+// draws nothing gets the interstitial's picture with its size alone.
 #include "platform/ads.hpp"
 #include "platform/house_ads.hpp"
 

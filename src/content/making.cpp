@@ -25,6 +25,10 @@ void setMaking(Making m) {
     baked = std::move(m.baked);
 }
 
+void setMakingSound(bool s) {
+    sound = s;
+}
+
 bool makingPictures() {
     return pictures;
 }

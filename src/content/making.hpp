@@ -21,6 +21,9 @@ struct Making {
 
 // Set before the first asset is made: each is made once per process and kept.
 void setMaking(Making m);
+// For a program that learns whether it has a sound device only as it starts: set before the
+// first clip is made.
+void setMakingSound(bool sound);
 bool makingPictures();
 bool makingSound();
 bool makingLate();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -50,6 +51,30 @@ const SineTable& sine() {
 
 // While a clip is first made for later (makingLate()), with its length alone.
 bool lengthsOnly = false;
+
+// Every clip made in this process, for dropSoundSamples().
+class MadeClips {
+  public:
+    void add(const std::shared_ptr<AudioClip>& c) {
+        std::lock_guard guard(mutex_);
+        clips_.push_back(c);
+    }
+    void dropSamples() {
+        std::lock_guard guard(mutex_);
+        for (const auto& w : clips_)
+            if (const auto c = w.lock()) std::vector<int16_t>().swap(c->pcm);
+    }
+
+  private:
+    std::mutex mutex_;
+    // Not owned: a clip made only to hand its samples to another (made for later) goes.
+    std::vector<std::weak_ptr<AudioClip>> clips_;
+};
+
+MadeClips& madeClips() {
+    static MadeClips clips;
+    return clips;
+}
 
 // Phase steps per sample for a frequency, in 1/2^32 of a turn.
 constexpr double kTurnsToPhase = 4294967296.0 / kRate;
@@ -183,6 +208,7 @@ class Track {
         c->name = std::move(name);
         if (!samples_.empty()) c->setSamples(finish(peak));
         c->frames = frames_;
+        madeClips().add(c);
         return c;
     }
 
@@ -403,8 +429,9 @@ ClipRef made(ClipRef (*make)()) {
     auto clip = std::const_pointer_cast<AudioClip>(make());
     lengthsOnly = false;
     leaveForLater([clip, make] {
-        // Moved in whole between two mixes: the page's one thread runs both.
-        clip->pcm = make()->pcm;
+        // Moved in whole between two mixes: the page's one thread runs both. A device that
+        // turned out not to play them (dropSoundSamples) gets none.
+        if (makingSound()) clip->pcm = make()->pcm;
     });
     return clip;
 }
@@ -460,10 +487,17 @@ ClipRef musicLoop() {
                 if (!*making) *making = std::make_unique<MusicMaking>();
                 (*making)->bar(bar);
             });
-        leaveForLater([making, loop] { loop->pcm = (*making)->clip()->pcm; });
+        leaveForLater([making, loop] {
+            if (makingSound()) loop->pcm = (*making)->clip()->pcm;
+        });
         return ClipRef(loop);
     }();
     return clip;
+}
+
+void dropSoundSamples() {
+    setMakingSound(false);
+    madeClips().dropSamples();
 }
 
 }  // namespace ludo::content

@@ -20,4 +20,10 @@ ClipRef pop();       // the camera-mode choice and the game panels' buttons
 // first, to be played with loop set.
 ClipRef musicLoop();
 
+// For a program whose sound device turned out not to play what it is given: the clips made so
+// far keep their lengths and lose their samples, and those made later have none. The one
+// exception to clips being immutable, so only while nothing else reads them: no other thread
+// makes a clip, and a device that mixes them is held off by the mixer's lock.
+void dropSoundSamples();
+
 }  // namespace ludo::content

@@ -72,6 +72,63 @@ TEST(Cli, PlayersChooseTheFirstTurn) {
     EXPECT_FALSE(has(r.out, "Player11\t"));
 }
 
+// A line-up named with --players and no --scene is one to play: the game opens with it, in a
+// window as headless. Named with --scene Menu_Ludo too, the menu opens and shows it; with
+// neither, the menu shows the default line-up.
+TEST(Cli, ALineUpAloneOpensTheGame) {
+    struct Case {
+        const char* args;
+        bool windowed;
+        bool game;
+        std::vector<std::string> shows;
+    };
+    const std::vector<std::string> menuDefault = {
+        "ShowChoosePlayer0/pType0\toff\t\"Human\"", "ShowChoosePlayer1/pType1\toff\t\"None\"",
+        "ShowChoosePlayer2/pType2\toff\t\"CPU\"", "ShowChoosePlayer3/pType3\toff\t\"None\""};
+    const std::vector<std::string> gameLineUp = {
+        "Name1/Text\toff\t\"CPU1\"", "Name2/Text\toff\t\"Player 2\"", "Name3/Text\toff\t\"\"",
+        "Name4/Text\toff\t\"CPU2\""};
+    const Case cases[] = {
+        {"", false, false, menuDefault},
+        {"", true, false, menuDefault},
+        {"--players cpu,human,none,cpu", false, true, gameLineUp},
+        {"--players cpu,human,none,cpu", true, true, gameLineUp},
+        {"--scene LudoGame --players cpu,human,none,cpu", false, true, gameLineUp},
+        {"--players cpu,human,none,cpu --scene Menu_Ludo",
+         false,
+         false,
+         {"ShowChoosePlayer0/pType0\toff\t\"CPU\"", "ShowChoosePlayer1/pType1\toff\t\"Human\"",
+          "ShowChoosePlayer2/pType2\toff\t\"None\"", "ShowChoosePlayer3/pType3\toff\t\"CPU\""}},
+        {"--scene LudoGame",
+         false,
+         true,
+         {"Name1/Text\toff\t\"Player 1\"", "Name3/Text\toff\t\"CPU1\""}},
+    };
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const Case& c : cases) {
+        const std::string args =
+            std::string(c.windowed ? "" : "--headless ") + c.args + " --frames 2 --dump-scene";
+        SCOPED_TRACE(args);
+        Result r = run(args);
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(has(r.out, "\nDiceHand\ton\n"), c.game) << r.out;
+        EXPECT_EQ(has(r.out, "\nCanvas/Panel_MainMenu\ton\n"), !c.game);
+        for (const std::string& line : c.shows) EXPECT_TRUE(has(r.out, line)) << line;
+    }
+}
+
+// The four computers play their match to the end on a line-up alone, whatever the seed.
+TEST(Cli, FourComputersPlayToGameOver) {
+    Result r = run("--headless --players cpu,cpu,cpu,cpu --until-game-over");
+    ASSERT_EQ(r.status, 0) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+    const size_t over = r.out.find("\nGame Over after ");
+    ASSERT_NE(over, std::string::npos);
+    const std::string order = r.out.substr(over);
+    for (const char* rank : {"\n1. ", "\n2. ", "\n3. "}) EXPECT_TRUE(has(order, rank)) << order;
+    EXPECT_TRUE(has(order, ", CPU) in round ")) << order;
+}
+
 // A run of the program with these arguments as they are (no shell in between, so that any
 // byte reaches it), standard output and error together into a file; the variables named in
 // unset are left out of its environment.
@@ -195,6 +252,11 @@ TEST(Cli, BadArgumentsExitWithStatusTwoAndOneLine) {
         {{"--headless", "--until-game-over", "--scene", "LudoGame", "--players",
           "human,cpu,none,none"},
          "nobody throws for the people"},
+        {{"--headless", "--until-game-over", "--players", "human,cpu,none,none"},
+         "nobody throws for the people"},
+        {{"--headless", "--until-game-over", "--scene", "Menu_Ludo", "--players",
+          "cpu,cpu,cpu,cpu"},
+         "nothing leaves the menu"},
         // What is shown of a bad value stays on one line and reaches the terminal inert.
         {{"--seed", "1\n2"}, "not '1\\n2'"},
         {{"--headless", "--scene", "x\x1b[2Jy"}, "not 'x\\x1B[2Jy'"},

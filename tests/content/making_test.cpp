@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/house_ads.hpp"
 #include "content/icons.hpp"
 #include "content/models.hpp"
 #include "content/sounds.hpp"
@@ -28,7 +29,9 @@ TEST(MakingNothingToShow, PicturesKeepTheirNamesAndSizes) {
     };
     const Case cases[] = {{boardTexture(), "board", 1024, 1024},
                           {tableTexture(), "table", 512, 512},
-                          {dieTexture(), "die", 384, 256}};
+                          {dieTexture(), "die", 384, 256},
+                          {houseAd(AdFormat::Interstitial, 0).picture, "house interstitial",
+                           kHouseAdPictureSize, kHouseAdPictureSize}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.texture->name, c.name);

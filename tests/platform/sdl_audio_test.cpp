@@ -54,6 +54,36 @@ struct DiskDevice {
     ScopedEnv driver, output;
 };
 
+// What is mixed is heard from a device that plays it (the disk driver's file stands for one),
+// not from the dummy driver, which only keeps time, nor with no device; heard() waits for a
+// background opening to be over. Before any opening, the drivers asked for tell what may be.
+TEST(SdlAudioOutputTest, HeardOnlyFromADeviceThatPlaysTheMix) {
+    struct Case {
+        const char* driver;
+        bool mayBe, opens, heard;
+    };
+    // SDL takes the first of a list that opens.
+    const Case cases[] = {{"disk", true, true, true},
+                          {"DISK", true, true, true},
+                          {"no_such_driver,disk", true, true, true},
+                          {"dummy", false, true, false},
+                          {"dummy,disk", true, true, false},
+                          {"no_such_driver", false, false, false},
+                          {"no_such_driver,dummy", false, true, false}};
+    for (const Case& c : cases)
+        for (auto opening : {SdlAudioOutput::Opening::Now, SdlAudioOutput::Opening::InBackground}) {
+            SCOPED_TRACE(std::string(c.driver) +
+                         (opening == SdlAudioOutput::Opening::Now ? ", now" : ", in background"));
+            DiskDevice disk("ludo_heard");
+            ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+            EXPECT_EQ(SdlAudioOutput::mayBeHeard(), c.mayBe);
+            Engine engine;
+            SdlAudioOutput out(engine, opening);
+            EXPECT_EQ(out.heard(), c.heard);
+            EXPECT_EQ(out.isOpen(), c.opens) << "the opening is over once heard() returns";
+        }
+}
+
 TEST(SdlAudioOutputTest, UnknownDriverLeavesOneLineAndHeadlessTime) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
     Engine engine;

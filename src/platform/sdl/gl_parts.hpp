@@ -185,8 +185,10 @@ struct Tracks {
 };
 
 // An off-screen target: an RGBA8 colour texture (to be read back or drawn from) and a depth
-// buffer, made again when the size changes.
+// buffer unless it is only ever drawn into with the depth test off, made again when the size
+// changes.
 struct OffscreenTarget {
+    bool withDepth = true;
     GLuint fbo = 0, colour = 0, depth = 0;
     int w = 0, h = 0;
     // True when the target was (re)made and holds nothing yet.
@@ -195,7 +197,7 @@ struct OffscreenTarget {
         if (!fbo) {
             gl::GenFramebuffers(1, &fbo);
             gl::GenTextures(1, &colour);
-            gl::GenRenderbuffers(1, &depth);
+            if (withDepth) gl::GenRenderbuffers(1, &depth);
         }
         gl::ActiveTexture(GL_TEXTURE0);
         gl::BindTexture(GL_TEXTURE_2D, colour);
@@ -205,12 +207,14 @@ struct OffscreenTarget {
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         gl::BindTexture(GL_TEXTURE_2D, 0);
-        gl::BindRenderbuffer(GL_RENDERBUFFER, depth);
-        gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
         gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
         gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                    depth);
+        if (withDepth) {
+            gl::BindRenderbuffer(GL_RENDERBUFFER, depth);
+            gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+            gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,
+                                        GL_RENDERBUFFER, depth);
+        }
         w = width;
         h = height;
         return true;
@@ -218,7 +222,7 @@ struct OffscreenTarget {
     void release() {
         gl::DeleteFramebuffers(1, &fbo);
         gl::DeleteTextures(1, &colour);
-        gl::DeleteRenderbuffers(1, &depth);
+        if (depth) gl::DeleteRenderbuffers(1, &depth);
         fbo = colour = depth = 0;
         w = h = 0;
     }
@@ -418,8 +422,9 @@ struct StillPicture {
     // The last frame as presented, while nothing in the scene moves: the still picture with
     // the interface over it. A frame in which only some of the interface changed is drawn
     // into it only where that changed (the items' old and new places), and copied whole to
-    // the window, whose own picture does not outlive a swap.
-    OffscreenTarget composed;
+    // the window, whose own picture does not outlive a swap. Only copies and the interface
+    // are drawn into it, with the depth test off.
+    OffscreenTarget composed{.withDepth = false};
     bool composedValid = false;
     uint64_t composedKey = 0;  // the still picture's key it was made over
     std::vector<UiDrawItem> composedUi;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -27,6 +28,7 @@ SdlAudioOutput::SdlAudioOutput(Engine& engine, Opening opening) : engine_(engine
         // it started.
         SDL_TLSCleanup();
         done_.store(true, std::memory_order_release);
+        done_.notify_all();
     });
 }
 
@@ -55,6 +57,8 @@ void SdlAudioOutput::open() {
         subsystemStarted_ = false;
         return;
     }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    heard_ = !(driver && std::strcmp(driver, "dummy") == 0);
     channels_ = std::max<int>(1, have.channels);
     bufferFrames_ = std::max<int>(1, have.samples);
     mono_.assign(static_cast<std::size_t>(bufferFrames_), 0.0f);
@@ -85,6 +89,27 @@ bool SdlAudioOutput::poll() {
         engine_.log().write("Sound is off (" + failure_ + "); the game plays on silent.");
     }
     return true;
+}
+
+bool SdlAudioOutput::heard() const {
+    done_.wait(false, std::memory_order_acquire);
+    return device_ != 0 && heard_;
+}
+
+bool SdlAudioOutput::mayBeHeard() {
+    const char* asked = SDL_getenv("SDL_AUDIODRIVER");
+    if (!asked || !*asked) return true;
+    // SDL tries each of a comma-separated list in turn, matching names in any case.
+    const std::string names(asked);
+    for (size_t start = 0; start <= names.size();) {
+        const size_t comma = std::min(names.find(',', start), names.size());
+        const std::string name = names.substr(start, comma - start);
+        if (SDL_strcasecmp(name.c_str(), "dummy") != 0)
+            for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+                if (SDL_strcasecmp(name.c_str(), SDL_GetAudioDriver(i)) == 0) return true;
+        start = comma + 1;
+    }
+    return false;
 }
 
 void SdlAudioOutput::wait() {

@@ -50,6 +50,14 @@ class SdlAudioOutput {
     // next buffer or more. The game plays no sound through this output afterwards.
     void leaveOpenAtExit();
 
+    // Waits until the opening is over (from any thread); true when a device opened that plays
+    // what is mixed. SDL's dummy driver only keeps time: what it is given is never heard.
+    bool heard() const;
+    // What can be told before any opening: false when SDL_AUDIODRIVER names only drivers that
+    // play nothing heard (dummy) or that this SDL does not have, else true (the opening may
+    // still fail).
+    static bool mayBeHeard();
+
     // The device runs (false while a background opening is still going on).
     bool isOpen() const { return done_.load(std::memory_order_acquire) && device_ != 0; }
     // These two are known once isOpen().
@@ -70,6 +78,7 @@ class SdlAudioOutput {
     int bufferFrames_ = 0;
     std::vector<float> mono_;  // sized when opened: the callback never allocates
     std::string failure_;      // why sound is off; empty when the device opened
+    bool heard_ = false;
     bool reported_ = false;
     std::atomic<bool> done_ = false;  // open() has returned; its results may be read
     std::thread opener_;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_services.hpp"
@@ -183,17 +184,22 @@ bool SdlWindow::waitForEvent(int timeoutMs) {
     // Drivers with no display behind them (offscreen, dummy) cannot wait for events, and SDL
     // then polls every millisecond until the timeout; with no display there is no input to
     // be quick about either, so one plain sleep does.
+    bool found = false;
     if (displayless_) {
         SDL_PumpEvents();
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-            return true;
-        SDL_Delay(static_cast<Uint32>(std::max(timeoutMs, 0)));
-        return false;
+        found = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+        if (!found) SDL_Delay(static_cast<Uint32>(std::max(timeoutMs, 0)));
+    } else {
+        found = SDL_WaitEventTimeout(nullptr, timeoutMs) == 1;
     }
-    return SDL_WaitEventTimeout(nullptr, timeoutMs) == 1;
+    nothingSinceWait_ = !found;
+    return found;
 }
 
 bool SdlWindow::pumpEvents(Input& input) {
+    // A wait that found nothing has just pumped the window system: the frame after it has
+    // nothing to take, and an event that comes meanwhile is found by the next wait at once.
+    if (std::exchange(nothingSinceWait_, false)) return true;
     bool keepRunning = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

@@ -59,7 +59,8 @@ class SdlWindow : public WindowBackend {
     Insets safeInsets() const override;
 
     // Sleeps until an event arrives or the time is over; true when one is waiting. For a main
-    // loop that has nothing to draw.
+    // loop that has nothing to draw. After a wait that found none, the next pumpEvents() takes
+    // nothing from SDL: the wait after it finds what came since.
     bool waitForEvent(int timeoutMs);
     void swap();
     // Makes this window's context the current one (several windows may be open, in tests).
@@ -82,6 +83,7 @@ class SdlWindow : public WindowBackend {
     bool displayless_ = false;  // offscreen or dummy driver: nothing to wait on for events
     bool textInput_ = false;
     bool damaged_ = true;
+    bool nothingSinceWait_ = false;  // the last waitForEvent() found no event
     Screen drawable_{0, 0};
     int windowW_ = 0, windowH_ = 0;
     long long finger_ = -1;  // the one touch that acts as the pointer, -1 for none
