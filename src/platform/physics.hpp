@@ -24,6 +24,11 @@ class Rigidbody;
 // above it.
 class Collider : public Component {
   public:
+    using ComponentKind = Collider;
+    bool isKind(const void* kind) const override {
+        return kind == kindOf<Collider>() || Component::isKind(kind);
+    }
+
     Vec3 center() const { return center_; }
     void setCenter(Vec3 c);
     Vec3 size() const { return size_; }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/component.hpp"
 #include "platform/look.hpp"
 #include "platform/math.hpp"
 
@@ -158,8 +159,14 @@ class SceneObject {
     }
     template <class T>
     T* getComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (HasOwnKind<T>) {
+            const void* kind = Component::kindOf<T>();
+            for (auto& c : components_)
+                if (c->isKind(kind)) return static_cast<T*>(c.get());
+        } else {
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     // This object first, then its descendants depth first; inactive ones only when asked.
