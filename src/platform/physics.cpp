@@ -351,6 +351,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<btVector3, btVector3>> movedStatic;
     std::vector<PairKey> touchingNow;  // collectPairs' scratch, kept for its capacity
     ProxyList candidates;              // sensorPairs' scratch
+    std::vector<std::pair<btVector3, btVector3>> triggerBoxes;  // also
 
     double accumulator = 0;
     Vec3 origin{0, 0, 0};
@@ -1082,16 +1083,24 @@ struct PhysicsWorld::Impl {
         // Other bodies' broadphase boxes are from the start of the substep: a margin for their
         // move since.
         const btVector3 slack(0.25f, 0.25f, 0.25f);
+        // A static solid's broadphase box is where it is now and holds its whole box (see
+        // syncCollider); a trigger whose own box misses it by this much cannot overlap it, far
+        // beyond the tolerances of boxesOverlap, so that test is not made.
+        const btVector3 staticGap(0.01f, 0.01f, 0.01f);
         for (auto& b : bodies) {
             if (!b->inWorld || b->triggers.empty()) continue;
             btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
             bool any = false;
-            for (const ColliderRec* c : b->triggers) {
+            triggerBoxes.resize(b->triggers.size());
+            for (size_t i = 0; i < b->triggers.size(); ++i) {
+                const ColliderRec* c = b->triggers[i];
                 if (!c->inWorld) continue;
-                btVector3 cl, ch;
+                auto& [cl, ch] = triggerBoxes[i];
                 c->shape->getAabb(c->object->getWorldTransform(), cl, ch);
                 lo.setMin(cl);
                 hi.setMax(ch);
+                cl -= staticGap;
+                ch += staticGap;
                 any = true;
             }
             if (!any) continue;
@@ -1108,8 +1117,14 @@ struct PhysicsWorld::Impl {
                     shape->isCompound()
                         ? static_cast<const btCompoundShape*>(shape)->getNumChildShapes()
                         : 1;
-                for (ColliderRec* c : b->triggers) {
+                const bool isStatic = (p->m_collisionFilterGroup & kStaticGroup) != 0;
+                for (size_t i = 0; i < b->triggers.size(); ++i) {
+                    ColliderRec* c = b->triggers[i];
                     if (!c->inWorld || !c->object->checkCollideWith(o)) continue;
+                    if (isStatic &&
+                        !TestAabbAgainstAabb2(triggerBoxes[i].first, triggerBoxes[i].second,
+                                              p->m_aabbMin, p->m_aabbMax))
+                        continue;
                     const btTransform& ct = c->object->getWorldTransform();
                     const btVector3 ch = c->shape->getHalfExtentsWithMargin();
                     for (int k = 0; k < parts; ++k) {
