@@ -94,6 +94,8 @@ struct ColliderRec : Rec {
     // The body above may have changed (a re-parenting, a body joining or leaving): the next
     // sync looks for it again. Otherwise `body` is still the one the scene has above.
     bool rehome = true;
+    // The body's transform whose count of riders holds this collider (see Transform::riders_).
+    Transform* ridesOn = nullptr;
     Vec3 half{0, 0, 0};
     // Under a body: the box's pose in the body's frame. Otherwise: its pose in the scene.
     Vec3 pos{0, 0, 0};
@@ -425,7 +427,17 @@ struct PhysicsWorld::Impl {
         if (change == Transform::Change::Pose && !c.queued && c.built && c.body)
             for (const Transform* t = &c.body->rb->transform(); t; t = t->parent_)
                 if (t == &mover) return;
+        // Re-parented, it may no longer be below its body: it counts as riding again once the
+        // next sync has found its body.
+        if (change == Transform::Change::Parent) ride(c, nullptr);
         enqueue(c, change == Transform::Change::Parent);
+    }
+
+    static void ride(ColliderRec& c, Transform* on) {
+        if (c.ridesOn == on) return;
+        if (c.ridesOn) --c.ridesOn->riders_;
+        c.ridesOn = on;
+        if (on) ++on->riders_;
     }
 
     void addCollider(Collider& c) {
@@ -518,6 +530,7 @@ struct PhysicsWorld::Impl {
     void clear() {
         for (auto& c : colliders) {
             if (c->inWorld) world->removeCollisionObject(c->object.get());
+            ride(*c, nullptr);
             c->collider->transform().removeCollider(*c->collider);
             c->collider->handle = nullptr;
         }
@@ -542,6 +555,7 @@ struct PhysicsWorld::Impl {
 
     // Takes a collider out of Bullet; it is built again by the next sync.
     void detach(ColliderRec& c) {
+        ride(c, nullptr);
         if (c.object) {
             forget(&c);
             if (c.inWorld) world->removeCollisionObject(c.object.get());
@@ -658,6 +672,7 @@ struct PhysicsWorld::Impl {
                 target->triggersPlaced = false;
                 restructured = true;
             }
+            ride(c, &rb->transform());
             return;  // triggers on a body are placed by syncBody
         }
         const Vec3 p = col.transform().transformPoint(col.center());

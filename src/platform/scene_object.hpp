@@ -38,7 +38,7 @@ class Transform {
         const bool changed = p != localPosition_;
         if (changed) moved();
         localPosition_ = p;
-        if (changed && collidersBelow_) tellColliders(Change::Pose);
+        if (changed && collidersBelow_ > riders_) tellColliders(Change::Pose);
     }
     Quat localRotation() const { return localRotation_; }
     void setLocalRotation(Quat q) { setNormalizedRotation(glm::normalize(q)); }
@@ -91,7 +91,7 @@ class Transform {
         const bool changed = q != localRotation_;
         if (changed) moved();
         localRotation_ = q;
-        if (changed && collidersBelow_) tellColliders(Change::Pose);
+        if (changed && collidersBelow_ > riders_) tellColliders(Change::Pose);
     }
     // Tells every registered collider at or below this transform what changed here.
     void tellColliders(Change change) const;
@@ -112,6 +112,9 @@ class Transform {
     Vec3 localScale_{1, 1, 1};
     std::vector<Collider*> colliders_;  // registered, on this object
     uint32_t collidersBelow_ = 0;       // registered, at or below this transform
+    // Of those, the ones built onto a body on this object: a move or turn here carries them
+    // along, so when they are all there are, nobody needs to be told.
+    uint32_t riders_ = 0;
 };
 
 class SceneObject {

@@ -398,9 +398,10 @@ TEST_F(RaycastTest, RayFindsAColliderThatGameCodeMoved) {
 // Which colliders a sync reads again -----------------------------------------------------------
 
 // Static boxes, one below an empty holder, and a body of two boxes (its own and a rider's on a
-// child), all unit cubes in a row along x. Each change below must make the next sync read
-// exactly the colliders it moved, and a ray from above must then find them where they are.
-// A second body far away keeps the steps syncing while the first one is out of the world.
+// child) with a static box below it too (under a Rigidbody that is switched off), all unit
+// cubes in a row along x. Each change below must make the next sync read exactly the colliders
+// it moved, and a ray from above must then find them where they are. A second body far away
+// keeps the steps syncing while the first one is out of the world.
 class SyncTest : public PhysicsTest {
   public:
     SyncTest() {
@@ -416,6 +417,10 @@ class SyncTest : public PhysicsTest {
         SceneObject& rider = engine.createObject("Rider", &b);
         rider.transform().setLocalPosition(Vec3(0, 0, 2));
         addBox(rider, Vec3(1));
+        SceneObject& carried = engine.createObject("Carried", &b);
+        carried.transform().setLocalPosition(Vec3(0, 0, -2));
+        carried.addComponent<Rigidbody>().setEnabled(false);
+        addBox(carried, Vec3(1));
         staticBox("Loose", Vec3(3, 0, 0), Vec3(1));
         engine.step();
     }
@@ -462,14 +467,14 @@ TEST_F(SyncTest, ASyncReadsExactlyTheCollidersThatChanged) {
          [](SyncTest& t) { t.at("Holder").setPosition(Vec3(20, 0, 5)); },
          {},
          {{20, 5, "Held", 0.5f}}},
-        {"a body moved by game code: its colliders ride along",
+        {"a body moved by game code: its colliders ride along, a static one below is read",
          [](SyncTest& t) { t.at("Body").setPosition(Vec3(30, 0, 5)); },
-         {},
-         {{30, 5, "Body", 0.5f}, {30, 7, "Rider", 0.5f}, {30, 0, "", 0}}},
-        {"a body turned: its colliders ride along",
+         {"Carried"},
+         {{30, 5, "Body", 0.5f}, {30, 7, "Rider", 0.5f}, {30, 3, "Carried", 0.5f}, {30, 0, "", 0}}},
+        {"a body turned: its colliders ride along, a static one below is read",
          [](SyncTest& t) { t.at("Body").setEulerAngles(Vec3(0, 90, 0)); },
-         {},
-         {{32, 5, "Rider", 0.5f}, {30, 7, "", 0}}},
+         {"Carried"},
+         {{32, 5, "Rider", 0.5f}, {28, 5, "Carried", 0.5f}, {30, 7, "", 0}}},
         {"a child of a body moved in the body's frame",
          [](SyncTest& t) { t.at("Rider").setLocalPosition(Vec3(0, 1, 3)); },
          {"Rider"},
@@ -482,18 +487,25 @@ TEST_F(SyncTest, ASyncReadsExactlyTheCollidersThatChanged) {
          [](SyncTest& t) { t.colliderOf("Static").setSize(Vec3(3)); },
          {"Static"},
          {{11.2f, 5, "Static", 1.5f}}},
-        {"the body scaled: every collider on it",
+        {"the body scaled: every collider below it",
          [](SyncTest& t) { t.at("Body").setLocalScale(Vec3(2)); },
-         {"Body", "Rider", "Loose"},
-         {{30, 5, "Body", 1}, {36, 5, "Rider", 3}, {30, -1, "Loose", 1}}},
+         {"Body", "Rider", "Carried", "Loose"},
+         {{30, 5, "Body", 1}, {36, 5, "Rider", 3}, {26, 5, "Carried", 1}, {30, -1, "Loose", 1}}},
+        {"a collider taken off the body as the body moves: it and the static one are read",
+         [](SyncTest& t) {
+             t.at("Rider").setParent(nullptr, true);
+             t.at("Body").setPosition(Vec3(30, 0, 6));
+         },
+         {"Rider", "Carried"},
+         {{36, 5, "Rider", 2.5f}, {26, 6, "Carried", 1}, {30, 6, "Body", 1}, {30, 0, "Loose", 1}}},
         {"the body left the world: its colliders turn static where they are",
          [](SyncTest& t) { t.bodyOf("Body").setEnabled(false); },
-         {"Body", "Rider", "Loose"},
-         {{30, 5, "Body", 1}, {36, 5, "Rider", 3}}},
-        {"a body joined again",
+         {"Body", "Loose"},
+         {{30, 6, "Body", 1}, {30, 0, "Loose", 1}}},
+        {"a body joined again: the colliders below it",
          [](SyncTest& t) { t.bodyOf("Body").setEnabled(true); },
-         {"Body", "Rider", "Loose"},
-         {{30, -1, "Loose", 1}}},
+         {"Body", "Carried", "Loose"},
+         {{30, 0, "Loose", 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
