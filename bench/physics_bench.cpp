@@ -73,9 +73,9 @@ SceneObject& makeDie(Engine& e, Throw& log, Vec3 at, Quat rotation) {
         SceneObject& s = e.createObject("Side", &die);
         s.transform().setLocalPosition(normals[i] * 0.5f);
         auto& c = s.addComponent<BoxCollider>();
-        c.isTrigger = true;
+        c.setTrigger(true);
         const Vec3 n = glm::abs(normals[i]);
-        c.size = Vec3(0.2f) * (Vec3(1) - n) + Vec3(0.03f) * n;
+        c.setSize(Vec3(0.2f) * (Vec3(1) - n) + Vec3(0.03f) * n);
         auto& f = s.addComponent<FaceSensor>();
         f.faceValue = i + 1;
         f.log = &log;
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
 
     SceneObject& board = engine.createObject("Board");
     board.transform().setPosition(kBoardCentre - Vec3(0, 0.5f, 0));
-    board.addComponent<BoxCollider>().size = Vec3(40, 1, 40);
+    board.addComponent<BoxCollider>().setSize(Vec3(40, 1, 40));
     // Walls keep the die on the table, as the scene is expected to.
     for (int i = 0; i < 4; ++i) {
         SceneObject& w = engine.createObject("Wall");
@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
                          : i == 2 ? Vec3(0, 0, 1)
                                   : Vec3(0, 0, -1);
         w.transform().setPosition(kBoardCentre + dir * 20.5f + Vec3(0, 2, 0));
-        w.addComponent<BoxCollider>().size =
-            glm::abs(dir) * 1.0f + (Vec3(1) - glm::abs(dir)) * 42.0f;
+        w.addComponent<BoxCollider>().setSize(glm::abs(dir) * 1.0f +
+                                              (Vec3(1) - glm::abs(dir)) * 42.0f);
     }
 
     std::vector<float> restTimes;

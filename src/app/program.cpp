@@ -327,7 +327,8 @@ int Program::start() {
     engine.service<GameTrace>().sink = [&s](const nlohmann::json& j) {
         // A line at a time, so that the file can be read while the game runs (a page's tests
         // read it between taps) and holds every event up to the last if the program is stopped.
-        s.trace.line(j.dump(), true);
+        // Without a file the events are only looked at for the finishing order.
+        if (s.trace.isOpen()) s.trace.line(j.dump(), true);
         if (j.value("event", "") == "finish")
             s.finishers.push_back({j.value("turn", 0), j.value("rank", 0), j.value("round", 0)});
     };

@@ -10,7 +10,7 @@ void GameTrace::emit(Engine& engine, const std::string& event, nlohmann::json fi
     j["frame"] = engine.frameCount();
     j["time"] = engine.now();
     j["event"] = event;
-    for (auto& [k, v] : fields.items()) j[k] = v;
+    for (auto& [k, v] : fields.items()) j[k] = std::move(v);
     sink(j);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <concepts>
 #include <cstdint>
 #include <memory>
 
@@ -61,6 +62,15 @@ class Component {
     bool begun() const { return begun_; }
     uint64_t serial() const { return serial_; }
 
+    // A tag per class; isKind(kindOf<T>()) says whether this component is a T for every class
+    // that declares its own ComponentKind (each ComponentOf does), without a cast.
+    template <class T>
+    static const void* kindOf() {
+        static const char tag = 0;
+        return &tag;
+    }
+    virtual bool isKind(const void* kind) const { return kind == kindOf<Component>(); }
+
   private:
     friend class Engine;
     friend class SceneObject;
@@ -74,13 +84,25 @@ class Component {
     bool afterRenderUnused_ = false;
 };
 
-// Gives a component type its clone operation.
+// Whether T answers isKind for itself (a class below one that does, without a ComponentKind
+// of its own, is found by a cast).
+template <class T>
+concept HasOwnKind = requires {
+    typename T::ComponentKind;
+}
+&&std::same_as<typename T::ComponentKind, T>;
+
+// Gives a component type its clone operation and its kind.
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
   public:
     using Base::Base;
+    using ComponentKind = Derived;
     std::unique_ptr<Component> cloneComponent() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    bool isKind(const void* kind) const override {
+        return kind == Component::kindOf<Derived>() || Base::isKind(kind);
     }
 };
 

@@ -276,6 +276,11 @@ std::size_t Engine::newTypeSlot() {
     return next++;
 }
 
+std::size_t Engine::newServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
 // Lifecycle -------------------------------------------------------------------------------
 
 void Engine::onComponentAttached(Component& c) {

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -160,11 +159,13 @@ class Engine {
     // A per-engine object of the game's own, made on first use and kept across scene loads.
     template <class T>
     T& service() {
-        auto key = std::type_index(typeid(T));
-        auto it = services_.find(key);
-        if (it == services_.end())
-            it = services_.emplace(key, std::shared_ptr<void>(std::make_shared<T>())).first;
-        return *static_cast<T*>(it->second.get());
+        const std::size_t slot = serviceSlot<T>();
+        if (slot < services_.size() && services_[slot])
+            return *static_cast<T*>(services_[slot].get());
+        std::shared_ptr<void> made = std::make_shared<T>();
+        if (slot >= services_.size()) services_.resize(slot + 1);
+        services_[slot] = std::move(made);
+        return *static_cast<T*>(services_[slot].get());
     }
 
     // Backends --------------------------------------------------------------------------
@@ -263,6 +264,13 @@ class Engine {
         static const std::size_t slot = newTypeSlot();
         return slot;
     }
+    // The same for services, whose lookups are as frequent (every frame, in places).
+    static std::size_t newServiceSlot();
+    template <class T>
+    static std::size_t serviceSlot() {
+        static const std::size_t slot = newServiceSlot();
+        return slot;
+    }
     // The components of a type are looked for by cast once after each change of the component
     // list; the renderer and the interface ask for the same few types, and a cast per component
     // per type was most of an idle frame.
@@ -298,7 +306,7 @@ class Engine {
     std::vector<Component*> toBegin_;
     std::vector<SceneObject*> toDestroy_;
     uint64_t nextSerial_ = 1;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::shared_ptr<void>> services_;  // by serviceSlot; empty where not made
     std::vector<std::pair<std::string, std::function<void(bool)>>> captures_;
     friend class SceneObject;
     friend class Component;

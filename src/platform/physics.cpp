@@ -2,9 +2,12 @@
 //
 // Every registered collider and body has a record (its `handle`). A static collider and every
 // trigger own a btCollisionObject; a solid collider under a Rigidbody is a child shape of that
-// body. The records are compared with the scene at the start of every step and ray cast
-// (sync), which is the only time the scene graph is read: removal runs while objects are being
-// torn down, so it touches nothing but the records and Bullet.
+// body. A collider is queued when it is told of a change (a setter, a move of its transform or
+// one above it, a body joining or leaving above it); the queue is read, in registration order,
+// at the start of every step and ray cast (sync), which is the only time the scene graph is
+// read beyond the collider's own chain of transforms. Removal runs while objects are being
+// torn down, so it touches nothing but the records, Bullet and that chain (whole then: the
+// engine takes an object's components away before it unlinks the object's ancestors).
 //
 // Bullet works in positions relative to the applied origin (settings().origin), which keeps
 // float precision where the board lies. All containers that decide an order (registration,
@@ -87,19 +90,12 @@ struct ColliderRec : Rec {
     bool trigger = false;
     bool inWorld = false;  // own object added to the Bullet world
     bool posed = false;    // false forces the next sync to push the pose
-    uint64_t version = 0;  // the transform's world version when last synced (static only)
-    uint64_t epoch = 0;    // the world's body epoch then
-    // The body found above the collider at that epoch and the chain of transforms it was found
-    // through; while both hold, the search (a cast per component per ancestor) is not repeated.
-    bool bodyKnown = false;
-    BodyRec* knownBody = nullptr;
-    std::vector<const Transform*> chain;
-    // Under a body: the versions of the transforms between the collider and the body (its
-    // world version less the body's) and the body's scale when last synced. The body moves
-    // every frame it is awake; its colliders' poses in its frame do not.
-    uint64_t relVersion = 0;
-    Vec3 bodyScale{0, 0, 0};
-    Vec3 size{0, 0, 0}, center{0, 0, 0};
+    bool queued = false;   // in the world's queue for the next sync
+    // The body above may have changed (a re-parenting, a body joining or leaving): the next
+    // sync looks for it again. Otherwise `body` is still the one the scene has above.
+    bool rehome = true;
+    // The body's transform whose count of riders holds this collider (see Transform::riders_).
+    Transform* ridesOn = nullptr;
     Vec3 half{0, 0, 0};
     // Under a body: the box's pose in the body's frame. Otherwise: its pose in the scene.
     Vec3 pos{0, 0, 0};
@@ -190,7 +186,7 @@ bool isIdentity(const ColliderRec& c) {
 }
 
 Vec3 halfExtentsOf(const Collider& c) {
-    Vec3 h = glm::abs(c.size * c.transform().lossyScale()) * 0.5f;
+    Vec3 h = glm::abs(c.size() * c.transform().lossyScale()) * 0.5f;
     return glm::max(h, Vec3(kMinHalfExtent));
 }
 
@@ -214,11 +210,11 @@ std::pair<Vec3, Quat> poseInBody(const Collider& c, const Rigidbody& rb) {
     if (!t) {
         // Not below the body after all; take the world poses.
         const Quat inv = glm::inverse(bodyT->rotation());
-        const Vec3 p = inv * (c.transform().transformPoint(c.center) - bodyT->position());
+        const Vec3 p = inv * (c.transform().transformPoint(c.center()) - bodyT->position());
         return {p, glm::normalize(inv * c.transform().rotation())};
     }
     m = glm::scale(Mat4(1), bodyT->lossyScale()) * m;
-    return {Vec3(m * Vec4(c.center, 1)), glm::normalize(q)};
+    return {Vec3(m * Vec4(c.center(), 1)), glm::normalize(q)};
 }
 
 // Whether two boxes (world poses, half extents) overlap or touch: no separating axis among
@@ -329,7 +325,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<ColliderRec>> colliders;  // registration order
     std::vector<std::unique_ptr<BodyRec>> bodies;         // registration order
-    uint64_t bodyEpoch = 1;  // counts body registrations, which may re-home any collider
+    std::vector<ColliderRec*> queue;  // to read at the next sync; sorted by id only then
     // Shapes that a body's compound may still name until the body is rebuilt in the next sync.
     std::vector<std::unique_ptr<btCollisionShape>> retired;
     uint64_t nextId = 1;
@@ -357,6 +353,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<btVector3, btVector3>> movedStatic;
     std::vector<PairKey> touchingNow;  // collectPairs' scratch, kept for its capacity
     ProxyList candidates;              // sensorPairs' scratch
+    std::vector<std::pair<btVector3, btVector3>> triggerBoxes;  // also
 
     double accumulator = 0;
     Vec3 origin{0, 0, 0};
@@ -395,13 +392,53 @@ struct PhysicsWorld::Impl {
             b->kinTo = shift(b->kinTo);
             if (b->inWorld) world->updateSingleAabb(&body);
         }
-        for (auto& c : colliders) c->posed = false;
+        for (auto& c : colliders) {
+            c->posed = false;
+            enqueue(*c, false);
+        }
         for (auto& b : bodies) b->triggersPlaced = false;
         origin = newOrigin;
         restructured = true;
     }
 
     // Registration ---------------------------------------------------------------------------
+
+    void enqueue(ColliderRec& c, bool rehome) {
+        c.rehome = c.rehome || rehome;
+        if (c.queued) return;
+        c.queued = true;
+        queue.push_back(&c);
+    }
+
+    // Every registered collider at or below `t`.
+    static void enqueueBelow(const Transform& t, bool rehome) {
+        for (Collider* c : t.colliders_) {
+            auto* r = static_cast<ColliderRec*>(c->handle);
+            r->world->impl_->enqueue(*r, rehome);
+        }
+        for (const Transform* ch : t.children_)
+            if (ch->collidersBelow_) enqueueBelow(*ch, rehome);
+    }
+
+    // A move of the body's transform or of one above it carries the collider along with the
+    // body: its pose in the body's frame, all that the record holds, stays. Any other change
+    // queues it.
+    void moved(ColliderRec& c, const Transform& mover, Transform::Change change) {
+        if (change == Transform::Change::Pose && !c.queued && c.built && c.body)
+            for (const Transform* t = &c.body->rb->transform(); t; t = t->parent_)
+                if (t == &mover) return;
+        // Re-parented, it may no longer be below its body: it counts as riding again once the
+        // next sync has found its body.
+        if (change == Transform::Change::Parent) ride(c, nullptr);
+        enqueue(c, change == Transform::Change::Parent);
+    }
+
+    static void ride(ColliderRec& c, Transform* on) {
+        if (c.ridesOn == on) return;
+        if (c.ridesOn) --c.ridesOn->riders_;
+        c.ridesOn = on;
+        if (on) ++on->riders_;
+    }
 
     void addCollider(Collider& c) {
         if (c.handle || c.object().isTemplate()) return;
@@ -410,12 +447,16 @@ struct PhysicsWorld::Impl {
         r->world = &owner;
         r->collider = &c;
         c.handle = r.get();
+        c.transform().addCollider(c);
+        enqueue(*r, true);
         colliders.push_back(std::move(r));
     }
 
     void removeCollider(Collider& c) {
         auto* r = static_cast<ColliderRec*>(c.handle);
         if (!r) return;
+        if (r->queued) std::erase(queue, r);
+        c.transform().removeCollider(c);
         detach(*r);
         for (auto it = ignored.begin(); it != ignored.end();)
             if (it->second.first == r || it->second.second == r) {
@@ -466,14 +507,19 @@ struct PhysicsWorld::Impl {
         rb.pendingVelocity_ = rb.pendingAngularVelocity_ = Vec3(0);
         rb.handle = r.get();
         bodies.push_back(std::move(r));
+        // The colliders below that have no nearer body now ride on this one.
+        if (rb.transform().collidersBelow_) enqueueBelow(rb.transform(), true);
     }
 
     void removeBody(Rigidbody& rb) {
         auto* r = static_cast<BodyRec*>(rb.handle);
         if (!r) return;
         // Its colliders turn static at the next sync, when the scene can be read again.
-        for (auto* c : std::vector<ColliderRec*>(r->triggers)) detach(*c);
-        for (auto* c : std::vector<ColliderRec*>(r->solids)) detach(*c);
+        for (auto* list : {&r->triggers, &r->solids})
+            for (auto* c : std::vector<ColliderRec*>(*list)) {
+                detach(*c);
+                enqueue(*c, true);
+            }
         forget(r);
         if (r->inWorld) world->removeRigidBody(r->body.get());
         rb.handle = nullptr;
@@ -484,8 +530,11 @@ struct PhysicsWorld::Impl {
     void clear() {
         for (auto& c : colliders) {
             if (c->inWorld) world->removeCollisionObject(c->object.get());
+            ride(*c, nullptr);
+            c->collider->transform().removeCollider(*c->collider);
             c->collider->handle = nullptr;
         }
+        queue.clear();
         for (auto& b : bodies) {
             if (b->inWorld) world->removeRigidBody(b->body.get());
             b->rb->handle = nullptr;
@@ -506,6 +555,7 @@ struct PhysicsWorld::Impl {
 
     // Takes a collider out of Bullet; it is built again by the next sync.
     void detach(ColliderRec& c) {
+        ride(c, nullptr);
         if (c.object) {
             forget(&c);
             if (c.inWorld) world->removeCollisionObject(c.object.get());
@@ -534,8 +584,8 @@ struct PhysicsWorld::Impl {
         c.body = target;
         c.built = true;
         c.posed = false;
-        c.friction = col.friction;
-        c.restitution = col.restitution;
+        c.friction = col.friction();
+        c.restitution = col.restitution();
         ignoresDirty = true;
         restructured = true;
         if (target) target->triggersPlaced = false;
@@ -586,28 +636,15 @@ struct PhysicsWorld::Impl {
 
     void syncCollider(ColliderRec& c) {
         const Collider& col = *c.collider;
-        // A static collider whose transform and settings did not change since the last sync has
-        // nothing to tell Bullet; most of the scene's colliders are like that every frame.
-        const uint64_t version = col.transform().worldVersion();
-        if (c.built && c.posed && c.epoch == bodyEpoch && c.size == col.size &&
-            c.center == col.center && c.trigger == col.isTrigger && c.friction == col.friction &&
-            c.restitution == col.restitution) {
-            if (!c.body && c.inWorld && c.version == version) return;
-            if (c.body && c.bodyKnown && c.knownBody == c.body) {
-                const Transform& bodyT = c.body->rb->transform();
-                if (version - bodyT.worldVersion() == c.relVersion &&
-                    bodyT.lossyScale() == c.bodyScale)
-                    return;
-            }
+        BodyRec* target = c.body;
+        if (c.rehome || !c.built) {
+            Rigidbody* rb = col.attachedRigidbody();
+            // A Rigidbody outside the simulation leaves its colliders static.
+            target = rb ? static_cast<BodyRec*>(rb->handle) : nullptr;
+            c.rehome = false;
         }
-        const bool sameEpoch = c.epoch == bodyEpoch;
-        c.version = version;
-        c.epoch = bodyEpoch;
-        c.size = col.size;
-        c.center = col.center;
-        BodyRec* target = attachedBody(c, sameEpoch);
         Rigidbody* rb = target ? target->rb : nullptr;
-        const bool trigger = col.isTrigger;
+        const bool trigger = col.isTrigger();
         const Vec3 half = halfExtentsOf(col);
         if (!c.built || c.body != target || c.trigger != trigger) {
             detach(c);
@@ -615,9 +652,9 @@ struct PhysicsWorld::Impl {
         } else if (half != c.half) {
             resize(c, half);
         }
-        if (col.friction != c.friction || col.restitution != c.restitution) {
-            c.friction = col.friction;
-            c.restitution = col.restitution;
+        if (col.friction() != c.friction || col.restitution() != c.restitution) {
+            c.friction = col.friction();
+            c.restitution = col.restitution();
             restructured = true;
             if (c.object) {
                 c.object->setFriction(c.friction);
@@ -625,8 +662,6 @@ struct PhysicsWorld::Impl {
             }
         }
         if (target) {
-            c.relVersion = version - rb->transform().worldVersion();
-            c.bodyScale = rb->transform().lossyScale();
             const auto [p, q] = poseInBody(col, *rb);
             if (!c.posed || p != c.pos || q != c.rot) {
                 c.pos = p;
@@ -637,9 +672,10 @@ struct PhysicsWorld::Impl {
                 target->triggersPlaced = false;
                 restructured = true;
             }
+            ride(c, &rb->transform());
             return;  // triggers on a body are placed by syncBody
         }
-        const Vec3 p = col.transform().transformPoint(col.center);
+        const Vec3 p = col.transform().transformPoint(col.center());
         const Quat q = col.transform().rotation();
         if (!c.posed || p != c.pos || q != c.rot) {
             c.pos = p;
@@ -658,28 +694,6 @@ struct PhysicsWorld::Impl {
             c.inWorld = true;
             restructured = true;
         }
-    }
-
-    // The record of the body the collider belongs to (null when none, or when its Rigidbody is
-    // not in the simulation). The answer found earlier stands while no body joined or left
-    // (`sameEpoch`) and the collider's chain of ancestors is the one it was found through.
-    BodyRec* attachedBody(ColliderRec& c, bool sameEpoch) {
-        const Transform* t = &c.collider->transform();
-        if (sameEpoch && c.bodyKnown) {
-            size_t i = 0;
-            for (; t && i < c.chain.size() && c.chain[i] == t; ++i) t = t->parent();
-            if (!t && i == c.chain.size()) return c.knownBody;
-        }
-        Rigidbody* rb = c.collider->attachedRigidbody();
-        auto* target = rb ? static_cast<BodyRec*>(rb->handle) : nullptr;
-        // A Rigidbody outside the simulation may be destroyed without the epoch moving: only
-        // answers that name no component or a registered body are kept.
-        c.bodyKnown = !rb || target;
-        c.knownBody = target;
-        c.chain.clear();
-        if (c.bodyKnown)
-            for (t = &c.collider->transform(); t; t = t->parent()) c.chain.push_back(t);
-        return target;
     }
 
     btVector3 inertiaOf(const BodyRec& b, float mass) const {
@@ -880,7 +894,16 @@ struct PhysicsWorld::Impl {
 
     void sync(bool forQueries) {
         applySettings();
-        for (auto& c : colliders) syncCollider(*c);
+        // In registration order, as Bullet heard of them when every collider was read.
+        owner.lastSynced_.clear();
+        std::sort(queue.begin(), queue.end(),
+                  [](const ColliderRec* a, const ColliderRec* b) { return a->id < b->id; });
+        for (ColliderRec* c : queue) {
+            c->queued = false;
+            owner.lastSynced_.push_back(c->collider);
+            syncCollider(*c);
+        }
+        queue.clear();
         for (auto& b : bodies) syncBody(*b, forQueries);
         retired.clear();
         refreshIgnores();
@@ -1075,16 +1098,24 @@ struct PhysicsWorld::Impl {
         // Other bodies' broadphase boxes are from the start of the substep: a margin for their
         // move since.
         const btVector3 slack(0.25f, 0.25f, 0.25f);
+        // A static solid's broadphase box is where it is now and holds its whole box (see
+        // syncCollider); a trigger whose own box misses it by this much cannot overlap it, far
+        // beyond the tolerances of boxesOverlap, so that test is not made.
+        const btVector3 staticGap(0.01f, 0.01f, 0.01f);
         for (auto& b : bodies) {
             if (!b->inWorld || b->triggers.empty()) continue;
             btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
             bool any = false;
-            for (const ColliderRec* c : b->triggers) {
+            triggerBoxes.resize(b->triggers.size());
+            for (size_t i = 0; i < b->triggers.size(); ++i) {
+                const ColliderRec* c = b->triggers[i];
                 if (!c->inWorld) continue;
-                btVector3 cl, ch;
+                auto& [cl, ch] = triggerBoxes[i];
                 c->shape->getAabb(c->object->getWorldTransform(), cl, ch);
                 lo.setMin(cl);
                 hi.setMax(ch);
+                cl -= staticGap;
+                ch += staticGap;
                 any = true;
             }
             if (!any) continue;
@@ -1101,8 +1132,14 @@ struct PhysicsWorld::Impl {
                     shape->isCompound()
                         ? static_cast<const btCompoundShape*>(shape)->getNumChildShapes()
                         : 1;
-                for (ColliderRec* c : b->triggers) {
+                const bool isStatic = (p->m_collisionFilterGroup & kStaticGroup) != 0;
+                for (size_t i = 0; i < b->triggers.size(); ++i) {
+                    ColliderRec* c = b->triggers[i];
                     if (!c->inWorld || !c->object->checkCollideWith(o)) continue;
+                    if (isStatic &&
+                        !TestAabbAgainstAabb2(triggerBoxes[i].first, triggerBoxes[i].second,
+                                              p->m_aabbMin, p->m_aabbMax))
+                        continue;
                     const btTransform& ct = c->object->getWorldTransform();
                     const btVector3 ch = c->shape->getHalfExtentsWithMargin();
                     for (int k = 0; k < parts; ++k) {
@@ -1335,11 +1372,9 @@ void PhysicsWorld::removeCollider(Collider& c) {
     impl_->removeCollider(c);
 }
 void PhysicsWorld::addBody(Rigidbody& b) {
-    ++impl_->bodyEpoch;
     impl_->addBody(b);
 }
 void PhysicsWorld::removeBody(Rigidbody& b) {
-    ++impl_->bodyEpoch;
     impl_->removeBody(b);
 }
 void PhysicsWorld::clear() {
@@ -1364,6 +1399,44 @@ void Collider::onDisabled() {
 
 Collider::~Collider() {
     if (handle) static_cast<ColliderRec*>(handle)->world->removeCollider(*this);
+}
+
+void Collider::moved(const Transform& mover, Transform::Change change) {
+    if (auto* r = static_cast<ColliderRec*>(handle)) r->world->impl_->moved(*r, mover, change);
+}
+
+void Collider::changed() {
+    if (auto* r = static_cast<ColliderRec*>(handle)) r->world->impl_->enqueue(*r, false);
+}
+
+void Collider::setCenter(Vec3 c) {
+    const bool differs = c != center_;
+    center_ = c;
+    if (differs) changed();
+}
+
+void Collider::setSize(Vec3 s) {
+    const bool differs = s != size_;
+    size_ = s;
+    if (differs) changed();
+}
+
+void Collider::setTrigger(bool t) {
+    const bool differs = t != isTrigger_;
+    isTrigger_ = t;
+    if (differs) changed();
+}
+
+void Collider::setFriction(float f) {
+    const bool differs = f != friction_;
+    friction_ = f;
+    if (differs) changed();
+}
+
+void Collider::setRestitution(float r) {
+    const bool differs = r != restitution_;
+    restitution_ = r;
+    if (differs) changed();
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

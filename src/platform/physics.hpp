@@ -8,6 +8,7 @@
 
 #include "platform/component.hpp"
 #include "platform/math.hpp"
+#include "platform/scene_object.hpp"
 
 namespace ludo {
 
@@ -17,13 +18,27 @@ class Rigidbody;
 // A box collider, centred at `center` in the object's local space, of edge lengths `size`
 // (scaled by the object's world scale). A trigger reports entering to onSensorEnter and does
 // not collide. Static unless the object, or one of its ancestors, carries a Rigidbody.
+//
+// The physics world reads a collider again only when it was told of a change: by a setter
+// here, by its transform or one above it (Collider::moved), or by a body joining or leaving
+// above it.
 class Collider : public Component {
   public:
-    Vec3 center{0, 0, 0};
-    Vec3 size{1, 1, 1};
-    bool isTrigger = false;
-    float friction = 0.6f;
-    float restitution = 0.3f;
+    using ComponentKind = Collider;
+    bool isKind(const void* kind) const override {
+        return kind == kindOf<Collider>() || Component::isKind(kind);
+    }
+
+    Vec3 center() const { return center_; }
+    void setCenter(Vec3 c);
+    Vec3 size() const { return size_; }
+    void setSize(Vec3 s);
+    bool isTrigger() const { return isTrigger_; }
+    void setTrigger(bool t);
+    float friction() const { return friction_; }
+    void setFriction(float f);
+    float restitution() const { return restitution_; }
+    void setRestitution(float r);
 
     void onCreate() override;
     void onEnabled() override;
@@ -40,11 +55,24 @@ class Collider : public Component {
     Collider() = default;
     Collider(const Collider& o)
         : Component(o),
-          center(o.center),
-          size(o.size),
-          isTrigger(o.isTrigger),
-          friction(o.friction),
-          restitution(o.restitution) {}
+          center_(o.center_),
+          size_(o.size_),
+          isTrigger_(o.isTrigger_),
+          friction_(o.friction_),
+          restitution_(o.restitution_) {}
+
+  private:
+    friend class Transform;
+    // `mover`, this collider's transform or one above it, changed as `change` says.
+    void moved(const Transform& mover, Transform::Change change);
+    // Asks the world to read this collider again at its next sync.
+    void changed();
+
+    Vec3 center_{0, 0, 0};
+    Vec3 size_{1, 1, 1};
+    bool isTrigger_ = false;
+    float friction_ = 0.6f;
+    float restitution_ = 0.3f;
 };
 
 class BoxCollider : public ComponentOf<BoxCollider, Collider> {
@@ -160,6 +188,9 @@ class PhysicsWorld {
         uint64_t edgeWakeUps = 0;
     };
     const Stats& stats() const { return stats_; }
+    // The colliders the last sync (at a step or a ray cast) read again, in the order it read
+    // them: those told of a change since the sync before.
+    const std::vector<const Collider*>& lastSynced() const { return lastSynced_; }
 
   private:
     struct Impl;
@@ -169,6 +200,7 @@ class PhysicsWorld {
     double secondsInStep_ = 0;
     bool timeSteps_ = false;
     Stats stats_;
+    std::vector<const Collider*> lastSynced_;
     friend class Rigidbody;
     friend class Collider;
 };

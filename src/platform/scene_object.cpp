@@ -5,6 +5,7 @@
 
 #include "platform/component.hpp"
 #include "platform/engine.hpp"
+#include "platform/physics.hpp"
 
 namespace ludo {
 
@@ -18,15 +19,37 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
+    const int below = static_cast<int>(collidersBelow_);
+    if (below && parent_) parent_->countColliders(-below);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    if (below && parent_) parent_->countColliders(below);
     ++SceneObject::activationEpoch;
-    // Counted up by more than any ancestor chain could count down by leaving it.
-    changes_ += 1 + (parent ? parent->worldVersion() : 0) + (1ull << 32);
+    if (below) tellColliders(Change::Parent);
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);
     }
+}
+
+void Transform::tellColliders(Change change) const {
+    tellColliders(*this, change);
+}
+
+void Transform::tellColliders(const Transform& mover, Change change) const {
+    for (Collider* c : colliders_) c->moved(mover, change);
+    for (const Transform* ch : children_)
+        if (ch->collidersBelow_) ch->tellColliders(mover, change);
+}
+
+void Transform::addCollider(Collider& c) {
+    colliders_.push_back(&c);
+    countColliders(1);
+}
+
+void Transform::removeCollider(Collider& c) {
+    std::erase(colliders_, &c);
+    countColliders(-1);
 }
 
 Vec3 Transform::position() const {

@@ -4,18 +4,22 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/component.hpp"
 #include "platform/look.hpp"
 #include "platform/math.hpp"
 
 namespace ludo {
 
+class Collider;
 class Component;
 class Engine;
+class PhysicsWorld;
 class SceneObject;
 
 // Position, rotation and scale of a scene object relative to its parent. World values are
 // composed on demand through the parent chain; nothing is cached, so a parent's move is seen
-// at once by every child.
+// at once by every child. A change that moves a collider of the physics world (on this object
+// or below it) is told to that collider at once.
 class Transform {
   public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
@@ -30,9 +34,11 @@ class Transform {
 
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vec3 p) {
-        if (p != localPosition_) moved();
+        // Assigned even when equal: a zero's sign may differ.
+        const bool changed = p != localPosition_;
+        if (changed) moved();
         localPosition_ = p;
-        ++changes_;
+        if (changed && collidersBelow_ > riders_) tellColliders(Change::Pose);
     }
     Quat localRotation() const { return localRotation_; }
     void setLocalRotation(Quat q) { setNormalizedRotation(glm::normalize(q)); }
@@ -40,16 +46,10 @@ class Transform {
     void setLocalEulerAngles(Vec3 deg) { setLocalRotation(eulerToQuat(deg)); }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
-        if (s != localScale_) moved();
+        const bool changed = s != localScale_;
+        if (changed) moved();
         localScale_ = s;
-        ++changes_;
-    }
-    // Grows whenever this transform or one of its ancestors changes (or is re-parented), so a
-    // cache of world values can tell cheaply whether it is still good.
-    uint64_t worldVersion() const {
-        uint64_t v = changes_;
-        for (const Transform* t = parent_; t; t = t->parent_) v += t->changes_;
-        return v;
+        if (changed && collidersBelow_) tellColliders(Change::Scale);
     }
 
     Vec3 position() const;
@@ -78,16 +78,31 @@ class Transform {
     // Child at a path of names separated by '/', inactive children included.
     Transform* find(std::string_view path) const;
 
+    enum class Change { Pose, Scale, Parent };
+
   private:
     friend class SceneObject;
     friend class Engine;
+    friend class PhysicsWorld;
     // A change of what is drawn, unless the object is hidden (nothing of it is then drawn,
     // and showing it counts as a change of its own).
     void moved() const;
     void setNormalizedRotation(Quat q) {
-        if (q != localRotation_) moved();
+        const bool changed = q != localRotation_;
+        if (changed) moved();
         localRotation_ = q;
-        ++changes_;
+        if (changed && collidersBelow_ > riders_) tellColliders(Change::Pose);
+    }
+    // Tells every registered collider at or below this transform what changed here.
+    void tellColliders(Change change) const;
+    void tellColliders(const Transform& mover, Change change) const;
+    // The physics world's registration of a collider on this object, which keeps the counts
+    // below of every transform up the chain.
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void countColliders(int delta) {
+        for (Transform* t = this; t; t = t->parent_)
+            t->collidersBelow_ = static_cast<uint32_t>(int64_t(t->collidersBelow_) + delta);
     }
     SceneObject& owner_;
     Transform* parent_ = nullptr;
@@ -95,7 +110,11 @@ class Transform {
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_ = identityQuat();
     Vec3 localScale_{1, 1, 1};
-    uint64_t changes_ = 0;
+    std::vector<Collider*> colliders_;  // registered, on this object
+    uint32_t collidersBelow_ = 0;       // registered, at or below this transform
+    // Of those, the ones built onto a body on this object: a move or turn here carries them
+    // along, so when they are all there are, nobody needs to be told.
+    uint32_t riders_ = 0;
 };
 
 class SceneObject {
@@ -143,8 +162,14 @@ class SceneObject {
     }
     template <class T>
     T* getComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (HasOwnKind<T>) {
+            const void* kind = Component::kindOf<T>();
+            for (auto& c : components_)
+                if (c->isKind(kind)) return static_cast<T*>(c.get());
+        } else {
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     // This object first, then its descendants depth first; inactive ones only when asked.

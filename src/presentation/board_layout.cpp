@@ -182,7 +182,12 @@ void BoardLayout::place() {
 bool TagsOnceCameraInPlace::inPlace() const {
     if (!camera) return true;
     const Transform& t = camera->transform();
-    const float turned = std::abs(glm::dot(t.rotation(), eulerToQuat(playEuler)));
+    if (!playRotationKnown_ || playEulerOf_ != playEuler) {
+        playRotation_ = eulerToQuat(playEuler);
+        playEulerOf_ = playEuler;
+        playRotationKnown_ = true;
+    }
+    const float turned = std::abs(glm::dot(t.rotation(), playRotation_));
     return glm::length(t.position() - playPosition) < 0.01f && turned > 0.99999f;
 }
 

@@ -72,6 +72,10 @@ class TagsOnceCameraInPlace : public ComponentOf<TagsOnceCameraInPlace> {
 
   private:
     int shown_ = -1;
+    // eulerToQuat(playEuler), worked out again only when playEuler changes.
+    mutable Vec3 playEulerOf_{0, 0, 0};
+    mutable Quat playRotation_ = identityQuat();
+    mutable bool playRotationKnown_ = false;
 };
 
 }  // namespace ludo

@@ -45,9 +45,9 @@ SceneObject& makeDieTemplate(Engine& e) {
         SceneObject& side = e.createObject("Side" + std::to_string(value), &die);
         side.transform().setLocalPosition(n * 0.5f);
         auto& sensor = side.addComponent<BoxCollider>();
-        sensor.isTrigger = true;
+        sensor.setTrigger(true);
         const Vec3 across = glm::abs(n);
-        sensor.size = kSensorSide * (Vec3(1) - across) + kSensorThickness * across;
+        sensor.setSize(kSensorSide * (Vec3(1) - across) + kSensorThickness * across);
         side.addComponent<SideTrigger>().faceValue = value;
     }
     return die;
@@ -76,7 +76,7 @@ void addTableWalls(Engine& e) {
         SceneObject& o = e.createObject(w.name);
         o.setTag("wall");
         o.transform().setPosition({w.centre.x, (bottom + top) / 2, w.centre.z});
-        o.addComponent<BoxCollider>().size = {w.size.x, top - bottom, w.size.z};
+        o.addComponent<BoxCollider>().setSize(Vec3{w.size.x, top - bottom, w.size.z});
     }
 }
 

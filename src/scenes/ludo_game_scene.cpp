@@ -48,15 +48,15 @@ SceneObject& makePieceTemplate(Engine& e, int turn) {
     root.addComponent<PlayerPiece>();
     root.addComponent<SelectPiece>();
     auto& tap = root.addComponent<BoxCollider>();
-    tap.size = {0.2f, 0.3f, 0.2f};
-    tap.center = {0, 0.15f, 0};
-    tap.isTrigger = true;
+    tap.setSize(Vec3{0.2f, 0.3f, 0.2f});
+    tap.setCenter(Vec3{0, 0.15f, 0});
+    tap.setTrigger(true);
     root.addComponent<MeshRenderer>().mesh = content::pieceMesh(turn);
 
     SceneObject& cube = e.createObject("Cube", &root);
     auto& cc = cube.addComponent<BoxCollider>();
-    cc.size = {0.12f, 0.25f, 0.12f};
-    cc.center = {0, 0.125f, 0};
+    cc.setSize(Vec3{0.12f, 0.25f, 0.12f});
+    cc.setCenter(Vec3{0, 0.125f, 0});
 
     // The marker floats above the piece and points at it along +z, which the overview camera
     // shows as straight down the screen; its bobbing along local z then reads as a tap.
@@ -315,12 +315,12 @@ void buildLudoGame(Engine& e) {
     board.transform().setPosition(content::kBoardOrigin);
     const content::BoardArea area = content::boardArea();
     auto& boardCol = board.addComponent<BoxCollider>();
-    boardCol.size = {area.x1 - area.x0, content::kBoardSurfaceY - content::kBoardBottomY,
-                     area.z1 - area.z0};
-    boardCol.center = {
-        (area.x0 + area.x1) / 2 - content::kBoardOrigin.x,
-        (content::kBoardSurfaceY + content::kBoardBottomY) / 2 - content::kBoardOrigin.y,
-        (area.z0 + area.z1) / 2 - content::kBoardOrigin.z};
+    boardCol.setSize(Vec3{area.x1 - area.x0, content::kBoardSurfaceY - content::kBoardBottomY,
+                          area.z1 - area.z0});
+    boardCol.setCenter(
+        Vec3{(area.x0 + area.x1) / 2 - content::kBoardOrigin.x,
+             (content::kBoardSurfaceY + content::kBoardBottomY) / 2 - content::kBoardOrigin.y,
+             (area.z0 + area.z1) / 2 - content::kBoardOrigin.z});
     auto& boardMesh = board.addComponent<MeshRenderer>();
     boardMesh.mesh = content::boardMesh();
     boardMesh.texture = content::boardTexture();
@@ -335,10 +335,11 @@ void buildLudoGame(Engine& e) {
     tableMesh.texture = content::tableTexture();
     tableMesh.castShadows = false;
     auto& tableCol = table.addComponent<BoxCollider>();
-    tableCol.size = {2 * content::kTableHalfSize, content::kBoardBottomY - content::kTableBottomY,
-                     2 * content::kTableHalfSize};
-    tableCol.center = {
-        0, (content::kBoardBottomY + content::kTableBottomY) / 2 - content::kBoardOrigin.y, 0};
+    tableCol.setSize(Vec3{2 * content::kTableHalfSize,
+                          content::kBoardBottomY - content::kTableBottomY,
+                          2 * content::kTableHalfSize});
+    tableCol.setCenter(Vec3{
+        0, (content::kBoardBottomY + content::kTableBottomY) / 2 - content::kBoardOrigin.y, 0});
     addTableWalls(e);
     auto& boardAnim = board.addComponent<Animator>();
     // The board glows under the opening instructions; closing them flips it off for play.

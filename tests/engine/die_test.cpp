@@ -453,13 +453,13 @@ struct Drop {
     float lowest = 1e9f;
 };
 Drop dropOnto(Engine& e, SceneObject& d, Collider& column, int frames) {
-    const Vec3 at = column.transform().transformPoint(column.center);
+    const Vec3 at = column.transform().transformPoint(column.center());
     d.transform().setPosition(at + Vec3(0, 3, 0));
     d.transform().setRotation(identityQuat());
     Rigidbody& body = *d.getComponent<Rigidbody>();
     body.setVelocity(Vec3(0));
     body.setAngularVelocity(Vec3(0));
-    const Vec3 half = column.size * column.transform().lossyScale() / 2.0f;
+    const Vec3 half = column.size() * column.transform().lossyScale() / 2.0f;
     Drop out;
     for (int i = 0; i < frames; ++i) {
         e.step();
@@ -488,8 +488,8 @@ TEST_F(DieGame, TheDieFallsThroughAPieceButNotThroughTheBoard) {
     SceneObject& post = engine->createObject("Cube");
     post.transform().setPosition(engine->find("Player12")->transform().position());
     auto& postCollider = post.addComponent<BoxCollider>();
-    postCollider.size = pieceCube.size * pieceCube.transform().lossyScale();
-    postCollider.center = pieceCube.center * pieceCube.transform().lossyScale();
+    postCollider.setSize(pieceCube.size() * pieceCube.transform().lossyScale());
+    postCollider.setCenter(pieceCube.center() * pieceCube.transform().lossyScale());
     const Drop onPost = dropOnto(*engine, *d, postCollider, 60);
     EXPECT_FALSE(onPost.passedThrough);
 }
@@ -567,12 +567,12 @@ TEST(DieTemplate, EachSensorCountsTheFaceOppositeIt) {
         const auto* side = t->object().getComponent<SideTrigger>();
         const auto* col = t->object().getComponent<Collider>();
         ASSERT_TRUE(side && col);
-        EXPECT_TRUE(col->isTrigger);
+        EXPECT_TRUE(col->isTrigger());
         const Vec3 n = glm::normalize(t->localPosition());
         EXPECT_EQ(side->faceValue, 7 - content::dieFaceValueForLocalNormal(n));
         // Small: a fifth of the face across, thin through it.
-        EXPECT_LE(std::max({col->size.x, col->size.y, col->size.z}), 0.25f);
-        EXPECT_LE(std::min({col->size.x, col->size.y, col->size.z}), 0.05f);
+        EXPECT_LE(std::max({col->size().x, col->size().y, col->size().z}), 0.25f);
+        EXPECT_LE(std::min({col->size().x, col->size().y, col->size().z}), 0.05f);
         ++sensors;
     }
     EXPECT_EQ(sensors, 6);

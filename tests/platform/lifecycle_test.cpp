@@ -289,6 +289,54 @@ TEST(Lifecycle, ComponentLookupOnDescendantsAndEnabling) {
     EXPECT_NE(indexOf(ev, "b.frame3"), -1);
 }
 
+// Kinds for the lookup by type: a class of its own, one below it without a kind of its own, a
+// base without a kind and a class below that.
+class Plain : public ComponentOf<Plain> {};
+class BelowPlain : public Plain {
+  public:
+    std::unique_ptr<Component> cloneComponent() const override {
+        return std::make_unique<BelowPlain>(*this);
+    }
+};
+class NoKind : public Component {};
+class Leaf : public ComponentOf<Leaf, NoKind> {};
+
+TEST(Lifecycle, ComponentLookupByTypeFindsTheFirstOfThatTypeOrBelow) {
+    Engine e(testing::headlessOptions());
+    SceneObject& belowFirst = e.createObject("belowFirst");
+    auto& below1 = belowFirst.addComponent<BelowPlain>();
+    belowFirst.addComponent<Plain>();
+    SceneObject& plainFirst = e.createObject("plainFirst");
+    auto& plain2 = plainFirst.addComponent<Plain>();
+    auto& below2 = plainFirst.addComponent<BelowPlain>();
+    SceneObject& leafAndBox = e.createObject("leafAndBox");
+    auto& leaf = leafAndBox.addComponent<Leaf>();
+    auto& box = leafAndBox.addComponent<BoxCollider>();
+
+    struct Case {
+        const char* what;
+        Component* found;
+        Component* expected;
+    };
+    const Case cases[] = {
+        {"a base finds the class below it first", belowFirst.getComponent<Plain>(), &below1},
+        {"a class without a kind of its own", belowFirst.getComponent<BelowPlain>(), &below1},
+        {"the base before the class below", plainFirst.getComponent<Plain>(), &plain2},
+        {"the class below skips its base", plainFirst.getComponent<BelowPlain>(), &below2},
+        {"a base without a kind", leafAndBox.getComponent<NoKind>(), &leaf},
+        {"a class below a base without a kind", leafAndBox.getComponent<Leaf>(), &leaf},
+        {"a collider by its base", leafAndBox.getComponent<Collider>(), &box},
+        {"a collider by its class", leafAndBox.getComponent<BoxCollider>(), &box},
+        {"another class's kind", leafAndBox.getComponent<Plain>(), nullptr},
+        {"a class that none of them is", belowFirst.getComponent<Leaf>(), nullptr},
+        {"any component", plainFirst.getComponent<Component>(), &plain2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.found, c.expected);
+    }
+}
+
 // Frames skip what was inactive the frame before only while nothing's activity changed: a
 // change made by a component earlier in the frame, or between frames, counts at once.
 TEST(Lifecycle, ActivityChangesCountInTheFrameTheyAreMade) {

@@ -47,9 +47,9 @@ class PhysicsTest : public ::testing::Test {
 
     BoxCollider& addBox(SceneObject& o, Vec3 size, bool trigger = false, Vec3 center = {0, 0, 0}) {
         auto& c = o.addComponent<BoxCollider>();
-        c.size = size;
-        c.center = center;
-        c.isTrigger = trigger;
+        c.setSize(size);
+        c.setCenter(center);
+        c.setTrigger(trigger);
         return c;
     }
     SceneObject& staticBox(const std::string& name, Vec3 pos, Vec3 size) {
@@ -145,11 +145,11 @@ class SensorTest : public PhysicsTest {
     SensorTest() {
         SceneObject& f = floor();
         floorCollider = &collider(f);
-        floorCollider->restitution = 0;
+        floorCollider->setRestitution(0);
         floorLog = &f.addComponent<Recorder>();
 
         box = &bodyBox("Box", Vec3(0, 1.5f, 0));
-        collider(*box).restitution = 0;
+        collider(*box).setRestitution(0);
         boxLog = &box->addComponent<Recorder>();
         // A thin sensor on the bottom face, as on each face of the die.
         SceneObject& s = engine.createObject("Sensor", box);
@@ -249,14 +249,14 @@ TEST(SensorOverlapTest, EntersWhatTheBoxOverlaps) {
         SceneObject& post = e.createObject("Post");
         post.transform().setRotation(eulerToQuat(Vec3(0, 45, 0)));
         auto& postBox = post.addComponent<BoxCollider>();
-        postBox.size = Vec3(2, 2, 2);
+        postBox.setSize(Vec3(2, 2, 2));
         SceneObject& pair = e.createObject("Pair");
         pair.transform().setPosition(Vec3(10, 0, 5));
         pair.addComponent<Rigidbody>().isKinematic = true;
         for (auto [name, x] : {std::pair{"Left", -1.0f}, std::pair{"Right", 1.0f}}) {
             SceneObject& part = e.createObject(name, &pair);
             part.transform().setLocalPosition(Vec3(x, 0, 0));
-            part.addComponent<BoxCollider>().size = Vec3(1.9f, 1, 1);
+            part.addComponent<BoxCollider>().setSize(Vec3(1.9f, 1, 1));
         }
         SceneObject& probe = e.createObject("Probe");
         probe.transform().setPosition(c.at);
@@ -264,8 +264,8 @@ TEST(SensorOverlapTest, EntersWhatTheBoxOverlaps) {
         rb.isKinematic = true;
         rb.useGravity = false;
         auto& sensor = probe.addComponent<BoxCollider>();
-        sensor.size = Vec3(0.2f);
-        sensor.isTrigger = true;
+        sensor.setSize(Vec3(0.2f));
+        sensor.setTrigger(true);
         auto& log = probe.addComponent<Recorder>();
         if (c.ignorePost) e.physics().ignoreCollision(sensor, postBox);
         for (int f = 0; f < 3; ++f) e.step();
@@ -393,6 +393,133 @@ TEST_F(RaycastTest, RayFindsAColliderThatGameCodeMoved) {
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->collider, nearBox);
     EXPECT_NEAR(hit->distance, 2, 1e-4f);
+}
+
+// Which colliders a sync reads again -----------------------------------------------------------
+
+// Static boxes, one below an empty holder, and a body of two boxes (its own and a rider's on a
+// child) with a static box below it too (under a Rigidbody that is switched off), all unit
+// cubes in a row along x. Each change below must make the next sync read exactly the colliders
+// it moved, and a ray from above must then find them where they are. A second body far away
+// keeps the steps syncing while the first one is out of the world.
+class SyncTest : public PhysicsTest {
+  public:
+    SyncTest() {
+        bodyBox("Anchor", Vec3(-50, 0, 0)).getComponent<Rigidbody>()->useGravity = false;
+        staticBox("Static", Vec3(10, 0, 0), Vec3(1));
+        SceneObject& holder = engine.createObject("Holder");
+        holder.transform().setPosition(Vec3(20, 0, 0));
+        addBox(engine.createObject("Held", &holder), Vec3(1));
+        SceneObject& b = engine.createObject("Body");
+        b.transform().setPosition(Vec3(30, 0, 0));
+        b.addComponent<Rigidbody>().useGravity = false;
+        addBox(b, Vec3(1));
+        SceneObject& rider = engine.createObject("Rider", &b);
+        rider.transform().setLocalPosition(Vec3(0, 0, 2));
+        addBox(rider, Vec3(1));
+        SceneObject& carried = engine.createObject("Carried", &b);
+        carried.transform().setLocalPosition(Vec3(0, 0, -2));
+        carried.addComponent<Rigidbody>().setEnabled(false);
+        addBox(carried, Vec3(1));
+        staticBox("Loose", Vec3(3, 0, 0), Vec3(1));
+        engine.step();
+    }
+    Transform& at(const char* name) { return engine.find(name)->transform(); }
+    Collider& colliderOf(const char* name) { return *engine.find(name)->getComponent<Collider>(); }
+    Rigidbody& bodyOf(const char* name) { return *engine.find(name)->getComponent<Rigidbody>(); }
+
+    std::vector<std::string> synced() {
+        std::vector<std::string> names;
+        for (const Collider* c : engine.physics().lastSynced()) names.push_back(c->object().name());
+        return names;
+    }
+    // The collider a ray straight down through (x, z) meets first, and the height it meets it.
+    std::pair<std::string, float> below(float x, float z) {
+        auto hit = engine.physics().raycast({Vec3(x, 10, z), Vec3(0, -1, 0)}, 20);
+        if (!hit) return {"", 0};
+        return {hit->collider->object().name(), hit->point.y};
+    }
+};
+
+TEST_F(SyncTest, ASyncReadsExactlyTheCollidersThatChanged) {
+    struct Probe {
+        float x, z;
+        const char* hits;  // "" for nothing
+        float top;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(SyncTest&)> change;
+        std::vector<std::string> synced;  // in registration order
+        std::vector<Probe> probes;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](SyncTest&) {}, {}, {{10, 0, "Static", 0.5f}}},
+        {"a static collider moved",
+         [](SyncTest& t) { t.at("Static").setPosition(Vec3(10, 0, 5)); },
+         {"Static"},
+         {{10, 5, "Static", 0.5f}, {10, 0, "", 0}}},
+        {"the parent of a collider moved",
+         [](SyncTest& t) { t.at("Holder").setPosition(Vec3(20, 0, 5)); },
+         {"Held"},
+         {{20, 5, "Held", 0.5f}, {20, 0, "", 0}}},
+        {"the same value set again",
+         [](SyncTest& t) { t.at("Holder").setPosition(Vec3(20, 0, 5)); },
+         {},
+         {{20, 5, "Held", 0.5f}}},
+        {"a body moved by game code: its colliders ride along, a static one below is read",
+         [](SyncTest& t) { t.at("Body").setPosition(Vec3(30, 0, 5)); },
+         {"Carried"},
+         {{30, 5, "Body", 0.5f}, {30, 7, "Rider", 0.5f}, {30, 3, "Carried", 0.5f}, {30, 0, "", 0}}},
+        {"a body turned: its colliders ride along, a static one below is read",
+         [](SyncTest& t) { t.at("Body").setEulerAngles(Vec3(0, 90, 0)); },
+         {"Carried"},
+         {{32, 5, "Rider", 0.5f}, {28, 5, "Carried", 0.5f}, {30, 7, "", 0}}},
+        {"a child of a body moved in the body's frame",
+         [](SyncTest& t) { t.at("Rider").setLocalPosition(Vec3(0, 1, 3)); },
+         {"Rider"},
+         {{33, 5, "Rider", 1.5f}, {32, 5, "", 0}}},
+        {"a collider re-parented onto the body",
+         [](SyncTest& t) { t.at("Loose").setParent(&t.at("Body")); },
+         {"Loose"},
+         {{30, 2, "Loose", 0.5f}, {3, 0, "", 0}}},
+        {"a setting changed",
+         [](SyncTest& t) { t.colliderOf("Static").setSize(Vec3(3)); },
+         {"Static"},
+         {{11.2f, 5, "Static", 1.5f}}},
+        {"the body scaled: every collider below it",
+         [](SyncTest& t) { t.at("Body").setLocalScale(Vec3(2)); },
+         {"Body", "Rider", "Carried", "Loose"},
+         {{30, 5, "Body", 1}, {36, 5, "Rider", 3}, {26, 5, "Carried", 1}, {30, -1, "Loose", 1}}},
+        {"a collider taken off the body as the body moves: it and the static one are read",
+         [](SyncTest& t) {
+             t.at("Rider").setParent(nullptr, true);
+             t.at("Body").setPosition(Vec3(30, 0, 6));
+         },
+         {"Rider", "Carried"},
+         {{36, 5, "Rider", 2.5f}, {26, 6, "Carried", 1}, {30, 6, "Body", 1}, {30, 0, "Loose", 1}}},
+        {"the body left the world: its colliders turn static where they are",
+         [](SyncTest& t) { t.bodyOf("Body").setEnabled(false); },
+         {"Body", "Loose"},
+         {{30, 6, "Body", 1}, {30, 0, "Loose", 1}}},
+        {"a body joined again: the colliders below it",
+         [](SyncTest& t) { t.bodyOf("Body").setEnabled(true); },
+         {"Body", "Carried", "Loose"},
+         {{30, 0, "Loose", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(*this);
+        engine.step();
+        EXPECT_EQ(synced(), c.synced);
+        for (const Probe& p : c.probes) {
+            const auto [name, top] = below(p.x, p.z);
+            EXPECT_EQ(name, p.hits) << "at " << p.x << ", " << p.z;
+            if (name == p.hits && *p.hits) {
+                EXPECT_NEAR(top, p.top, 1e-3f);
+            }
+        }
+    }
 }
 
 // Ignored pairs --------------------------------------------------------------------------------
@@ -571,7 +698,7 @@ TEST(PhysicsTeardownTest, EngineGoesDownWithLiveBodiesAndPairs) {
         Engine engine;
         SceneObject& f = engine.createObject("Floor");
         f.transform().setPosition(Vec3(0, -0.5f, 0));
-        f.addComponent<BoxCollider>().size = Vec3(10, 1, 10);
+        f.addComponent<BoxCollider>().setSize(Vec3(10, 1, 10));
         SceneObject& box = engine.createObject("Box");
         box.transform().setPosition(Vec3(0, 0.6f, 0));
         box.addComponent<Rigidbody>();

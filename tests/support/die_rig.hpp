@@ -88,21 +88,21 @@ class DieRig {
         board.setTag("board");
         board.transform().setPosition(content::kBoardOrigin);
         auto& boardCol = board.addComponent<BoxCollider>();
-        boardCol.size = {area.x1 - area.x0, content::kBoardSurfaceY - content::kBoardBottomY,
-                         area.z1 - area.z0};
-        boardCol.center = {
-            (area.x0 + area.x1) / 2 - content::kBoardOrigin.x,
-            (content::kBoardSurfaceY + content::kBoardBottomY) / 2 - content::kBoardOrigin.y,
-            (area.z0 + area.z1) / 2 - content::kBoardOrigin.z};
+        boardCol.setSize(Vec3{area.x1 - area.x0, content::kBoardSurfaceY - content::kBoardBottomY,
+                              area.z1 - area.z0});
+        boardCol.setCenter(
+            Vec3{(area.x0 + area.x1) / 2 - content::kBoardOrigin.x,
+                 (content::kBoardSurfaceY + content::kBoardBottomY) / 2 - content::kBoardOrigin.y,
+                 (area.z0 + area.z1) / 2 - content::kBoardOrigin.z});
         SceneObject& table = e.createObject("Table");
         table.setTag("table");
         table.transform().setPosition(content::kBoardOrigin);
         auto& tableCol = table.addComponent<BoxCollider>();
-        tableCol.size = {2 * content::kTableHalfSize,
-                         content::kBoardBottomY - content::kTableBottomY,
-                         2 * content::kTableHalfSize};
-        tableCol.center = {
-            0, (content::kBoardBottomY + content::kTableBottomY) / 2 - content::kBoardOrigin.y, 0};
+        tableCol.setSize(Vec3{2 * content::kTableHalfSize,
+                              content::kBoardBottomY - content::kTableBottomY,
+                              2 * content::kTableHalfSize});
+        tableCol.setCenter(Vec3{
+            0, (content::kBoardBottomY + content::kTableBottomY) / 2 - content::kBoardOrigin.y, 0});
         scenes::addTableWalls(e);
 
         SceneObject& camObj = e.createObject("Main Camera");
