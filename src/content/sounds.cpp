@@ -429,9 +429,9 @@ ClipRef made(ClipRef (*make)()) {
     auto clip = std::const_pointer_cast<AudioClip>(make());
     lengthsOnly = false;
     leaveForLater([clip, make] {
-        // Moved in whole between two mixes: the page's one thread runs both. A device that
-        // turned out not to play them (dropSoundSamples) gets none.
-        if (makingSound()) clip->pcm = make()->pcm;
+        // Moved in whole between two mixes: the page's one thread runs both. Once the device
+        // turned out not to play them (dropSoundSamples), make() gives lengths alone.
+        clip->pcm = make()->pcm;
     });
     return clip;
 }
@@ -487,9 +487,7 @@ ClipRef musicLoop() {
                 if (!*making) *making = std::make_unique<MusicMaking>();
                 (*making)->bar(bar);
             });
-        leaveForLater([making, loop] {
-            if (makingSound()) loop->pcm = (*making)->clip()->pcm;
-        });
+        leaveForLater([making, loop] { loop->pcm = (*making)->clip()->pcm; });
         return ClipRef(loop);
     }();
     return clip;
