@@ -86,7 +86,7 @@ struct Picture {
     int smaller;
     int rowsAgain = 0;
 };
-// Read from the running game (the driver's calls, in a Release build, 540 x 960 offscreen):
+// Read from the running game by bench/gl_uploads.sh (a Release build, 540 x 960 offscreen):
 // what it sends before its first present (ludo --scene LudoGame --frames 1), in that order...
 constexpr Picture kFirstPictures[] = {
     {"white", 1, 1, GL_RGBA8, 0},
