@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The windowed game measured against a bare SDL2 + OpenGL clear-and-swap program and the floor
-# program (bench/floor_gl) built in the same tree, alternating runs so that the ratios hold on
-# any machine; each figure once a series, then its range over the series. Runs with no X server
+# program (bench/floor_gl, and floor_gl -g: with the game's pictures and kept pictures) built in
+# the same tree, alternating runs so that the ratios hold on any machine; each figure once a
+# series, then its range over the series. Runs with no X server
 # (SDL's offscreen driver) unless SDL_VIDEODRIVER says otherwise.
 #   bench/window_bench.sh [build-dir] [series]   (default build-rel, a Release build with the
 #   benchmarks; 1 series)
@@ -17,6 +18,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 ratio() { awk "BEGIN {printf \"%.2f\", $1 / ($2 > 0 ? $2 : 0.01)}"; }
+mb() { awk "BEGIN {printf \"%.1f\", ($1) / 1024}"; }  # an expression in KB, in MB
 us() { echo $(( $(date +%s%N) / 1000 )); }
 cpu() { /usr/bin/time -f "%U %S" "$@" 2>&1 >/dev/null | tail -1 | awk '{print $1 + $2}'; }
 # Figures of every series, one file each: "name value".
@@ -25,21 +27,25 @@ figure() { echo "$2" >> "$tmp/fig_$1"; }
 for s in $(seq "$series"); do
   echo "=== series $s of $series"
   echo "== start-up: from the shell's start of the process to its first presented frame (and, apart, to its exit after that frame), 9 runs each"
-  : > "$tmp/bare_first"; : > "$tmp/bare_exit"; : > "$tmp/floor_first"; : > "$tmp/game_first"; : > "$tmp/game_exit"
+  : > "$tmp/bare_first"; : > "$tmp/bare_exit"; : > "$tmp/floor_first"; : > "$tmp/floorg_first"; : > "$tmp/game_first"; : > "$tmp/game_exit"
   for i in $(seq 9); do
     t0=$(us); p=$("$bare" 1 | awk '{print $NF}'); t1=$(us)
     echo $(( (p - t0) / 1000 )) >> "$tmp/bare_first"; echo $(( (t1 - t0) / 1000 )) >> "$tmp/bare_exit"
     t0=$(us); p=$("$floor" | awk '{print $NF}')
     echo $(( (p - t0) / 1000 )) >> "$tmp/floor_first"
+    t0=$(us); p=$("$floor" -g | awk '{print $NF}')
+    echo $(( (p - t0) / 1000 )) >> "$tmp/floorg_first"
     t0=$(us); "$ludo" --scene LudoGame --frames 1 --frame-stats "$tmp/first" > /dev/null; t1=$(us)
     echo $(( ($(awk 'NR == 1 {print $6}' "$tmp/first") - t0) / 1000 )) >> "$tmp/game_first"; echo $(( (t1 - t0) / 1000 )) >> "$tmp/game_exit"
   done
   bf=$(median < "$tmp/bare_first"); gf=$(median < "$tmp/game_first")
   be=$(median < "$tmp/bare_exit"); ge=$(median < "$tmp/game_exit")
-  ff=$(median < "$tmp/floor_first")
-  echo "first present: bare ${bf} ms, floor_gl ${ff} ms, game ${gf} ms; game / bare $(ratio "$gf" "$bf"), game / floor_gl $(ratio "$gf" "$ff"), floor_gl / bare $(ratio "$ff" "$bf")"
+  ff=$(median < "$tmp/floor_first"); fg=$(median < "$tmp/floorg_first")
+  echo "first present: bare ${bf} ms, floor_gl ${ff} ms, floor_gl -g ${fg} ms, game ${gf} ms; game / bare $(ratio "$gf" "$bf"), game / floor_gl $(ratio "$gf" "$ff"), game / floor_gl -g $(ratio "$gf" "$fg"), floor_gl / bare $(ratio "$ff" "$bf")"
   echo "to exit: bare ${be} ms, game ${ge} ms, ratio $(ratio "$ge" "$be")"
   figure startup_vs_floor "$(ratio "$gf" "$ff")"; figure floor_vs_bare "$(ratio "$ff" "$bf")"
+  figure startup_vs_floor_g "$(ratio "$gf" "$fg")"
+  figure floor_first_ms "$ff"; figure floor_g_first_ms "$fg"; figure game_first_ms "$gf"
 
   echo "== main-thread CPU per frame while a die rolls, 540 x 960, from the first throw"
   "$ludo" --scene LudoGame --players cpu,cpu,cpu,cpu --skip-instructions --frames 1500 --frame-stats "$tmp/frames" > /dev/null
@@ -61,14 +67,18 @@ for s in $(seq "$series"); do
   echo "== peak memory"
   bm=$(/usr/bin/time -f "%M" "$bare" 120 2>&1 >/dev/null | tail -1)
   fm=$(/usr/bin/time -f "%M" "$floor" 2>&1 >/dev/null | tail -1)
+  fgm=$(/usr/bin/time -f "%M" "$floor" -g 2>&1 >/dev/null | tail -1)
   gm=$(/usr/bin/time -f "%M" "$ludo" --scene LudoGame --players cpu,cpu,cpu,cpu --skip-instructions --frames 600 2>&1 >/dev/null | tail -1)
-  echo "bare ${bm} KB, floor_gl ${fm} KB, game ${gm} KB: game - floor_gl $(awk "BEGIN {printf \"%.1f\", ($gm - $fm) / 1024}") MB, game - bare $(awk "BEGIN {printf \"%.1f\", ($gm - $bm) / 1024}") MB"
-  figure memory_over_floor_mb "$(awk "BEGIN {printf \"%.1f\", ($gm - $fm) / 1024}")"
+  echo "bare ${bm} KB, floor_gl ${fm} KB, floor_gl -g ${fgm} KB, game ${gm} KB: game - floor_gl $(mb "$gm - $fm") MB, game - floor_gl -g $(mb "$gm - $fgm") MB, game - bare $(mb "$gm - $bm") MB"
+  figure memory_over_floor_mb "$(mb "$gm - $fm")"; figure memory_over_floor_g_mb "$(mb "$gm - $fgm")"
+  figure floor_memory_mb "$(mb "$fm")"; figure floor_g_memory_mb "$(mb "$fgm")"; figure game_memory_mb "$(mb "$gm")"
 done
 
 strip -o "$tmp/ludo.stripped" "$ludo"
 echo "stripped program: $(( $(stat -c %s "$tmp/ludo.stripped") / 1024 )) KB"
 echo "=== ranges over $series series (min, median, max)"
-for f in startup_vs_floor floor_vs_bare rolling_p99_us first_throw_max_us idle_vs_bare memory_over_floor_mb; do
+for f in startup_vs_floor startup_vs_floor_g floor_vs_bare floor_first_ms floor_g_first_ms game_first_ms \
+         rolling_p99_us first_throw_max_us idle_vs_bare memory_over_floor_mb memory_over_floor_g_mb \
+         floor_memory_mb floor_g_memory_mb game_memory_mb; do
   echo "$f: $(sort -n "$tmp/fig_$f" | head -1), $(median < "$tmp/fig_$f"), $(sort -n "$tmp/fig_$f" | tail -1)"
 done
