@@ -317,6 +317,8 @@ void Engine::runCreates() {
 }
 
 void Engine::onActivationChanged(SceneObject& o, bool active) {
+    // Its components may look at what its tweens wrote.
+    if (active) tweens_.shown(o);
     for (auto& cp : o.components_) {
         Component& c = *cp;
         if (active) {
@@ -349,6 +351,7 @@ void Engine::runBegins() {
         }
         c->begun_ = true;
         ++begunCount_;
+        usersDirty_ = true;  // the frame lists hold begun components only
         c->onBegin();
     }
     // Components disabled at creation begin once they are first enabled.
@@ -464,6 +467,23 @@ void Engine::callUsers(const std::vector<Component*>& users, LiveUsers& live, Un
     live.valid = true;
 }
 
+void Engine::refreshUsers() {
+    if (!usersDirty_) return;
+    usersDirty_ = false;
+    frameUsers_.clear();
+    afterRenderUsers_.clear();
+    // Only a begun component is ever called, and components begin only between the calls
+    // (each one that does marks the lists out of date): most of a scene's components sit on
+    // hidden interface that never began, and a look through the lists after each change of
+    // activity need not pass them.
+    for (Component* c : components_) {
+        if (!c->begun_) continue;
+        if (!c->framesUnused_) frameUsers_.push_back(c);
+        if (!c->afterRenderUnused_) afterRenderUsers_.push_back(c);
+    }
+    liveFrame_.valid = liveAfterRender_.valid = false;
+}
+
 void Engine::step() {
     // 1. The clock: one "now" for the whole frame. A fixed or scripted step needs no reading
     // of the real clock.
@@ -502,16 +522,7 @@ void Engine::sceneFrame(float dt) {
     // 4. Physics, with its sensor and contact events.
     physics_->step(dt);
     // 5. Frame updates in creation order; components added meanwhile wait for their onBegin.
-    if (usersDirty_) {
-        usersDirty_ = false;
-        frameUsers_.clear();
-        afterRenderUsers_.clear();
-        for (Component* c : components_) {
-            if (!c->framesUnused_) frameUsers_.push_back(c);
-            if (!c->afterRenderUnused_) afterRenderUsers_.push_back(c);
-        }
-        liveFrame_.valid = liveAfterRender_.valid = false;
-    }
+    refreshUsers();
     callUsers(
         frameUsers_, liveFrame_, [](const Component* c) { return c->framesUnused_; },
         [](Component* c) { c->onFrame(); });
@@ -550,6 +561,7 @@ void Engine::renderFrame() {
         }
     }
     if (paused()) return;
+    refreshUsers();
     callUsers(
         afterRenderUsers_, liveAfterRender_,
         [](const Component* c) { return c->afterRenderUnused_; },

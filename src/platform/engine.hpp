@@ -201,6 +201,8 @@ class Engine {
     void create(Component& c);
     void runBegins();
     void sceneFrame(float dt);
+    // Rebuilds the frame lists below when they are out of date.
+    void refreshUsers();
     void renderFrame();
     void endOfFrame();
     void performLoad(const std::string& name);
@@ -246,8 +248,9 @@ class Engine {
     std::vector<std::unique_ptr<SceneObject>> objects_;  // scene objects and templates
     std::unordered_multimap<std::string, SceneObject*> byName_;
     std::vector<Component*> components_;  // creation order
-    // The components whose onFrame / onAfterRender may still do work, in creation order;
-    // rebuilt from components_ after a component came, went or turned out to have none.
+    // The begun components whose onFrame / onAfterRender may still do work, in creation
+    // order; rebuilt from components_ after a component came, went, began or turned out to
+    // have none.
     std::vector<Component*> frameUsers_, afterRenderUsers_;
     bool usersDirty_ = true;
     // Counts changes of components_, for the per-type lists of findComponents().
