@@ -94,6 +94,7 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     if (!ref.template_) {
         byName_.emplace(ref.name_, &ref);
         ref.registered_ = true;
+        ++namesVersion_;
     }
     return ref;
 }
@@ -134,6 +135,7 @@ SceneObject& Engine::instantiate(const SceneObject& original, Vec3 position, Qua
 
 void Engine::destroy(SceneObject& o) {
     if (o.destroyed_) return;
+    ++namesVersion_;
     std::vector<SceneObject*> stack{&o};
     while (!stack.empty()) {
         SceneObject* s = stack.back();
@@ -166,6 +168,7 @@ void Engine::destroyNow(SceneObject& o) {
     std::erase_if(toCreate_, [&](Component* c) { return &c->object() == &o; });
     std::erase_if(toBegin_, [&](Component* c) { return &c->object() == &o; });
     if (o.registered_) {
+        ++namesVersion_;
         auto range = byName_.equal_range(o.name_);
         for (auto it = range.first; it != range.second; ++it)
             if (it->second == &o) {
@@ -198,6 +201,7 @@ void Engine::collectDestroyed() {
 
 void Engine::renameIndexed(SceneObject& o, const std::string& oldName) {
     if (!o.registered_) return;
+    ++namesVersion_;
     auto range = byName_.equal_range(oldName);
     for (auto it = range.first; it != range.second; ++it)
         if (it->second == &o) {

@@ -294,6 +294,48 @@ TEST(Lifecycle, ActiveInHierarchyFollowsEveryAncestorAfterEachChange) {
     EXPECT_FALSE(inside.activeInHierarchy());
 }
 
+TEST(Lifecycle, AKeptLookupAnswersAsFindByNameAfterEveryChange) {
+    Engine e(testing::headlessOptions());
+    Engine::NamedLookup lookup{"DiceHand"};
+    SceneObject& holder = e.createObject("Holder");
+    SceneObject* a = nullptr;
+    SceneObject* b = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"none yet", [] {}},
+        {"made", [&] { a = &e.createObject("DiceHand"); }},
+        {"a second, later", [&] { b = &e.createObject("DiceHand", &holder); }},
+        {"the first hidden", [&] { a->setActive(false); }},
+        {"the second's parent hidden", [&] { holder.setActive(false); }},
+        {"both shown",
+         [&] {
+             a->setActive(true);
+             holder.setActive(true);
+         }},
+        {"the first renamed", [&] { a->setName("Hand"); }},
+        {"renamed back", [&] { a->setName("DiceHand"); }},
+        {"the first destroyed", [&] { e.destroy(*a); }},
+        {"the holder hidden, a third made",
+         [&] {
+             holder.setActive(false);
+             e.createObject("DiceHand");
+         }},
+        {"the second destroyed", [&] { e.destroy(*b); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(e.find(lookup), e.find("DiceHand")) << "before the change";
+        s.change();
+        EXPECT_EQ(e.find(lookup), e.find("DiceHand"));
+        e.step();
+        EXPECT_EQ(e.find(lookup), e.find("DiceHand")) << "after the frame";
+    }
+    EXPECT_NE(e.find(lookup), nullptr) << "the third, once the frame's removals are done";
+}
+
 TEST(Lifecycle, FindByNamePathAndTag) {
     Engine e(testing::headlessOptions());
     for (int i = 0; i < 500; ++i)
