@@ -289,8 +289,8 @@ std::size_t Engine::newServiceSlot() {
 
 void Engine::onComponentAttached(Component& c) {
     c.serial_ = nextSerial_++;
+    // Not in the frame lists until it has begun (which marks them out of date).
     components_.push_back(&c);
-    usersDirty_ = true;
     ++componentsVersion_;
     if (c.owner_->template_) return;
     if (deferCreates_ > 0) {
