@@ -155,8 +155,8 @@ void catchStopSignals() {
 }
 
 // The turn engine's own end of the game (what its message shows is only the picture of it).
-bool gameIsOver(Engine& engine) {
-    SceneObject* hand = engine.find("DiceHand");
+bool gameIsOver(Engine& engine, Engine::NamedLookup& diceHand) {
+    SceneObject* hand = engine.find(diceHand);
     auto* dc = hand ? hand->getComponent<DiceController>() : nullptr;
     return dc && dc->gameOver;
 }
@@ -195,7 +195,8 @@ struct Program::State {
     bool drawnBefore = false;     // whether the frame before the last was drawn
     bool soundSettled = false;    // the sound device's opening is over and acted on
     std::chrono::steady_clock::time_point frameStart;
-    std::unique_ptr<DesktopShare> share;  // goes before the engine it shows its message in
+    Engine::NamedLookup diceHand{"DiceHand"};  // asked after every frame with --until-game-over
+    std::unique_ptr<DesktopShare> share;       // goes before the engine it shows its message in
 #ifdef __EMSCRIPTEN__
     std::unique_ptr<web::WebServices> web;  // as the share sheet
 #endif
@@ -525,7 +526,7 @@ bool Program::frame() {
         engine.requestQuit();
 #endif
     }
-    if (o.untilGameOver && gameIsOver(engine)) {
+    if (o.untilGameOver && gameIsOver(engine, s.diceHand)) {
         s.over = true;
         return false;
     }

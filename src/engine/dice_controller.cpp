@@ -84,11 +84,13 @@ void DiceController::onBegin() {
             SceneObject* piece = clones[i][j];
             SceneObject* cursor = piece ? piece->findChild("hand cursor") : nullptr;
             if (!cursor) continue;
-            // The cursor keeps bobbing while hidden; it is shown when the piece may move.
+            // The cursor keeps bobbing while hidden (only its time goes on then); it is shown
+            // when the piece may move.
             engine()
                 .tweens()
                 .moveLocalZ(cursor->transform(), -0.32f, 0.3f)
-                .setLoops(-1, LoopType::Yoyo);
+                .setLoops(-1, LoopType::Yoyo)
+                .setIdleWhileHidden();
             cursor->setActive(false);
         }
     }

@@ -75,6 +75,8 @@ void DiceController::RollDice() {
 
 void DiceController::SetdiceStopped() {
     Engine& e = engine();
+    // Tested before the die is looked for: nothing below changes anything until then.
+    if (!(e.now() > startTime + 1) || diceStopped) return;
     SceneObject* die = e.find(diceClone);
     if (!die) return;
     Rigidbody* body = die->getComponent<Rigidbody>();
@@ -83,7 +85,6 @@ void DiceController::SetdiceStopped() {
     // down on its way never does.
     const Vec3 v = body->velocity();
     if (v.x != 0 || v.y != 0 || v.z != 0) return;
-    if (!(e.now() > startTime + 1) || diceStopped) return;
 
     diceStopped = true;
     // The value counted is always the one the players see on top. The sensors agree with it

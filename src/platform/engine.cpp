@@ -94,6 +94,7 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     if (!ref.template_) {
         byName_.emplace(ref.name_, &ref);
         ref.registered_ = true;
+        ++namesVersion_;
     }
     return ref;
 }
@@ -134,6 +135,7 @@ SceneObject& Engine::instantiate(const SceneObject& original, Vec3 position, Qua
 
 void Engine::destroy(SceneObject& o) {
     if (o.destroyed_) return;
+    ++namesVersion_;
     std::vector<SceneObject*> stack{&o};
     while (!stack.empty()) {
         SceneObject* s = stack.back();
@@ -166,6 +168,7 @@ void Engine::destroyNow(SceneObject& o) {
     std::erase_if(toCreate_, [&](Component* c) { return &c->object() == &o; });
     std::erase_if(toBegin_, [&](Component* c) { return &c->object() == &o; });
     if (o.registered_) {
+        ++namesVersion_;
         auto range = byName_.equal_range(o.name_);
         for (auto it = range.first; it != range.second; ++it)
             if (it->second == &o) {
@@ -198,6 +201,7 @@ void Engine::collectDestroyed() {
 
 void Engine::renameIndexed(SceneObject& o, const std::string& oldName) {
     if (!o.registered_) return;
+    ++namesVersion_;
     auto range = byName_.equal_range(oldName);
     for (auto it = range.first; it != range.second; ++it)
         if (it->second == &o) {
@@ -285,8 +289,8 @@ std::size_t Engine::newServiceSlot() {
 
 void Engine::onComponentAttached(Component& c) {
     c.serial_ = nextSerial_++;
+    // Not in the frame lists until it has begun (which marks them out of date).
     components_.push_back(&c);
-    usersDirty_ = true;
     ++componentsVersion_;
     if (c.owner_->template_) return;
     if (deferCreates_ > 0) {
@@ -317,6 +321,8 @@ void Engine::runCreates() {
 }
 
 void Engine::onActivationChanged(SceneObject& o, bool active) {
+    // Its components may look at what its tweens wrote.
+    if (active) tweens_.shown(o);
     for (auto& cp : o.components_) {
         Component& c = *cp;
         if (active) {
@@ -349,6 +355,7 @@ void Engine::runBegins() {
         }
         c->begun_ = true;
         ++begunCount_;
+        usersDirty_ = true;  // the frame lists hold begun components only
         c->onBegin();
     }
     // Components disabled at creation begin once they are first enabled.
@@ -464,6 +471,23 @@ void Engine::callUsers(const std::vector<Component*>& users, LiveUsers& live, Un
     live.valid = true;
 }
 
+void Engine::refreshUsers() {
+    if (!usersDirty_) return;
+    usersDirty_ = false;
+    frameUsers_.clear();
+    afterRenderUsers_.clear();
+    // Only a begun component is ever called, and components begin only between the calls
+    // (each one that does marks the lists out of date): most of a scene's components sit on
+    // hidden interface that never began, and a look through the lists after each change of
+    // activity need not pass them.
+    for (Component* c : components_) {
+        if (!c->begun_) continue;
+        if (!c->framesUnused_) frameUsers_.push_back(c);
+        if (!c->afterRenderUnused_) afterRenderUsers_.push_back(c);
+    }
+    liveFrame_.valid = liveAfterRender_.valid = false;
+}
+
 void Engine::step() {
     // 1. The clock: one "now" for the whole frame. A fixed or scripted step needs no reading
     // of the real clock.
@@ -502,16 +526,7 @@ void Engine::sceneFrame(float dt) {
     // 4. Physics, with its sensor and contact events.
     physics_->step(dt);
     // 5. Frame updates in creation order; components added meanwhile wait for their onBegin.
-    if (usersDirty_) {
-        usersDirty_ = false;
-        frameUsers_.clear();
-        afterRenderUsers_.clear();
-        for (Component* c : components_) {
-            if (!c->framesUnused_) frameUsers_.push_back(c);
-            if (!c->afterRenderUnused_) afterRenderUsers_.push_back(c);
-        }
-        liveFrame_.valid = liveAfterRender_.valid = false;
-    }
+    refreshUsers();
     callUsers(
         frameUsers_, liveFrame_, [](const Component* c) { return c->framesUnused_; },
         [](Component* c) { c->onFrame(); });
@@ -550,6 +565,7 @@ void Engine::renderFrame() {
         }
     }
     if (paused()) return;
+    refreshUsers();
     callUsers(
         afterRenderUsers_, liveAfterRender_,
         [](const Component* c) { return c->afterRenderUnused_; },

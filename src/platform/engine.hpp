@@ -93,6 +93,22 @@ class Engine {
 
     // The first active object of that name, in creation order.
     SceneObject* find(std::string_view name) const;
+    // A name looked up every frame: find(lookup) answers as find(lookup.name) would, and
+    // looks again only once an object was made, marked for destruction, removed or renamed,
+    // or any activity changed since the last answer. For one engine only.
+    struct NamedLookup {
+        std::string name;
+        SceneObject* found = nullptr;
+        uint64_t stamp = 0;
+    };
+    SceneObject* find(NamedLookup& lookup) const {
+        const uint64_t stamp = namesVersion_ + SceneObject::activationEpoch;
+        if (lookup.stamp != stamp) {
+            lookup.found = find(lookup.name);
+            lookup.stamp = stamp;
+        }
+        return lookup.found;
+    }
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
     std::vector<SceneObject*> roots() const;
@@ -201,6 +217,8 @@ class Engine {
     void create(Component& c);
     void runBegins();
     void sceneFrame(float dt);
+    // Rebuilds the frame lists below when they are out of date.
+    void refreshUsers();
     void renderFrame();
     void endOfFrame();
     void performLoad(const std::string& name);
@@ -245,9 +263,12 @@ class Engine {
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // scene objects and templates
     std::unordered_multimap<std::string, SceneObject*> byName_;
+    // Counts every change that can change what find() answers but for activity.
+    uint64_t namesVersion_ = 1;
     std::vector<Component*> components_;  // creation order
-    // The components whose onFrame / onAfterRender may still do work, in creation order;
-    // rebuilt from components_ after a component came, went or turned out to have none.
+    // The begun components whose onFrame / onAfterRender may still do work, in creation
+    // order; rebuilt from components_ after a component came, went, began or turned out to
+    // have none.
     std::vector<Component*> frameUsers_, afterRenderUsers_;
     bool usersDirty_ = true;
     // Counts changes of components_, for the per-type lists of findComponents().

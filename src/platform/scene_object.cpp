@@ -136,12 +136,6 @@ void SceneObject::setName(std::string name) {
     engine_.renameIndexed(*this, old);
 }
 
-bool SceneObject::computeActiveInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->object().active_) return false;
-    return !template_;
-}
-
 void SceneObject::setActive(bool active) {
     if (active == active_) return;
     const bool before = activeInHierarchy();

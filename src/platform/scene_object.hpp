@@ -134,13 +134,7 @@ class SceneObject {
     const Transform& transform() const { return transform_; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const {
-        if (activeEpoch_ != activationEpoch) {
-            activeCached_ = computeActiveInHierarchy();
-            activeEpoch_ = activationEpoch;
-        }
-        return activeCached_;
-    }
+    bool activeInHierarchy() const { return chainActive() && !template_; }
     // Counts every change of any object's active flag or parent, so that cached answers of
     // activeInHierarchy() know when to look again.
     static inline uint64_t activationEpoch = 1;
@@ -205,9 +199,18 @@ class SceneObject {
     bool template_ = false;
     bool destroyed_ = false;
     bool registered_ = false;  // in the engine's name index
+    // Whether this object and all above it are active, cached for one activation epoch; the
+    // parent's cached answer is used, so that after a change each object is looked at once.
+    bool chainActive() const {
+        if (activeEpoch_ != activationEpoch) {
+            const Transform* p = transform_.parent();
+            activeCached_ = active_ && (!p || p->object().chainActive());
+            activeEpoch_ = activationEpoch;
+        }
+        return activeCached_;
+    }
     mutable bool activeCached_ = false;
     mutable uint64_t activeEpoch_ = 0;
-    bool computeActiveInHierarchy() const;
     uint64_t serial_ = 0;
 };
 

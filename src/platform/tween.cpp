@@ -133,7 +133,7 @@ int Tweens::pauseAll(const void* target) {
     for (auto* v : {&tweens_, &pending_})
         for (auto& t : *v)
             if (t->target_ == target && !t->killed_) {
-                t->paused_ = true;
+                t->pause();
                 ++n;
             }
     return n;
@@ -155,7 +155,7 @@ int Tweens::killAll(const void* target) {
     for (auto* v : {&tweens_, &pending_})
         for (auto& t : *v)
             if (t->target_ == target && !t->killed_) {
-                t->killed_ = true;
+                t->kill();
                 ++n;
             }
     return n;
@@ -172,6 +172,25 @@ void Tweens::forget(const SceneObject& o) {
     // The targets are gone with the object: these tweens must never run again.
     for (auto* v : {&tweens_, &pending_})
         std::erase_if(*v, [&](const std::unique_ptr<Tween>& t) { return t->owner_ == &o; });
+}
+
+void Tweens::shown(const SceneObject& o) {
+    if (!anyHeld_) return;
+    bool left = false;
+    for (auto& t : tweens_) {
+        if (t->held_ && t->owner_ == &o) t->settle();
+        left = left || t->held_;
+    }
+    anyHeld_ = left;
+}
+
+float Tween::valueNow(bool finished) const {
+    const bool reversed = loopType_ == LoopType::Yoyo && (loopsDone_ % 2 == 1);
+    const float k = finished ? 1.0f : (duration_ > 0 ? elapsed_ / duration_ : 1.0f);
+    float eased = applyEase(ease_, k);
+    if (k >= 1) eased = 1;
+    if (k <= 0) eased = 0;
+    return reversed ? 1 - eased : eased;
 }
 
 void Tweens::update(float dt) {
@@ -206,12 +225,13 @@ void Tweens::update(float dt) {
             ++t.loopsDone_;
             if (t.duration_ <= 0) break;
         }
-        const bool reversed = t.loopType_ == LoopType::Yoyo && (t.loopsDone_ % 2 == 1);
-        float k = finished ? 1.0f : (t.duration_ > 0 ? t.elapsed_ / t.duration_ : 1.0f);
-        float eased = applyEase(t.ease_, k);
-        if (k >= 1) eased = 1;
-        if (k <= 0) eased = 0;
-        t.apply_(reversed ? 1 - eased : eased);
+        // Held back, the value is worked out from the time reached when it is written.
+        if (t.idleWhileHidden_ && !finished && t.owner_ && !t.owner_->activeInHierarchy()) {
+            t.held_ = anyHeld_ = true;
+            continue;
+        }
+        t.held_ = false;
+        t.apply_(t.valueNow(finished));
         if (finished) {
             t.killed_ = true;
             if (t.onComplete_) t.onComplete_();

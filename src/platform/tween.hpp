@@ -42,10 +42,24 @@ class Tween {
         onComplete_ = std::move(f);
         return *this;
     }
-    void kill() { killed_ = true; }
+    // For a value that nothing reads while its owner is hidden and that nobody else writes:
+    // while the owner is not active in the hierarchy the tween keeps its time but writes
+    // nothing, and it writes the value it has reached when the owner is shown again, or
+    // when it is paused or killed, so that what is seen then is what it would have written.
+    Tween& setIdleWhileHidden() {
+        idleWhileHidden_ = true;
+        return *this;
+    }
+    void kill() {
+        settle();
+        killed_ = true;
+    }
     bool isPlaying() const { return started_ && !paused_ && !killed_; }
     bool isPaused() const { return paused_; }
-    void pause() { paused_ = true; }
+    void pause() {
+        settle();
+        paused_ = true;
+    }
     void play() { paused_ = false; }
     const void* target() const { return target_; }
     SceneObject* owner() const { return owner_; }
@@ -54,6 +68,14 @@ class Tween {
     friend class Tweens;
     using Apply = std::function<void(float t)>;  // t in 0..1, eased
     using Capture = std::function<void()>;
+    // The eased value for the time reached, as the last update left it.
+    float valueNow(bool finished) const;
+    // Writes the value held back while the owner was hidden.
+    void settle() {
+        if (!held_) return;
+        held_ = false;
+        apply_(valueNow(false));
+    }
     const void* target_ = nullptr;
     SceneObject* owner_ = nullptr;
     Capture capture_;
@@ -68,6 +90,8 @@ class Tween {
     bool started_ = false;
     bool paused_ = false;
     bool killed_ = false;
+    bool idleWhileHidden_ = false;
+    bool held_ = false;  // the value the last update reached is not written yet
     std::function<void()> onPlay_;
     std::function<void()> onComplete_;
 };
@@ -96,6 +120,8 @@ class Tweens {
     int killAll(const void* target);
     // Tweens of objects that are going away.
     void forget(const SceneObject& o);
+    // The object is shown again: the tweens idle while it was hidden write their values.
+    void shown(const SceneObject& o);
     int count() const { return static_cast<int>(tweens_.size()); }
     int countOf(const void* target) const;
 
@@ -105,6 +131,7 @@ class Tweens {
     Tween& add(SceneObject* owner, const void* target, float duration);
     std::vector<std::unique_ptr<Tween>> tweens_;
     std::vector<std::unique_ptr<Tween>> pending_;
+    bool anyHeld_ = false;  // some tween may hold its value back
 };
 
 float applyEase(Ease e, float t);

@@ -126,7 +126,12 @@ TEST_F(GameFixture, HandCursorsAreHiddenAndKeepBobbing) {
     EXPECT_EQ(engine->tweens().countOf(&cursor->transform()), 1);
     const float z0 = cursor->transform().localPosition().z;
     frames(5);
-    EXPECT_NE(cursor->transform().localPosition().z, z0);
+    // Hidden, it only keeps its time; shown, it stands where the bobbing has got to.
+    cursor->setActive(true);
+    const float z1 = cursor->transform().localPosition().z;
+    EXPECT_NE(z1, z0);
+    frames(1);
+    EXPECT_NE(cursor->transform().localPosition().z, z1);
 }
 
 struct BoardCase {

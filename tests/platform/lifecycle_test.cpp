@@ -246,6 +246,96 @@ TEST(Lifecycle, CloneCopiesTreeAndComponentsAtPositionAndRotation) {
     EXPECT_NE(c.findChild("hand cursor"), tmpl.findChild("hand cursor"));
 }
 
+TEST(Lifecycle, ActiveInHierarchyFollowsEveryAncestorAfterEachChange) {
+    // A board, a piece on it, the piece's cursor and the cursor's look, and a second board; each
+    // step changes one flag or parent and states which of piece, cursor and look are active.
+    Engine e(testing::headlessOptions());
+    SceneObject& board = e.createObject("board");
+    SceneObject& other = e.createObject("other");
+    SceneObject& piece = e.createObject("piece", &board);
+    SceneObject& cursor = e.createObject("cursor", &piece);
+    SceneObject& look = e.createObject("look", &cursor);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool piece, cursor, look;
+    };
+    const Step steps[] = {
+        {"all on", [] {}, true, true, true},
+        {"cursor off", [&] { cursor.setActive(false); }, true, false, false},
+        {"board off", [&] { board.setActive(false); }, false, false, false},
+        {"cursor on under a hidden board", [&] { cursor.setActive(true); }, false, false, false},
+        {"board on", [&] { board.setActive(true); }, true, true, true},
+        {"other off", [&] { other.setActive(false); }, true, true, true},
+        {"piece moved under other", [&] { piece.transform().setParent(&other.transform()); }, false,
+         false, false},
+        {"other on", [&] { other.setActive(true); }, true, true, true},
+        {"look off", [&] { look.setActive(false); }, true, true, false},
+        {"piece back on the board", [&] { piece.transform().setParent(&board.transform()); }, true,
+         true, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        // Asked from the bottom first, then from the top, so that no answer comes only from
+        // an order of asking.
+        EXPECT_EQ(look.activeInHierarchy(), s.look);
+        EXPECT_EQ(cursor.activeInHierarchy(), s.cursor);
+        EXPECT_EQ(piece.activeInHierarchy(), s.piece);
+        e.step();
+        EXPECT_EQ(piece.activeInHierarchy(), s.piece);
+        EXPECT_EQ(cursor.activeInHierarchy(), s.cursor);
+        EXPECT_EQ(look.activeInHierarchy(), s.look);
+    }
+    // A template and what is made inside it are never active.
+    SceneObject& tmpl = e.createTemplate("tmpl");
+    SceneObject& inside = e.createObject("inside", &tmpl);
+    EXPECT_FALSE(tmpl.activeInHierarchy());
+    EXPECT_FALSE(inside.activeInHierarchy());
+}
+
+TEST(Lifecycle, AKeptLookupAnswersAsFindByNameAfterEveryChange) {
+    Engine e(testing::headlessOptions());
+    Engine::NamedLookup lookup{"DiceHand"};
+    SceneObject& holder = e.createObject("Holder");
+    SceneObject* a = nullptr;
+    SceneObject* b = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"none yet", [] {}},
+        {"made", [&] { a = &e.createObject("DiceHand"); }},
+        {"a second, later", [&] { b = &e.createObject("DiceHand", &holder); }},
+        {"the first hidden", [&] { a->setActive(false); }},
+        {"the second's parent hidden", [&] { holder.setActive(false); }},
+        {"both shown",
+         [&] {
+             a->setActive(true);
+             holder.setActive(true);
+         }},
+        {"the first renamed", [&] { a->setName("Hand"); }},
+        {"renamed back", [&] { a->setName("DiceHand"); }},
+        {"the first destroyed", [&] { e.destroy(*a); }},
+        {"the holder hidden, a third made",
+         [&] {
+             holder.setActive(false);
+             e.createObject("DiceHand");
+         }},
+        {"the second destroyed", [&] { e.destroy(*b); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(e.find(lookup), e.find("DiceHand")) << "before the change";
+        s.change();
+        EXPECT_EQ(e.find(lookup), e.find("DiceHand"));
+        e.step();
+        EXPECT_EQ(e.find(lookup), e.find("DiceHand")) << "after the frame";
+    }
+    EXPECT_NE(e.find(lookup), nullptr) << "the third, once the frame's removals are done";
+}
+
 TEST(Lifecycle, FindByNamePathAndTag) {
     Engine e(testing::headlessOptions());
     for (int i = 0; i < 500; ++i)

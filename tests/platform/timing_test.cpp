@@ -179,5 +179,81 @@ TEST(Tweens, RotationTakesTheShortWayAndColoursFade) {
     EXPECT_EQ(label.color->g, 0.0f);
 }
 
+// What a component sees of its object's transform when the object is shown.
+class ShownProbe : public ComponentOf<ShownProbe> {
+  public:
+    std::vector<float>* seen = nullptr;
+    void onEnabled() override {
+        if (seen) seen->push_back(transform().localPosition().z);
+    }
+};
+
+TEST(Tweens, IdleWhileHiddenShowsWhatItWouldHaveWritten) {
+    // An idle tween on an object hidden (itself or through its parent) from one frame to
+    // another, then shown, paused or killed, against the same tween on an object never hidden.
+    enum class Then { Show, Pause, Kill, KillAll };
+    struct Case {
+        const char* name;
+        int hideAt, endAt;
+        bool throughParent;
+        Then then;
+    };
+    const Case cases[] = {
+        {"shown mid-swing", 3, 11, false, Then::Show},
+        {"shown after whole loops", 2, 40, false, Then::Show},
+        {"parent shown", 5, 23, true, Then::Show},
+        {"paused while hidden", 4, 13, false, Then::Pause},
+        {"killed while hidden", 6, 29, true, Then::Kill},
+        {"killed by target", 1, 8, false, Then::KillAll},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e(testing::headlessOptions());
+        SceneObject& seen = e.createObject("seen");
+        SceneObject& root = e.createObject("piece");
+        SceneObject& idle = e.createObject("hand cursor", &root);
+        std::vector<float> probed;
+        idle.addComponent<ShownProbe>().seen = &probed;
+        for (SceneObject* o : {&seen, &idle}) o->transform().setLocalPosition({0.5f, 0.45f, 0.2f});
+        e.tweens().moveLocalZ(seen.transform(), -0.32f, 0.3f).setLoops(-1, LoopType::Yoyo);
+        Tween& tween = e.tweens()
+                           .moveLocalZ(idle.transform(), -0.32f, 0.3f)
+                           .setLoops(-1, LoopType::Yoyo)
+                           .setIdleWhileHidden();
+        SceneObject& hidden = c.throughParent ? root : idle;
+        for (int f = 0; f < c.hideAt; ++f) e.step();
+        ASSERT_EQ(idle.transform().localPosition(), seen.transform().localPosition());
+        hidden.setActive(false);
+        const Vec3 atHiding = idle.transform().localPosition();
+        for (int f = c.hideAt; f < c.endAt; ++f) e.step();
+        EXPECT_EQ(idle.transform().localPosition(), atHiding) << "nothing is written while hidden";
+        switch (c.then) {
+            case Then::Show:
+                hidden.setActive(true);
+                ASSERT_EQ(probed.size(), 1u);
+                EXPECT_EQ(probed[0], seen.transform().localPosition().z)
+                    << "a component shown with it sees the value already";
+                break;
+            case Then::Pause:
+                tween.pause();
+                break;
+            case Then::Kill:
+                tween.kill();
+                break;
+            case Then::KillAll:
+                EXPECT_EQ(e.tweens().killAll(&idle.transform()), 1);
+                break;
+        }
+        EXPECT_EQ(idle.transform().localPosition(), seen.transform().localPosition());
+        hidden.setActive(true);
+        for (int f = 0; f < 7; ++f) {
+            e.step();
+            if (c.then == Then::Show) {
+                EXPECT_EQ(idle.transform().localPosition(), seen.transform().localPosition());
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ludo
