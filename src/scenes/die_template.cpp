@@ -53,6 +53,25 @@ SceneObject& makeDieTemplate(Engine& e) {
     return die;
 }
 
+void addBoardCollider(SceneObject& board) {
+    const content::BoardArea area = content::boardArea();
+    auto& col = board.addComponent<BoxCollider>();
+    col.setSize(Vec3{area.x1 - area.x0, content::kBoardSurfaceY - content::kBoardBottomY,
+                     area.z1 - area.z0});
+    col.setCenter(
+        Vec3{(area.x0 + area.x1) / 2 - content::kBoardOrigin.x,
+             (content::kBoardSurfaceY + content::kBoardBottomY) / 2 - content::kBoardOrigin.y,
+             (area.z0 + area.z1) / 2 - content::kBoardOrigin.z});
+}
+
+void addTableCollider(SceneObject& table) {
+    auto& col = table.addComponent<BoxCollider>();
+    col.setSize(Vec3{2 * content::kTableHalfSize, content::kBoardBottomY - content::kTableBottomY,
+                     2 * content::kTableHalfSize});
+    col.setCenter(Vec3{
+        0, (content::kBoardBottomY + content::kTableBottomY) / 2 - content::kBoardOrigin.y, 0});
+}
+
 void addTableWalls(Engine& e) {
     const content::BoardArea a = content::boardArea();
     const float bottom = content::kBoardBottomY;

@@ -40,4 +40,10 @@ SceneObject& makeDieTemplate(Engine& engine);
 // above the board, so that a die always comes to rest on the board.
 void addTableWalls(Engine& engine);
 
+// The board's solid box (its playing surface down to its underside) on `board`, and the table's
+// (the board's underside down to the table's bottom, the table's whole width) on `table`; both
+// objects stand at the board's origin.
+void addBoardCollider(SceneObject& board);
+void addTableCollider(SceneObject& table);
+
 }  // namespace ludo::scenes

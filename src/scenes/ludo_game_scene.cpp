@@ -313,14 +313,7 @@ void buildLudoGame(Engine& e) {
     SceneObject& board = e.createObject("Board");
     board.setTag("board");
     board.transform().setPosition(content::kBoardOrigin);
-    const content::BoardArea area = content::boardArea();
-    auto& boardCol = board.addComponent<BoxCollider>();
-    boardCol.setSize(Vec3{area.x1 - area.x0, content::kBoardSurfaceY - content::kBoardBottomY,
-                          area.z1 - area.z0});
-    boardCol.setCenter(
-        Vec3{(area.x0 + area.x1) / 2 - content::kBoardOrigin.x,
-             (content::kBoardSurfaceY + content::kBoardBottomY) / 2 - content::kBoardOrigin.y,
-             (area.z0 + area.z1) / 2 - content::kBoardOrigin.z});
+    addBoardCollider(board);
     auto& boardMesh = board.addComponent<MeshRenderer>();
     boardMesh.mesh = content::boardMesh();
     boardMesh.texture = content::boardTexture();
@@ -334,12 +327,7 @@ void buildLudoGame(Engine& e) {
     tableMesh.mesh = content::tableMesh();
     tableMesh.texture = content::tableTexture();
     tableMesh.castShadows = false;
-    auto& tableCol = table.addComponent<BoxCollider>();
-    tableCol.setSize(Vec3{2 * content::kTableHalfSize,
-                          content::kBoardBottomY - content::kTableBottomY,
-                          2 * content::kTableHalfSize});
-    tableCol.setCenter(Vec3{
-        0, (content::kBoardBottomY + content::kTableBottomY) / 2 - content::kBoardOrigin.y, 0});
+    addTableCollider(table);
     addTableWalls(e);
     auto& boardAnim = board.addComponent<Animator>();
     // The board glows under the opening instructions; closing them flips it off for play.

@@ -83,26 +83,14 @@ class DieRig {
         };
 
         // The same colliders as the game scene's board and table.
-        const content::BoardArea area = content::boardArea();
         SceneObject& board = e.createObject("Board");
         board.setTag("board");
         board.transform().setPosition(content::kBoardOrigin);
-        auto& boardCol = board.addComponent<BoxCollider>();
-        boardCol.setSize(Vec3{area.x1 - area.x0, content::kBoardSurfaceY - content::kBoardBottomY,
-                              area.z1 - area.z0});
-        boardCol.setCenter(
-            Vec3{(area.x0 + area.x1) / 2 - content::kBoardOrigin.x,
-                 (content::kBoardSurfaceY + content::kBoardBottomY) / 2 - content::kBoardOrigin.y,
-                 (area.z0 + area.z1) / 2 - content::kBoardOrigin.z});
+        scenes::addBoardCollider(board);
         SceneObject& table = e.createObject("Table");
         table.setTag("table");
         table.transform().setPosition(content::kBoardOrigin);
-        auto& tableCol = table.addComponent<BoxCollider>();
-        tableCol.setSize(Vec3{2 * content::kTableHalfSize,
-                              content::kBoardBottomY - content::kTableBottomY,
-                              2 * content::kTableHalfSize});
-        tableCol.setCenter(Vec3{
-            0, (content::kBoardBottomY + content::kTableBottomY) / 2 - content::kBoardOrigin.y, 0});
+        scenes::addTableCollider(table);
         scenes::addTableWalls(e);
 
         SceneObject& camObj = e.createObject("Main Camera");
