@@ -1410,33 +1410,23 @@ void Collider::changed() {
 }
 
 void Collider::setCenter(Vec3 c) {
-    const bool differs = c != center_;
-    center_ = c;
-    if (differs) changed();
+    set(center_, c);
 }
 
 void Collider::setSize(Vec3 s) {
-    const bool differs = s != size_;
-    size_ = s;
-    if (differs) changed();
+    set(size_, s);
 }
 
 void Collider::setTrigger(bool t) {
-    const bool differs = t != isTrigger_;
-    isTrigger_ = t;
-    if (differs) changed();
+    set(isTrigger_, t);
 }
 
 void Collider::setFriction(float f) {
-    const bool differs = f != friction_;
-    friction_ = f;
-    if (differs) changed();
+    set(friction_, f);
 }
 
 void Collider::setRestitution(float r) {
-    const bool differs = r != restitution_;
-    restitution_ = r;
-    if (differs) changed();
+    set(restitution_, r);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -67,6 +67,13 @@ class Collider : public Component {
     void moved(const Transform& mover, Transform::Change change);
     // Asks the world to read this collider again at its next sync.
     void changed();
+    // A setting's new value; the world reads the collider again only if it differs.
+    template <class T>
+    void set(T& setting, T value) {
+        const bool differs = value != setting;
+        setting = value;
+        if (differs) changed();
+    }
 
     Vec3 center_{0, 0, 0};
     Vec3 size_{1, 1, 1};
