@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Serves the browser build: the page, ludo.js, ludo.wasm and ludo.pack, with the headers the
+"""Serves the browser build: the page, ludo.js, ludo.wasm and the packs, with the headers the
 game needs (WebAssembly's type, no caching of a build that changes; it uses no WebAssembly
 threads, so no cross-origin isolation) and the gzip copies build-web writes when the browser
-takes gzip. ludo.pack is gzip inside and goes as it is, with no Content-Encoding (the page
+takes gzip. A .pack is gzip inside and goes as it is, with no Content-Encoding (the page
 inflates it)."""
 import argparse
 import http.server

@@ -1,18 +1,23 @@
-// Linked with --pre-js, in ludo.js's own scope. The program's files (the fonts, the pictures
-// baked with the build) come in ludo.pack (web/pack.py makes it): gzip, sent without a
-// Content-Encoding and inflated here, so that the page's thread is handed 1 MB, not 8 MB a
-// piece at a time while the WebAssembly waits for it to be compiled. The page starts the
-// download at once and inflates it off its thread (Module.pack, a promise of the inflated
-// bytes); without that, it is fetched and inflated here. main() starts once the files are in
-// place.
-Module["preRun"] = [].concat(Module["preRun"] || [], function () {
-  addRunDependency("ludo.pack");
-  const inflated = Module["pack"] ||
-    fetch("ludo.pack").then(function (response) {
-      if (!response.ok) throw new Error("ludo.pack: " + response.status + " " + response.statusText);
+// Linked with --pre-js, in ludo.js's own scope. The program's files come in two packs
+// (web/pack.py makes them): fonts.pack, the fonts the renderer reads as it starts, and
+// pictures.pack, the pictures baked with the build, which only the first scene reads. Both are
+// gzip, sent without a Content-Encoding and inflated here, so that the page's thread is not
+// handed 8 MB a piece at a time while the WebAssembly waits for it to be compiled. The page
+// starts the downloads at once and inflates them off its thread (Module.packs, promises of the
+// inflated bytes by name); without that, they are fetched and inflated here. main() starts
+// once the fonts are in place and opens the window while the pictures come
+// (Module.ludoPicturesIn).
+(function () {
+  function inflated(name) {
+    const given = Module["packs"] && Module["packs"][name];
+    if (given) return given;
+    return fetch(name).then(function (response) {
+      if (!response.ok) throw new Error(name + ": " + response.status + " " + response.statusText);
       return new Response(response.body.pipeThrough(new DecompressionStream("gzip"))).arrayBuffer();
     });
-  inflated.then(function (buffer) {
+  }
+  // The files of a pack at their paths.
+  function unpack(name, buffer) {
     const bytes = new Uint8Array(buffer);
     const headerSize = new DataView(buffer).getUint32(0, true);
     const files = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + headerSize)));
@@ -25,9 +30,35 @@ Module["preRun"] = [].concat(Module["preRun"] || [], function () {
       FS.createDataFile(folder, f.path.substring(slash + 1), bytes.subarray(at, at + f.size), true, true, true);
       at += f.size;
     }
-    if (at !== bytes.length) throw new Error("ludo.pack: " + (bytes.length - at) + " bytes past its files");
-    removeRunDependency("ludo.pack");
-  }).catch(function (e) {
+    if (at !== bytes.length) throw new Error(name + ": " + (bytes.length - at) + " bytes past its files");
+  }
+  function failed(e) {
     abort(String(e && e.message ? e.message : e));
+  }
+
+  const fonts = inflated("fonts.pack");
+  Module["preRun"] = [].concat(Module["preRun"] || [], function () {
+    addRunDependency("fonts.pack");
+    fonts.then(function (buffer) {
+      unpack("fonts.pack", buffer);
+      removeRunDependency("fonts.pack");
+    }).catch(failed);
   });
-});
+
+  // Settled once the pictures are in the file system (this runs after the whole of ludo.js, FS
+  // included); the program asks, and is called back if they are not in yet.
+  let picturesIn = false, waiting = false;
+  inflated("pictures.pack").then(function (buffer) {
+    unpack("pictures.pack", buffer);
+    picturesIn = true;
+    if (waiting) {
+      waiting = false;
+      Module["_ludo_pictures_in"]();
+    }
+  }).catch(failed);
+  Module["ludoPicturesIn"] = function () {
+    if (picturesIn) return 1;
+    waiting = true;
+    return 0;
+  };
+})();

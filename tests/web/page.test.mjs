@@ -79,6 +79,48 @@ test("the first frame shows the board in its four colours, each yard in its corn
   await page.close();
 });
 
+// The program opens its window with the fonts alone and waits for the pictures for its first
+// scene: whichever pack the page has first, the first frame comes after both and shows the
+// board, and with the pictures late the window was opened before they came.
+test("the first frame waits for whichever of the page's packs comes last", async () => {
+  for (const late of ["fonts.pack", "pictures.pack"]) {
+    const { page, problems } = await openGame(env.browser, game, undefined, (p) => p.evaluateOnNewDocument((late) => {
+      const own = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (...args) {
+        window.contextAt ??= performance.now();
+        return own.apply(this, args);
+      };
+      // The page's packs as it makes them, that one held back half a second after it is in.
+      let packs;
+      Object.defineProperty(window, "ludoPacks", {
+        configurable: true,
+        get: () => packs,
+        set: (value) => {
+          packs = new Proxy(value, {
+            set(target, name, promise) {
+              target[name] = name !== late ? promise : promise.then((bytes) =>
+                new Promise((resolve) => setTimeout(() => { window.lateIn = performance.now(); resolve(bytes); }, 500)));
+              return true;
+            },
+          });
+        },
+      });
+    }, late));
+    await waitFor(page, () => ludo.frames() >= 1);
+    const t = await page.evaluate(() => ({ late: window.lateIn, started: ludo.started, context: window.contextAt,
+      first: ludo.firstFrameTime() }));
+    assert.ok(t.late && t.late < t.first, `${late}: in at ${t.late} ms, the first frame done at ${t.first} ms`);
+    if (late === "pictures.pack")
+      assert.ok(t.started < t.late && t.context < t.late, `the program started at ${t.started} ms, its window at ${t.context} ms`);
+    else assert.ok(t.started > t.late, `the program started at ${t.started} ms, before its fonts`);
+    const c = await colours(page);
+    for (const name of ["red", "yellow", "green", "blue"])
+      assert.ok(c[name].share > 0.02, `${late} late: ${name} covers ${(100 * c[name].share).toFixed(2)} % of the picture`);
+    assert.deepEqual(problems(), []);
+    await page.close();
+  }
+});
+
 test("a browser on a graphics processor draws with smooth edges, resolved into the canvas with no error", async () => {
   // This Chromium draws in software, and says so (the renderer then takes one sample a pixel);
   // a page that does not say which driver it has is taken for a phone's graphics processor.
