@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Packs the files the browser build reads (the fonts, the baked pictures) into one gzip file,
-ludo.pack, that the page inflates itself (src/app/web_pack.js reads it):
+"""Packs files the browser build reads (its fonts, its baked pictures) into one gzip file, a
+pack (fonts.pack, pictures.pack), that the page inflates itself (src/app/web_pack.js reads it):
   a 4-byte little-endian length, that many bytes of JSON ([{"path": ..., "size": ...}, ...]),
   then each file's bytes in that order; all of it gzip-compressed (level 9, no name or time, so
   that the same files give the same bytes).
   pack.py OUT PAGE_PATH=FILE...
 The file is served as it is, without a Content-Encoding: the browser's network code would
-otherwise inflate it and hand the page's one thread its 8 MB a piece at a time."""
+otherwise inflate it and hand the page's one thread its megabytes a piece at a time."""
 import gzip
 import json
 import struct
