@@ -36,26 +36,26 @@
     abort(String(e && e.message ? e.message : e));
   }
 
-  const fonts = inflated("fonts.pack");
+  const fonts = inflated("fonts.pack"), pictures = inflated("pictures.pack");
+  // The program asks whether the pictures are in, and is called back if they are not yet.
+  let picturesIn = false, waiting = false;
+  // Files are made only from here on: the file system keeps a file's bytes where they are
+  // unless they are the WebAssembly's memory, which is there only once it is instantiated.
   Module["preRun"] = [].concat(Module["preRun"] || [], function () {
     addRunDependency("fonts.pack");
     fonts.then(function (buffer) {
       unpack("fonts.pack", buffer);
       removeRunDependency("fonts.pack");
     }).catch(failed);
+    pictures.then(function (buffer) {
+      unpack("pictures.pack", buffer);
+      picturesIn = true;
+      if (waiting) {
+        waiting = false;
+        Module["_ludo_pictures_in"]();
+      }
+    }).catch(failed);
   });
-
-  // Settled once the pictures are in the file system (this runs after the whole of ludo.js, FS
-  // included); the program asks, and is called back if they are not in yet.
-  let picturesIn = false, waiting = false;
-  inflated("pictures.pack").then(function (buffer) {
-    unpack("pictures.pack", buffer);
-    picturesIn = true;
-    if (waiting) {
-      waiting = false;
-      Module["_ludo_pictures_in"]();
-    }
-  }).catch(failed);
   Module["ludoPicturesIn"] = function () {
     if (picturesIn) return 1;
     waiting = true;
