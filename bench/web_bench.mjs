@@ -41,6 +41,10 @@ async function load(browser, url) {
     await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
     const bytes = new Map();
     cdp.on("Network.loadingFinished", (e) => bytes.set(e.requestId, e.encodedDataLength));
+    // A worker's downloads (the page's packs) are its own target's: puppeteer attaches to it
+    // with the network events on before the worker runs.
+    page.on("workercreated", (worker) =>
+      worker.client.on("Network.loadingFinished", (e) => bytes.set("worker " + e.requestId, Math.max(0, e.encodedDataLength))));
     await page.goto(url, { waitUntil: "load" });
     await waitFor(page, () => window.Module && Module.firstPresentTime, null, 60000);
     // Where the time went: the program's start (downloaded and compiled), its first frame's end.

@@ -24,8 +24,13 @@ cmake --build build-web/game -j"$jobs" --target web_bare >/dev/null
 bare=build-web/bare-site
 rm -rf "$bare"
 mkdir -p "$bare"
-# It fetches its own WebAssembly ahead, as the game's page does, and has no data file.
-grep -v 'href="ludo.data"' web/index.html | sed 's/href="ludo.wasm"/href="web_bare.wasm"/' >"$bare/index.html"
+# It fetches and compiles its own WebAssembly from the start, as the game's page does, and has
+# no files to fetch (the page's pack workers are left out).
+sed -e '/^<script id="pack">$/,/^<\/script>$/d' -e 's/ludo\.wasm/web_bare.wasm/g' web/index.html >"$bare/index.html"
+if grep -q '\.pack\|id="pack"\|ludo\.wasm' "$bare/index.html" || ! grep -q 'web_bare.wasm' "$bare/index.html"; then
+  echo "web_bench: the bare page is not the game's page with the bare program" >&2
+  exit 1
+fi
 cp build-web/game/bench/web_bare.js "$bare/ludo.js"
 cp build-web/game/bench/web_bare.wasm "$bare/"
 for f in "$bare"/*; do gzip -9 -k -f -n "$f"; done

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
-"""Serves the browser build: the page, ludo.js, ludo.wasm and ludo.data, with the headers the
+"""Serves the browser build: the page, ludo.js, ludo.wasm and the packs, with the headers the
 game needs (WebAssembly's type, no caching of a build that changes; it uses no WebAssembly
 threads, so no cross-origin isolation) and the gzip copies build-web writes when the browser
-takes gzip."""
+takes gzip. A .pack is gzip inside and goes as it is, with no Content-Encoding (the page
+inflates it)."""
 import argparse
 import http.server
 import os
 import sys
 
 TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/html; charset=utf-8",
-         ".data": "application/octet-stream"}
+         ".pack": "application/octet-stream"}
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):

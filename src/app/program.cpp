@@ -174,6 +174,8 @@ struct Program::State {
     explicit State(const Options& options) : o(options) {}
     const Options& o;
     EngineOptions eo;
+    // The content made while the window opens (startWindow()), waited for by startScene().
+    std::vector<std::future<void>> content;
     std::unique_ptr<Engine> engine;
     OutputFile trace{"the trace file"};
     OutputFile stats{"the frame statistics file"};
@@ -264,6 +266,11 @@ Engine& Program::engine() {
 }
 
 int Program::start() {
+    const int status = startWindow();
+    return status >= 0 ? status : startScene();
+}
+
+int Program::startWindow() {
 #ifdef __GLIBC__
     // Large blocks (pictures, meshes, a scene's worth of objects) are mapped and unmapped on
     // their own. By default glibc raises that threshold as such blocks are freed, after which
@@ -350,7 +357,7 @@ int Program::start() {
     }
     // The pictures and sounds are made in code; they are made on other cores while the window
     // and its context come up, so the first frame does not wait for them one by one.
-    std::vector<std::future<void>> content;
+    std::vector<std::future<void>>& content = s.content;
     if (!o.headless) {
         content.push_back(std::async(kContentLaunch, [] { content::boardTexture(); }));
         content.push_back(std::async(kContentLaunch, [] { content::tableTexture(); }));
@@ -417,8 +424,17 @@ int Program::start() {
         engine.setRenderer(s.renderer.get());
         engine.setScreen(s.window->size());
     }
+    return -1;
+}
 
-    for (auto& f : content) f.get();
+int Program::startScene() {
+    State& s = *s_;
+    const Options& o = s.o;
+    Engine& engine = *s.engine;
+    MatchConfig& cfg = engine.service<MatchConfig>();
+    const EngineOptions& eo = s.eo;
+    for (auto& f : s.content) f.get();
+    s.content.clear();
     startAdvertsAndLinks(s, engine);
     if (o.autoplay) s.robot = std::make_unique<Autoplay>(eo.seed);
     if (o.monkey) s.monkey = std::make_unique<Monkey>(o.monkeySeed);

@@ -28,6 +28,12 @@ class Program {
     // Opens the window, makes the content and loads the first scene. Returns -1 to go on, else
     // the exit status.
     int start();
+    // start() in two halves, for a page that has its pictures' files come in while the first
+    // half runs: startWindow() opens the window and its renderer (it reads the fonts, and no
+    // picture's file); startScene() makes the content and loads the first scene. Each returns
+    // -1 to go on, else the exit status; startScene() only after startWindow() returned -1.
+    int startWindow();
+    int startScene();
     // Runs one frame; false once the run is over (quit, a frame or time bound, game over).
     bool frame();
     // Makes one piece of what later frames may need and the first did not (the renderer's

@@ -36,7 +36,29 @@ ludo::SceneObject* findPath(ludo::Engine& engine, const std::string& path) {
     return nullptr;
 }
 
+// The program's first frame and the rest of its run, once its pictures can be read.
+void startScene() {
+    if (int status = program->startScene(); status >= 0) {
+        ludo::web::reportEnd(status);
+        return;
+    }
+    started = true;
+    // The browser calls the frames.
+    ludo::web::runLoop(
+        options.headless ? ludo::web::Pace::AsFastAsPossible : ludo::web::Pace::AnimationFrames,
+        [] {
+            const bool more = program->frame();
+            keyboard.afterFrame(program->engine());
+            return more;
+        },
+        [] { program->betweenFrames(); }, [] { ludo::web::reportEnd(program->finish()); });
+}
+
 }  // namespace
+
+// Whether the page's pictures (web_pack.js) are in the file system; if not, the page calls
+// ludo_pictures_in() once they are.
+EM_JS(int, ludoPicturesIn, (), { return Module["ludoPicturesIn"](); });
 
 // The object at a path from a root ("Canvas/TopBar/SettingsButtonGame"), as JSON: whether it
 // is active, a label's text, a widget's rectangle and the screen point of its position seen
@@ -126,19 +148,20 @@ int main(int argc, char** argv) {
         return status;
     }
     program = new ludo::app::Program(options);  // lives as long as the page
-    if (int status = program->start(); status >= 0) {
+    if (int status = program->startWindow(); status >= 0) {
         ludo::web::reportEnd(status);
         return status;
     }
-    started = true;
-    // main returns now; the browser calls the frames.
-    ludo::web::runLoop(
-        options.headless ? ludo::web::Pace::AsFastAsPossible : ludo::web::Pace::AnimationFrames,
-        [] {
-            const bool more = program->frame();
-            keyboard.afterFrame(program->engine());
-            return more;
-        },
-        [] { program->betweenFrames(); }, [] { ludo::web::reportEnd(program->finish()); });
+    // Headless, no picture is read.
+    if (options.headless || ludoPicturesIn()) {
+        startScene();
+        return 0;
+    }
+    // main returns now, the page calls ludo_pictures_in() once the pictures are in.
     return 0;
+}
+
+// The page: the pictures' files are in place, and main() asked for them (ludoPicturesIn()).
+extern "C" EMSCRIPTEN_KEEPALIVE void ludo_pictures_in() {
+    if (program && !started) startScene();
 }

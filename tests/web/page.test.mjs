@@ -79,6 +79,67 @@ test("the first frame shows the board in its four colours, each yard in its corn
   await page.close();
 });
 
+// The program opens its window with the fonts alone and waits for the pictures for its first
+// scene: whichever of the page's packs and its WebAssembly comes last, the first frame comes
+// after all three and shows the board; with the pictures late the window was opened before
+// they came, and with the WebAssembly late both packs were in before it.
+test("the first frame waits for whichever of the page's downloads comes last", async () => {
+  for (const late of ["fonts.pack", "pictures.pack", "ludoWasm"]) {
+    const { page, problems } = await openGame(env.browser, game, undefined, (p) => p.evaluateOnNewDocument((late) => {
+      const own = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (...args) {
+        window.contextAt ??= performance.now();
+        return own.apply(this, args);
+      };
+      // Each of the page's downloads as it makes them, noted when in, the late one held back
+      // half a second more.
+      window.arrived = {};
+      const noted = (name, promise) => promise.then((value) => new Promise((resolve) => {
+        const done = () => {
+          arrived[name] = performance.now();
+          resolve(value);
+        };
+        if (name === late) setTimeout(done, 500);
+        else done();
+      }));
+      let packs, wasm;
+      Object.defineProperty(window, "ludoPacks", {
+        configurable: true,
+        get: () => packs,
+        set: (value) => {
+          packs = new Proxy(value, {
+            set(target, name, promise) {
+              target[name] = noted(name, promise);
+              return true;
+            },
+          });
+        },
+      });
+      Object.defineProperty(window, "ludoWasm", {
+        configurable: true,
+        get: () => wasm,
+        set: (promise) => { wasm = noted("ludoWasm", promise); },
+      });
+    }, late));
+    await waitFor(page, () => ludo.frames() >= 1 || ludo.ended);
+    assert.equal(await page.evaluate(() => ludo.ended), false, `${late} late: ${await page.evaluate(() => ludo.log.at(-1))}`);
+    const t = await page.evaluate(() => ({ ...arrived, started: ludo.started, context: window.contextAt,
+      first: ludo.firstFrameTime() }));
+    for (const name of ["fonts.pack", "pictures.pack", "ludoWasm"])
+      assert.ok(t[name] && t[name] < t.first, `${late} late: ${name} in at ${t[name]} ms, the first frame done at ${t.first} ms`);
+    if (late === "pictures.pack")
+      assert.ok(t.started < t[late] && t.context < t[late], `the program started at ${t.started} ms, its window at ${t.context} ms`);
+    else assert.ok(t.started > t[late], `${late} late: the program started at ${t.started} ms`);
+    if (late === "ludoWasm")
+      assert.ok(t["pictures.pack"] < t.ludoWasm, `the pictures in at ${t["pictures.pack"]} ms, the WebAssembly at ${t.ludoWasm} ms`);
+    const c = await colours(page);
+    for (const name of ["red", "yellow", "green", "blue"])
+      assert.ok(c[name].share > 0.02, `${late} late: ${name} covers ${(100 * c[name].share).toFixed(2)} % of the picture`);
+    assert.deepEqual(problems(), []);
+    await page.close();
+  }
+});
+
 test("a browser on a graphics processor draws with smooth edges, resolved into the canvas with no error", async () => {
   // This Chromium draws in software, and says so (the renderer then takes one sample a pixel);
   // a page that does not say which driver it has is taken for a phone's graphics processor.
