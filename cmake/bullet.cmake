@@ -10,6 +10,24 @@
 set(LUDO_BULLET_SOURCE "${CMAKE_SOURCE_DIR}/build-deps/bullet" CACHE PATH
     "Bullet's source folder, compiled for the game; empty or missing: Debian's shared libraries")
 
+# Profile-guided optimisation (scripts/build-pgo): "generate" builds a game that writes where
+# its time goes into LUDO_PROFILE_DIR, "use" builds one laid out and inlined by those counts.
+# Both the game and the Bullet compiled here; neither changes a number the code computes.
+set(LUDO_PROFILE "" CACHE STRING "Profile-guided optimisation: empty, generate or use")
+set(LUDO_PROFILE_DIR "${CMAKE_BINARY_DIR}/profile" CACHE PATH "Where the profile is written and read")
+set(ludo_profile_flags "")
+if(LUDO_PROFILE STREQUAL "generate")
+  set(ludo_profile_flags -fprofile-generate -fprofile-update=single -fprofile-dir=${LUDO_PROFILE_DIR})
+elseif(LUDO_PROFILE STREQUAL "use")
+  # Code the training did not run (the window, the menu's corners) is optimised as usual.
+  set(ludo_profile_flags -fprofile-use -fprofile-partial-training -Wno-missing-profile
+      -fprofile-dir=${LUDO_PROFILE_DIR})
+elseif(NOT LUDO_PROFILE STREQUAL "")
+  message(FATAL_ERROR "LUDO_PROFILE: empty, generate or use, not '${LUDO_PROFILE}'")
+endif()
+add_compile_options(${ludo_profile_flags})
+add_link_options(${ludo_profile_flags})
+
 if(LUDO_BULLET_SOURCE AND EXISTS "${LUDO_BULLET_SOURCE}/src/btBulletDynamicsCommon.h")
   include(ExternalProject)
   set(bullet_dir ${CMAKE_BINARY_DIR}/bullet)
@@ -17,7 +35,7 @@ if(LUDO_BULLET_SOURCE AND EXISTS "${LUDO_BULLET_SOURCE}/src/btBulletDynamicsComm
     ${bullet_dir}/src/BulletDynamics/libBulletDynamics.a
     ${bullet_dir}/src/BulletCollision/libBulletCollision.a
     ${bullet_dir}/src/LinearMath/libLinearMath.a)
-  set(bullet_flags -ffp-contract=off)
+  set(bullet_flags -ffp-contract=off ${ludo_profile_flags})
   # Objects that carry both the compiled code and the compiler's own form: a program linked
   # with link-time optimisation inlines Bullet into the game, any other links the code as is.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Release")
