@@ -499,7 +499,8 @@ void Engine::step() {
         insets_ = window_->safeInsets();
         if (const float k = window_->pixelsPerDp(); k > 0) pixelsPerDp_ = k;
     }
-    for (ScreenOverlay* o : std::vector<ScreenOverlay*>(ui_.overlays())) o->update(*this);
+    overlaysNow_.assign(ui_.overlays().begin(), ui_.overlays().end());
+    for (ScreenOverlay* o : overlaysNow_) o->update(*this);
     // 2. Input: overlays, then widgets, then 3D colliders through the main camera. A scene
     // loaded since the last frame begins before it, so that a tap in its first frame cannot
     // reach one of its controllers before that controller has started.

@@ -326,6 +326,9 @@ class Engine {
     std::vector<Component*> toCreate_;
     std::vector<Component*> toBegin_;
     std::vector<SceneObject*> toDestroy_;
+    // The overlays a frame updates, taken before the first update adds or removes one; kept
+    // for its capacity.
+    std::vector<ScreenOverlay*> overlaysNow_;
     uint64_t nextSerial_ = 1;
     std::vector<std::shared_ptr<void>> services_;  // by serviceSlot; empty where not made
     std::vector<std::pair<std::string, std::function<void(bool)>>> captures_;

@@ -1102,6 +1102,12 @@ struct PhysicsWorld::Impl {
         // syncCollider); a trigger whose own box misses it by this much cannot overlap it, far
         // beyond the tolerances of boxesOverlap, so that test is not made.
         const btVector3 staticGap(0.01f, 0.01f, 0.01f);
+        // With no other body in the world only static solids can be met, and those only
+        // within the gap: the query reaches no farther. It walks the same tree in the same
+        // order, so the solids it finds come in the order the wider query gave them.
+        size_t inWorld = 0;
+        for (const auto& b : bodies) inWorld += b->inWorld ? 1 : 0;
+        const btVector3 reach = inWorld > 1 ? slack : staticGap;
         for (auto& b : bodies) {
             if (!b->inWorld || b->triggers.empty()) continue;
             btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
@@ -1120,7 +1126,7 @@ struct PhysicsWorld::Impl {
             }
             if (!any) continue;
             candidates.found.clear();
-            broadphase->aabbTest(lo - slack, hi + slack, candidates);
+            broadphase->aabbTest(lo - reach, hi + reach, candidates);
             for (const btBroadphaseProxy* p : candidates.found) {
                 if (!(p->m_collisionFilterGroup & kBodyTriggerMeets)) continue;
                 const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
@@ -1133,6 +1139,10 @@ struct PhysicsWorld::Impl {
                         ? static_cast<const btCompoundShape*>(shape)->getNumChildShapes()
                         : 1;
                 const bool isStatic = (p->m_collisionFilterGroup & kStaticGroup) != 0;
+                // A static solid that misses all the triggers' boxes together misses each.
+                if (isStatic && !TestAabbAgainstAabb2(lo - staticGap, hi + staticGap, p->m_aabbMin,
+                                                      p->m_aabbMax))
+                    continue;
                 for (size_t i = 0; i < b->triggers.size(); ++i) {
                     ColliderRec* c = b->triggers[i];
                     if (!c->inWorld || !c->object->checkCollideWith(o)) continue;

@@ -166,6 +166,21 @@ TEST_F(FrameFixture, ParticlesFadeWithAge) {
     EXPECT_LT(later.particles.front().color.a, 1) << "the oldest has faded";
 }
 
+// Headless, nothing draws particles: none are made until a renderer is there to show them.
+TEST(ParticlesWithoutRenderer, NoneAreMadeUntilARendererComes) {
+    Engine e{testing::headlessOptions()};
+    auto& ps = e.createObject("sparks").addComponent<ParticleSystem>();
+    ps.play();
+    for (int i = 0; i < 10; ++i) e.step();
+    EXPECT_TRUE(ps.particles().empty());
+    EXPECT_TRUE(ps.isPlaying());
+    RecordingRenderer recorder;
+    e.setRenderer(&recorder);
+    e.step();
+    EXPECT_FALSE(ps.particles().empty());
+    EXPECT_FALSE(recorder.last().particles.empty());
+}
+
 TEST_F(FrameFixture, ThePanelsItemsComeWithTheirSourcesAndGoWithThePanel) {
     scenes::UiBuilder ui(e);
     SceneObject& canvas = ui.canvas("Canvas");
