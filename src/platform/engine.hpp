@@ -41,6 +41,8 @@ class Scheduler {
     // Frame step 8: waits for the end of this frame.
     void resumeEndOfFrame();
     int count() const;
+    // Grows with every sequence started or resumed.
+    uint64_t resumes() const { return resumes_; }
     Engine& engine() { return engine_; }
 
   private:
@@ -56,6 +58,7 @@ class Scheduler {
     Sequence::Handle running_{};
     bool cancelRunning_ = false;
     int passes_ = 0;
+    uint64_t resumes_ = 0;
 };
 
 class Engine {
@@ -201,6 +204,15 @@ class Engine {
     // The loop --------------------------------------------------------------------------
     void step();
     void requestQuit() { quit_ = true; }
+    // Counts a change that the scene's code may poll but that none of the engine's own counts
+    // sees (a service's state that changed outside the scene's code): it ends a run of frames
+    // in which every component rests (Component::restUntil).
+    void stir() { ++stirs_; }
+    // Grows with every change that ends a rest: a component whose call left it as it was and
+    // its own state too changed nothing.
+    uint64_t stirCount() const { return stirStamp(); }
+    // Frames so far whose onFrame calls were all left out because every component rested.
+    uint64_t restingFrames() const { return restingFrames_; }
     bool quitRequested() const { return quit_; }
 
     // Used by SceneObject and Component.
@@ -318,6 +330,19 @@ class Engine {
     };
     LiveUsers liveFrame_, liveAfterRender_;
     uint64_t begunCount_ = 0;  // components begun so far
+    // Everything whose change may give a resting component work, added up (each count only
+    // grows). The input's part counts the events and the frames after them, whose presses and
+    // keys are cleared again.
+    uint64_t stirStamp() const {
+        return lookStamp() + activityStamp() + namesVersion_ + stirs_ + inputStirs_ +
+               scheduler_.resumes() + tweens_.changes() + physics_->stats().events;
+    }
+    uint64_t stirs_ = 0, inputStirs_ = 0;
+    // Every component called at the stamp restStamp_ rested, the earliest until wakeAt_.
+    bool allRested_ = false;
+    uint64_t restStamp_ = 0;
+    double wakeAt_ = 0;
+    uint64_t restingFrames_ = 0;
     uint64_t activityStamp() const {
         return SceneObject::activationEpoch + enableCount_ + begunCount_;
     }

@@ -1291,6 +1291,7 @@ void PhysicsWorld::step(float dt) {
         m.restructured = true;
         m.movedStatic.clear();
         timed();
+        stats_.events += m.events.size();
         m.deliver();
         return;
     }
@@ -1311,6 +1312,7 @@ void PhysicsWorld::step(float dt) {
         if (b->inWorld) m.placeTriggers(*b, false);
     m.writeBack();
     timed();
+    stats_.events += m.events.size();
     m.deliver();
 }
 

@@ -51,6 +51,7 @@ void prepareForUpload(Texture& t) {
 }
 
 void ParticleSystem::onFrame() {
+    if (!playing_ && particles_.empty()) return rest();
     const float dt = engine().deltaTime();
     // Live particles move every frame.
     if (playing_ || !particles_.empty()) lookChanged();

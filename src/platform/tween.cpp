@@ -194,6 +194,7 @@ float Tween::valueNow(bool finished) const {
 }
 
 void Tweens::update(float dt) {
+    changes_ += pending_.size();
     for (auto& t : pending_) tweens_.push_back(std::move(t));
     pending_.clear();
     // Callbacks may add tweens; those wait in pending_ for the next update.
@@ -208,6 +209,7 @@ void Tweens::update(float dt) {
             t.delay_ = 0;
         }
         if (!t.started_) {
+            ++changes_;
             t.started_ = true;
             if (t.capture_) t.capture_();
             if (t.onPlay_) t.onPlay_();
@@ -231,6 +233,7 @@ void Tweens::update(float dt) {
             continue;
         }
         t.held_ = false;
+        ++changes_;
         t.apply_(t.valueNow(finished));
         if (finished) {
             t.killed_ = true;

@@ -32,7 +32,13 @@ void ScreenCapture::onBegin() {
 }
 
 void ScreenCapture::onFrame() {
-    if (engine().input().keyPressed(keyToPress)) takePicture = true;
+    if (engine().input().keyPressed(keyToPress)) {
+        takePicture = true;
+    } else if (!noticePanel || !noticePanel->activeSelf()) {
+        rest();
+    } else if (engine().now() < noticeUntil_) {
+        restUntil(noticeUntil_);
+    }
     if (noticePanel && noticePanel->activeSelf() && engine().now() >= noticeUntil_)
         noticePanel->setActive(false);
 }
