@@ -57,8 +57,14 @@ class Canvas : public ComponentOf<Canvas> {
 
 enum class TextAlign { Left, Center, Right };
 
+// Both bases below are looked for on every laid-out object: they answer isKind rather than a
+// cast.
 class Graphic : public Component {
   public:
+    using ComponentKind = Graphic;
+    bool isKind(const void* kind) const override {
+        return kind == kindOf<Graphic>() || Component::isKind(kind);
+    }
     Watched<Color> color = Color{1, 1, 1, 1};
     bool raycastTarget = true;
 
@@ -88,6 +94,10 @@ class Image : public ComponentOf<Image, Graphic> {
 
 class Selectable : public Component {
   public:
+    using ComponentKind = Selectable;
+    bool isKind(const void* kind) const override {
+        return kind == kindOf<Selectable>() || Component::isKind(kind);
+    }
     Watched<bool> interactable = true;
 
   protected:
