@@ -503,14 +503,16 @@ bool Program::frame() {
         std::fflush(stdout);
     }
     if (s.stats.isOpen()) {
+        // Read before anything the line itself asks for: the figure is the frame's alone.
+        const double cpu = threadCpuSeconds() - cpu0;
         char line[200];
         const bool drawn = s.renderer && s.renderer->lastFrameDrawn();
         const GlRenderer::FrameStats none{};
         const GlRenderer::FrameStats& st = drawn ? s.renderer->stats() : none;
-        std::snprintf(line, sizeof line, "%.1f %d %d %.0f %.3f %lld %d %d %d %d",
-                      (threadCpuSeconds() - cpu0) * 1e6, dieRolling(engine) ? 1 : 0, drawn ? 1 : 0,
-                      processCpuSeconds() * 1e6, engine.now(), wallMicros(), st.driverDraws,
-                      st.programChanges, st.textureChanges, st.targetChanges);
+        std::snprintf(line, sizeof line, "%.1f %d %d %.0f %.3f %lld %d %d %d %d", cpu * 1e6,
+                      dieRolling(engine) ? 1 : 0, drawn ? 1 : 0, processCpuSeconds() * 1e6,
+                      engine.now(), wallMicros(), st.driverDraws, st.programChanges,
+                      st.textureChanges, st.targetChanges);
         s.stats.line(line, false);
     }
     ++s.frame;
