@@ -43,6 +43,7 @@ Tween& Tweens::add(SceneObject* owner, const void* target, float duration) {
     t->duration_ = std::max(duration, 0.0f);
     Tween& ref = *t;
     pending_.push_back(std::move(t));
+    ++changes_;
     return ref;
 }
 
@@ -194,7 +195,6 @@ float Tween::valueNow(bool finished) const {
 }
 
 void Tweens::update(float dt) {
-    changes_ += pending_.size();
     for (auto& t : pending_) tweens_.push_back(std::move(t));
     pending_.clear();
     // Callbacks may add tweens; those wait in pending_ for the next update.
