@@ -566,12 +566,21 @@ void Engine::renderFrame() {
     // themselves move. A focused field's caret blinks with the clock.
     if (renderer_) {
         const uint64_t stamp = lookStamp();
-        if (stamp == framed_ && !renderer_->wantsFrame() && !ui_.focused()) {
+        bool same = stamp == framed_ && !renderer_->wantsFrame() && !ui_.focused();
+        // Interface slid by less than a pixel since the last gathered frame: the same picture.
+        if (same && Look::rectMoves != rectMovesLaid_) {
+            rectMovesLaid_ = Look::rectMoves;
+            ui_.layout();
+            same = ui_.rectsVersion() == rectsFramed_;
+        }
+        if (same) {
             renderer_->unchanged();
         } else {
             framed_ = stamp;
             ++gathered_;
+            rectMovesLaid_ = Look::rectMoves;
             ui_.layout();
+            rectsFramed_ = ui_.rectsVersion();
             if (!frame_) frame_ = std::make_unique<FrameData>();
             gatherFrame(*this, *frame_);
             renderer_->render(*frame_, log_);

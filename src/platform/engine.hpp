@@ -260,6 +260,9 @@ class Engine {
         return Look::changes + SceneObject::activationEpoch + componentsVersion_ + enableCount_;
     }
     uint64_t framed_ = 0;  // the stamp of the last gathered frame; 0 before the first
+    // Look::rectMoves when the interface was last laid out for drawing, and the layout's
+    // rectangles at the last gathered frame.
+    uint64_t rectMovesLaid_ = 0, rectsFramed_ = 0;
     uint64_t gathered_ = 0;
     double startReal_ = 0;
 
@@ -334,8 +337,8 @@ class Engine {
     // grows). The input's part counts the events and the frames after them, whose presses and
     // keys are cleared again.
     uint64_t stirStamp() const {
-        return lookStamp() + activityStamp() + namesVersion_ + stirs_ + inputStirs_ +
-               scheduler_.resumes() + tweens_.changes() + physics_->stats().events;
+        return lookStamp() + Look::rectMoves + activityStamp() + namesVersion_ + stirs_ +
+               inputStirs_ + scheduler_.resumes() + tweens_.changes() + physics_->stats().events;
     }
     uint64_t stirs_ = 0, inputStirs_ = 0;
     // Every component called at the stamp restStamp_ rested, the earliest until wakeAt_.

@@ -6,6 +6,7 @@
 #include "platform/component.hpp"
 #include "platform/engine.hpp"
 #include "platform/physics.hpp"
+#include "platform/ui.hpp"
 
 namespace ludo {
 
@@ -164,6 +165,25 @@ std::string SceneObject::path() const {
     for (const Transform* t = transform_.parent(); t; t = t->parent())
         p = t->object().name() + "/" + p;
     return p;
+}
+
+namespace {
+bool onlyRects(const SceneObject& o) {
+    if (!o.getComponent<RectTransform>()) return false;
+    for (const Transform* ch : o.transform().children())
+        if (!onlyRects(ch->object())) return false;
+    return true;
+}
+}  // namespace
+
+void Transform::movedAlong() const {
+    if (!owner_.activeInHierarchy()) return;
+    // The layout reads an interface object's position alone, whatever it holds; anything else
+    // below it (a mesh) would move in the scene.
+    if (onlyRects(owner_))
+        ++Look::rectMoves;
+    else
+        lookChanged();
 }
 
 }  // namespace ludo

@@ -185,6 +185,8 @@ class UiSystem {
     explicit UiSystem(Engine& engine) : engine_(engine) {}
     // Recomputes every widget's screen rectangle.
     void layout();
+    // Grows with every layout that gave a widget another rectangle.
+    uint64_t rectsVersion() const { return rectsVersion_; }
     // A press at a screen point: returns true when an interactable widget took it.
     bool pointerDown(Vec2 p);
     void pointerMove(Vec2 p);
@@ -232,6 +234,7 @@ class UiSystem {
     SceneObject* pressedObject_ = nullptr;
     InputField* focused_ = nullptr;
     std::vector<std::pair<SceneObject*, Rect>> hitOrder_;
+    uint64_t rectsVersion_ = 1;
     std::vector<ScreenOverlay*> overlays_;
     ScreenOverlay* pressedOverlay_ = nullptr;
 };

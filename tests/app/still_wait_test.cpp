@@ -31,8 +31,8 @@ TEST(StillWait, TheClocksRedrawOnceASecondKeepsTheLongWait) {
         {"up to the last quick one", still, StillWait::kQuickMs},
         {"then the long wait", still + ".", StillWait::kSlowMs},
         {"one drawn frame among still ones keeps it", still + "..d.", StillWait::kSlowMs},
-        {"every second's redraw keeps it", still + ".." + std::string(29, '.') + "d" +
-                                                std::string(29, '.') + "d.",
+        {"every second's redraw keeps it",
+         still + ".." + std::string(29, '.') + "d" + std::string(29, '.') + "d.",
          StillWait::kSlowMs},
         {"two drawn in a row end it", still + "..dd.", StillWait::kQuickMs},
         {"a drawn frame with a press ends it", still + "..p.", StillWait::kQuickMs},

@@ -103,18 +103,38 @@ TEST(Resting, EverythingThatMayGiveWorkEndsTheRestInItsOwnFrame) {
     const std::vector<Case> cases{
         {"nothing", [](RestScene&) {}, false},
         {"Engine::stir", [](RestScene& t) { t.e.stir(); }, true},
-        {"a tap", [](RestScene& t) { t.e.input().queueTap({5, 5}); }, true},
+        {"a tap",
+         [](RestScene& t) {
+             t.e.input().queueTap({5, 5});
+         },
+         true},
         {"a key", [](RestScene& t) { t.e.input().queueKey(Key::Space); }, true},
         {"an object made", [](RestScene& t) { t.e.createObject("other"); }, true},
-        {"an object hidden", [](RestScene& t) { t.object->setActive(false); t.object->setActive(true); }, true},
-        {"an object moved",
-         [](RestScene& t) { t.object->transform().setLocalPosition({1, 2, 3}); },
+        {"an object hidden",
+         [](RestScene& t) {
+             t.object->setActive(false);
+             t.object->setActive(true);
+         },
          true},
-        {"a component switched off", [](RestScene& t) { t.sleeper->setEnabled(false); t.sleeper->setEnabled(true); }, true},
+        {"an object moved",
+         [](RestScene& t) {
+             t.object->transform().setLocalPosition({1, 2, 3});
+         },
+         true},
+        {"a component switched off",
+         [](RestScene& t) {
+             t.sleeper->setEnabled(false);
+             t.sleeper->setEnabled(true);
+         },
+         true},
         {"a tween",
          [](RestScene& t) { t.e.tweens().value(nullptr, &t.value, 0, 1, 0.5f, [](float) {}); },
          true},
-        {"a new screen size", [](RestScene& t) { t.e.setScreen({720, 1280}); }, true},
+        {"a new screen size",
+         [](RestScene& t) {
+             t.e.setScreen({720, 1280});
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
