@@ -84,6 +84,7 @@ class Component {
         rested_ = true;
     }
     // The same with no time: only a change elsewhere can give the next call something to do.
+    // Said from onAfterRender, it is the same for those calls (which take no time).
     void rest() { rested_ = true; }
 
   private:

@@ -503,7 +503,9 @@ void Engine::step() {
         setSafeInsets(window_->safeInsets());
         if (const float k = window_->pixelsPerDp(); k > 0) setPixelsPerDp(k);
     }
-    for (ScreenOverlay* o : std::vector<ScreenOverlay*>(ui_.overlays())) o->update(*this);
+    // A copy: an update may add or remove overlays. Its storage is kept from frame to frame.
+    overlaysNow_.assign(ui_.overlays().begin(), ui_.overlays().end());
+    for (ScreenOverlay* o : overlaysNow_) o->update(*this);
     // 2. Input: overlays, then widgets, then 3D colliders through the main camera. A scene
     // loaded since the last frame begins before it, so that a tap in its first frame cannot
     // reach one of its controllers before that controller has started.
@@ -596,10 +598,22 @@ void Engine::renderFrame() {
     }
     if (paused()) return;
     refreshUsers();
+    // Rests as the onFrame calls do, with no time: until something stirs.
+    const uint64_t stamp = stirStamp();
+    if (afterRested_ && stamp == afterStamp_) return;
+    afterStamp_ = stamp;
+    afterRested_ = true;
     callUsers(
         afterRenderUsers_, liveAfterRender_,
         [](const Component* c) { return c->afterRenderUnused_; },
-        [](Component* c) { c->onAfterRender(); });
+        [this](Component* c) {
+            c->rested_ = false;
+            c->restUntil_ = std::numeric_limits<double>::infinity();
+            c->onAfterRender();
+            const bool rested =
+                c->rested_ && c->restUntil_ == std::numeric_limits<double>::infinity();
+            if (!rested && !c->afterRenderUnused_) afterRested_ = false;
+        });
 }
 
 }  // namespace ludo

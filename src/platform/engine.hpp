@@ -346,6 +346,10 @@ class Engine {
     uint64_t restStamp_ = 0;
     double wakeAt_ = 0;
     uint64_t restingFrames_ = 0;
+    // The same for the onAfterRender calls, which rest with no time.
+    bool afterRested_ = false;
+    uint64_t afterStamp_ = 0;
+    std::vector<ScreenOverlay*> overlaysNow_;  // the overlays being updated
     uint64_t activityStamp() const {
         return SceneObject::activationEpoch + enableCount_ + begunCount_;
     }

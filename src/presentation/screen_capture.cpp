@@ -44,7 +44,7 @@ void ScreenCapture::onFrame() {
 }
 
 void ScreenCapture::onAfterRender() {
-    if (!takePicture) return;
+    if (!takePicture) return rest();
     // The picture is of a frame this camera drew; until there is one the request waits.
     auto* cam = object().getComponent<Camera>();
     RenderBackend* r = engine().renderer();

@@ -199,5 +199,37 @@ TEST(Resting, ATapAfterALongStillTimeIsTakenAtOnce) {
     EXPECT_EQ(t.sleeper->calls.back(), t.e.frameCount());
 }
 
+// The screenshot key's way: a request made in onFrame is served after the render of the same
+// frame, however long everything rested before.
+TEST(Resting, AfterRenderCallsRestUntilSomethingStirsToo) {
+    struct Shooter : ComponentOf<Shooter> {
+        bool pending = false;
+        std::vector<uint64_t> afterCalls, served;
+        void onFrame() override {
+            if (engine().input().keyPressed(Key::K))
+                pending = true;
+            else
+                rest();
+        }
+        void onAfterRender() override {
+            afterCalls.push_back(engine().frameCount());
+            if (!pending) return rest();
+            pending = false;
+            served.push_back(engine().frameCount());
+        }
+    };
+    RestScene t;
+    Shooter* shooter = nullptr;
+    t.build([&](Engine& en) { shooter = &en.createObject("shooter").addComponent<Shooter>(); });
+    t.frames(120);
+    EXPECT_LE(shooter->afterCalls.size(), 3u) << "called while everything rested";
+    t.e.input().queueKey(Key::K);
+    t.frames(1);
+    EXPECT_EQ(shooter->served, (std::vector<uint64_t>{t.e.frameCount()}));
+    t.frames(60);
+    EXPECT_EQ(shooter->served.size(), 1u);
+    EXPECT_LE(shooter->afterCalls.size(), 7u);
+}
+
 }  // namespace
 }  // namespace ludo
