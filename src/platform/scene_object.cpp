@@ -176,14 +176,13 @@ bool onlyRects(const SceneObject& o) {
 }
 }  // namespace
 
-void Transform::movedAlong() const {
+void Transform::movedAlong(Vec3 to) const {
     if (!owner_.activeInHierarchy()) return;
     // The layout reads an interface object's position alone, whatever it holds; anything else
     // below it (a mesh) would move in the scene.
-    if (onlyRects(owner_))
-        ++Look::rectMoves;
-    else
-        lookChanged();
+    if (!onlyRects(owner_)) return lookChanged();
+    // Every earlier step that was not counted left it in the pixels of its last layout.
+    if (!owner_.getComponent<RectTransform>()->samePixels(localPosition_, to)) ++Look::rectMoves;
 }
 
 }  // namespace ludo

@@ -97,6 +97,7 @@ void UiSystem::visit(SceneObject& o, const Rect& parent, float scale, int depth)
             rt->screenRect_ = r;
             ++rectsVersion_;
         }
+        rt->laidScale_ = scale;
         scale *= ls.x;
     }
     if (o.getComponent<Selectable>() || o.getComponent<Graphic>()) hitOrder_.push_back({&o, r});

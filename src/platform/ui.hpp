@@ -3,6 +3,7 @@
 // UI object has a RectTransform placing it inside its parent's rectangle, in canvas units of
 // a portrait reference canvas (1080 x 1920) scaled to the screen. The UI system lays them out,
 // hit-tests presses and produces plain draw data that a renderer backend consumes.
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,10 +34,18 @@ class RectTransform : public ComponentOf<RectTransform> {
     // Rectangle in screen pixels (origin bottom left) from the last layout, scaled by the
     // object's local scale.
     Rect screenRect() const { return screenRect_; }
+    // Whether the last layout would have placed it in the same pixels at the local position
+    // `b` as at `a` (false before its first layout): the layout rounds the position's x and y,
+    // in pixels, and reads nothing else of it.
+    bool samePixels(Vec3 a, Vec3 b) const {
+        return laidScale_ > 0 && std::round(a.x * laidScale_) == std::round(b.x * laidScale_) &&
+               std::round(a.y * laidScale_) == std::round(b.y * laidScale_);
+    }
 
   private:
     friend class UiSystem;
     Rect screenRect_{};
+    float laidScale_ = 0;  // pixels per unit of its position at the last layout
 };
 
 // Stacks the active children of its object from the top down, each at its own height, with
