@@ -98,7 +98,7 @@ class Component {
     bool dead_ = false;
     bool framesUnused_ = false;
     bool afterRenderUnused_ = false;
-    bool rested_ = false;  // in the onFrame call under way, by restUntil() or rest()
+    bool rested_ = false;  // in the call under way, by restUntil() or rest()
     double restUntil_ = std::numeric_limits<double>::infinity();
 };
 

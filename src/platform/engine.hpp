@@ -208,8 +208,8 @@ class Engine {
     // sees (a service's state that changed outside the scene's code): it ends a run of frames
     // in which every component rests (Component::restUntil).
     void stir() { ++stirs_; }
-    // Grows with every change that ends a rest: a component whose call left it as it was and
-    // its own state too changed nothing.
+    // Grows with every change that ends a rest. A component may read it before and after its
+    // own call: the same count, and its own state as before, mean the call changed nothing.
     uint64_t stirCount() const { return stirStamp(); }
     // Frames so far whose onFrame calls were all left out because every component rested.
     uint64_t restingFrames() const { return restingFrames_; }
