@@ -129,23 +129,20 @@ void DiceController::onBegin() {
 }
 
 bool DiceController::idleUntil(double& wake) {
+    // The plain fields first: in play, most frames have a step under way and end here.
+    // PlaySixSound, ShowValidPiecestoMove, Perform_move, PassTurnWithoutMove:
+    if (diceStopped && isMoveIncomplete && currentValue == 6 && !sixplayedOnce) return false;
+    if (isMoveIncomplete && diceStopped && isItOkToShowValidPieces) return false;
+    if (diceStopped && isMoveIncomplete && isPeiceSelected && ValidMovesChecked) return false;
+    if (diceStopped && !ValidMovesChecked) return false;
     Engine& e = engine();
     const float now = e.now();
     wake = std::numeric_limits<double>::infinity();
     const auto until = [&wake](double t) { wake = std::min(wake, t); };
-    if (timeDisplay) {
-        const float elapsed = std::max(0.0f, now - sceneStartTime);
-        if (static_cast<int>(std::floor(elapsed)) != shownSecond_ || timeDisplay->text->empty())
-            return false;
-        // A hundredth early: the label's own sums are rounded in float.
-        until(static_cast<double>(sceneStartTime) + shownSecond_ + 1 - 0.01);
-    }
-    // StopFireWorks
-    if (now < fireWorksStarttime + 5) {
-        until(fireWorksStarttime + 5);
-    } else if (fireworks2) {
-        if (auto* ps = fireworks2->getComponent<ParticleSystem>(); ps && ps->isPlaying())
-            return false;
+    // MoveAllBeatenPlayerToHome
+    if (isSomePiecesBeaten && !BeatenPieces.empty()) {
+        if (now > nextMoveTime) return false;
+        until(nextMoveTime);
     }
     // RollDice
     const MatchConfig& cfg = config();
@@ -159,6 +156,8 @@ bool DiceController::idleUntil(double& wake) {
         if (over < static_cast<double>(now)) return false;
         until(over);
     }
+    // Gameover
+    if (rules::isGameOver(cfg.PlayersCount, outofgame_count)) return false;
     // SetdiceStopped
     if (!diceStopped) {
         if (now > startTime + 1) {
@@ -168,17 +167,20 @@ bool DiceController::idleUntil(double& wake) {
             until(startTime + 1);
         }
     }
-    // PlaySixSound, ShowValidPiecestoMove, Perform_move
-    if (diceStopped && isMoveIncomplete && currentValue == 6 && !sixplayedOnce) return false;
-    if (isMoveIncomplete && diceStopped && isItOkToShowValidPieces) return false;
-    if (diceStopped && isMoveIncomplete && isPeiceSelected && ValidMovesChecked) return false;
-    // Gameover, PassTurnWithoutMove
-    if (rules::isGameOver(cfg.PlayersCount, outofgame_count)) return false;
-    if (diceStopped && !ValidMovesChecked) return false;
-    // MoveAllBeatenPlayerToHome
-    if (isSomePiecesBeaten && !BeatenPieces.empty()) {
-        if (now > nextMoveTime) return false;
-        until(nextMoveTime);
+    // The elapsed time's label
+    if (timeDisplay) {
+        const float elapsed = std::max(0.0f, now - sceneStartTime);
+        if (static_cast<int>(std::floor(elapsed)) != shownSecond_ || timeDisplay->text->empty())
+            return false;
+        // A hundredth early: the label's own sums are rounded in float.
+        until(static_cast<double>(sceneStartTime) + shownSecond_ + 1 - 0.01);
+    }
+    // StopFireWorks
+    if (now < fireWorksStarttime + 5) {
+        until(fireWorksStarttime + 5);
+    } else if (fireworks2) {
+        if (auto* ps = fireworks2->getComponent<ParticleSystem>(); ps && ps->isPlaying())
+            return false;
     }
     return true;
 }
