@@ -87,13 +87,14 @@ MobileAdsScript* findAdComponent(Engine& engine) {
     return o ? o->getComponent<MobileAdsScript>() : nullptr;
 }
 
-void menuAdPacing(Engine& engine) {
+bool menuAdPacing(Engine& engine, double& wake) {
     MatchConfig& cfg = engine.service<MatchConfig>();
     const float now = engine.now();
     const bool due = now >= cfg.AdTime + cfg.AdInterval;
-    if (!due && !(cfg.AdCount == 0 && cfg.isMainSceneVisited)) return;
+    wake = cfg.AdTime + cfg.AdInterval;
+    if (!due && !(cfg.AdCount == 0 && cfg.isMainSceneVisited)) return true;
     MobileAdsScript* ads = findAdComponent(engine);
-    if (!ads) return;
+    if (!ads) return false;
     if (due) ads->ShowInterstitial();
     // AdTime as the show above left it.
     if (now >= cfg.AdTime + cfg.AdInterval * 0.5f && !cfg.Adloaded) {
@@ -101,6 +102,7 @@ void menuAdPacing(Engine& engine) {
         cfg.Adloaded = true;
         engine.log().write("Adloaded in Update main menu script");
     }
+    return false;
 }
 
 }  // namespace ludo

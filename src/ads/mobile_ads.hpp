@@ -53,8 +53,9 @@ MobileAdsScript* findAdComponent(Engine& engine);
 
 // The menu's advert pacing, the whole of the menu's onFrame: once AdInterval has passed since
 // the last interstitial, try to show one every frame, and request one when none has been
-// requested by the menu since the last show.
-void menuAdPacing(Engine& engine);
+// requested by the menu since the last show. True when it had nothing to do, as it will
+// have until `wake` (the clock's seconds) unless the configuration changes meanwhile.
+bool menuAdPacing(Engine& engine, double& wake);
 
 // Declared by the game without fields or operations of their own.
 class AdManager : public ComponentOf<AdManager> {};

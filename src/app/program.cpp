@@ -25,6 +25,7 @@
 #include "app/input_script.hpp"
 #include "app/monkey.hpp"
 #include "app/output_file.hpp"
+#include "app/still_wait.hpp"
 #include "board/board_geometry.hpp"
 #include "content/house_ads.hpp"
 #include "content/icons.hpp"
@@ -190,12 +191,11 @@ struct Program::State {
     int failed = 0;  // an exit status set by a frame that could not go on
     long long frame = 0;
     bool over = false;
-    int undrawn = 0;              // frames in a row with nothing new to show
     bool flushEachFrame = false;  // standard output is a terminal
     bool preparing = true;        // the renderer has more to make ahead of need
     uint64_t logFlushed = 0;      // log lines written when it was last emptied
-    bool drawnBefore = false;     // whether the frame before the last was drawn
-    bool soundSettled = false;    // the sound device's opening is over and acted on
+    StillWait stillWait;
+    bool soundSettled = false;  // the sound device's opening is over and acted on
     std::chrono::steady_clock::time_point frameStart;
     Engine::NamedLookup diceHand{"DiceHand"};  // asked after every frame with --until-game-over
     std::unique_ptr<DesktopShare> share;       // goes before the engine it shows its message in
@@ -519,14 +519,16 @@ bool Program::frame() {
         std::fflush(stdout);
     }
     if (s.stats.isOpen()) {
+        // Read before anything the line itself asks for: the figure is the frame's alone.
+        const double cpu = threadCpuSeconds() - cpu0;
         char line[200];
         const bool drawn = s.renderer && s.renderer->lastFrameDrawn();
         const GlRenderer::FrameStats none{};
         const GlRenderer::FrameStats& st = drawn ? s.renderer->stats() : none;
-        std::snprintf(line, sizeof line, "%.1f %d %d %.0f %.3f %lld %d %d %d %d",
-                      (threadCpuSeconds() - cpu0) * 1e6, dieRolling(engine) ? 1 : 0, drawn ? 1 : 0,
-                      processCpuSeconds() * 1e6, engine.now(), wallMicros(), st.driverDraws,
-                      st.programChanges, st.textureChanges, st.targetChanges);
+        std::snprintf(line, sizeof line, "%.1f %d %d %.0f %.3f %lld %d %d %d %d", cpu * 1e6,
+                      dieRolling(engine) ? 1 : 0, drawn ? 1 : 0, processCpuSeconds() * 1e6,
+                      engine.now(), wallMicros(), st.driverDraws, st.programChanges,
+                      st.textureChanges, st.targetChanges);
         s.stats.line(line, false);
     }
     ++s.frame;
@@ -574,16 +576,10 @@ void Program::pace() {
     if (!s.renderer) return;
     betweenFrames();
     if (s.o.stepGiven) return;
-    const bool drawn = s.renderer->lastFrameDrawn();
-    // A single drawn frame between still ones (the clock's label, once a second) does not end
-    // the waiting; two in a row (something moves) or a press do.
-    if (drawn && (s.drawnBefore || s.engine->input().pointerPressedRaw())) s.undrawn = 0;
-    s.drawnBefore = drawn;
-    if (!drawn) {
-        // Waiting for a tap: after half a second of an unchanged picture, the game looks about
-        // 30 times a second instead of 80 (input still wakes it at once where the display can
-        // say so).
-        s.window->waitForEvent(++s.undrawn > 40 ? 30 : 12);
+    const int wait =
+        s.stillWait.after(s.renderer->lastFrameDrawn(), s.engine->input().pointerPressedRaw());
+    if (wait >= 0) {
+        s.window->waitForEvent(wait);
     } else {
         // At most 60 drawn frames a second. Vsync alone does not hold a frame to that
         // everywhere (offscreen it returns at once, and some drivers ignore it), and a board

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "board/player_piece.hpp"
 #include "engine/game_screen.hpp"
@@ -127,7 +128,66 @@ void DiceController::onBegin() {
     }
 }
 
+bool DiceController::idleUntil(double& wake) {
+    // The plain fields first: in play, most frames have a step under way and end here.
+    // PlaySixSound, ShowValidPiecestoMove, Perform_move, PassTurnWithoutMove:
+    if (diceStopped && isMoveIncomplete && currentValue == 6 && !sixplayedOnce) return false;
+    if (isMoveIncomplete && diceStopped && isItOkToShowValidPieces) return false;
+    if (diceStopped && isMoveIncomplete && isPeiceSelected && ValidMovesChecked) return false;
+    if (diceStopped && !ValidMovesChecked) return false;
+    Engine& e = engine();
+    const float now = e.now();
+    wake = std::numeric_limits<double>::infinity();
+    const auto until = [&wake](double t) { wake = std::min(wake, t); };
+    // MoveAllBeatenPlayerToHome
+    if (isSomePiecesBeaten && !BeatenPieces.empty()) {
+        if (now > nextMoveTime) return false;
+        until(nextMoveTime);
+    }
+    // RollDice
+    const MatchConfig& cfg = config();
+    if (whosturn < 1 || whosturn > 4) return false;
+    const auto turn = static_cast<size_t>(whosturn - 1);
+    if (pl_type != cfg.p_types[turn] || e.input().pointerPressed()) return false;
+    if (pl_type == MenuPlayerType::CPU &&
+        !(isMoveIncomplete || gameOver || isPlayerOutofGame[turn] || cfg.PanelActive ||
+          !isReadyToRollDiceAgain)) {
+        const double over = static_cast<double>(TurnCompleteTime) + 0.5;
+        if (over < static_cast<double>(now)) return false;
+        until(over);
+    }
+    // Gameover
+    if (rules::isGameOver(cfg.PlayersCount, outofgame_count)) return false;
+    // SetdiceStopped
+    if (!diceStopped) {
+        if (now > startTime + 1) {
+            if (die_.name != diceClone) die_ = {diceClone};
+            if (e.find(die_)) return false;
+        } else {
+            until(startTime + 1);
+        }
+    }
+    // The elapsed time's label
+    if (timeDisplay) {
+        const float elapsed = std::max(0.0f, now - sceneStartTime);
+        if (static_cast<int>(std::floor(elapsed)) != shownSecond_ || timeDisplay->text->empty())
+            return false;
+        // A hundredth early: the label's own sums are rounded in float.
+        until(static_cast<double>(sceneStartTime) + shownSecond_ + 1 - 0.01);
+    }
+    // StopFireWorks
+    if (now < fireWorksStarttime + 5) {
+        until(fireWorksStarttime + 5);
+    } else if (fireworks2) {
+        if (auto* ps = fireworks2->getComponent<ParticleSystem>(); ps && ps->isPlaying())
+            return false;
+    }
+    return true;
+}
+
 void DiceController::onFrame() {
+    double wake = 0;
+    const bool idle = idleUntil(wake);
     if (timeDisplay) {
         // The text changes once a second; it is written only then.
         const float elapsed = std::max(0.0f, engine().now() - sceneStartTime);
@@ -148,6 +208,7 @@ void DiceController::onFrame() {
     Gameover();
     PassTurnWithoutMove();
     MoveAllBeatenPlayerToHome();
+    if (idle) restUntil(wake);
 }
 
 bool DiceController::earnsBonusThrow() const {

@@ -12,6 +12,7 @@
 #include "match/match_config.hpp"
 #include "platform/audio.hpp"
 #include "platform/component.hpp"
+#include "platform/engine.hpp"
 #include "platform/math.hpp"
 #include "rules/core.hpp"
 
@@ -171,7 +172,11 @@ class DiceController : public ComponentOf<DiceController> {
                                     const std::string& BonusTurnMsg);
     // The throw just played earns another one (a six, or a six that brought a piece out).
     bool earnsBonusThrow() const;
+    // Whether a frame now would return from every step at once and write no label, and until
+    // when at least that holds while no other code changes the game (see Component::restUntil).
+    bool idleUntil(double& wake);
     int shownSecond_ = -1;
+    Engine::NamedLookup die_{""};
 };
 
 }  // namespace ludo

@@ -77,7 +77,8 @@ void DiceController::SetdiceStopped() {
     Engine& e = engine();
     // Tested before the die is looked for: nothing below changes anything until then.
     if (!(e.now() > startTime + 1) || diceStopped) return;
-    SceneObject* die = e.find(diceClone);
+    if (die_.name != diceClone) die_ = {diceClone};
+    SceneObject* die = e.find(die_);
     if (!die) return;
     Rigidbody* body = die->getComponent<Rigidbody>();
     if (!body) return;

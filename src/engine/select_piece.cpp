@@ -169,6 +169,7 @@ void PieceTapReach::onFrame() {
     Engine& e = engine();
     const bool before = choosingBefore_;
     choosingBefore_ = choosing(turnEngine());
+    if (!e.input().pointerPressed() && choosingBefore_ == before) return rest();
     if (!e.input().pointerPressed() || offeredFrame_ == e.frameCount() || !before) return;
     offerTap();
 }

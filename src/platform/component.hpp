@@ -1,6 +1,7 @@
 #pragma once
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "platform/sequence.hpp"
@@ -71,6 +72,21 @@ class Component {
     }
     virtual bool isKind(const void* kind) const { return kind == kindOf<Component>(); }
 
+  protected:
+    // Said from onFrame, by a call that changed nothing: as long as nothing else changes, no
+    // call before the clock reaches `time` (seconds, as now()) would change anything either.
+    // Once every component called in a frame has said so, the frames after it call no onFrame
+    // until the earliest of those times, or until something else stirs: an input event, a
+    // timed sequence, a tween, a physics event, a change of activity, of names or of what a
+    // frame shows, or Engine::stir(). An earlier time than the true one is always safe.
+    void restUntil(double time) {
+        if (time < restUntil_) restUntil_ = time;
+        rested_ = true;
+    }
+    // The same with no time: only a change elsewhere can give the next call something to do.
+    // Said from onAfterRender, it is the same for those calls (which take no time).
+    void rest() { rested_ = true; }
+
   private:
     friend class Engine;
     friend class SceneObject;
@@ -82,6 +98,8 @@ class Component {
     bool dead_ = false;
     bool framesUnused_ = false;
     bool afterRenderUnused_ = false;
+    bool rested_ = false;  // in the call under way, by restUntil() or rest()
+    double restUntil_ = std::numeric_limits<double>::infinity();
 };
 
 // Whether T answers isKind for itself (a class below one that does, without a ComponentKind

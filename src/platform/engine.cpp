@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <utility>
 
 #include "platform/camera.hpp"
@@ -371,6 +372,8 @@ void Engine::beginLoadedScene() {
 }
 
 void Engine::processInput() {
+    if (input_.pressed_ || input_.pressedRaw_ || !input_.keys_.empty() || !input_.queue_.empty())
+        ++inputStirs_;
     input_.pressed_ = false;
     input_.pressedRaw_ = false;
     input_.keys_.clear();
@@ -495,10 +498,12 @@ void Engine::step() {
     const float dt = clock_.deltaTime();
     if (window_) {
         if (!window_->pumpEvents(input_)) quit_ = true;
-        screen_ = window_->size();
-        insets_ = window_->safeInsets();
-        if (const float k = window_->pixelsPerDp(); k > 0) pixelsPerDp_ = k;
+        // Through the setters: a new size is a change for what lays itself out by the screen.
+        setScreen(window_->size());
+        setSafeInsets(window_->safeInsets());
+        if (const float k = window_->pixelsPerDp(); k > 0) setPixelsPerDp(k);
     }
+    // A copy: an update may add or remove overlays. Its storage is kept from frame to frame.
     overlaysNow_.assign(ui_.overlays().begin(), ui_.overlays().end());
     for (ScreenOverlay* o : overlaysNow_) o->update(*this);
     // 2. Input: overlays, then widgets, then 3D colliders through the main camera. A scene
@@ -527,10 +532,27 @@ void Engine::sceneFrame(float dt) {
     // 4. Physics, with its sensor and contact events.
     physics_->step(dt);
     // 5. Frame updates in creation order; components added meanwhile wait for their onBegin.
+    // While every component rests and nothing stirs, the calls would change nothing.
     refreshUsers();
-    callUsers(
-        frameUsers_, liveFrame_, [](const Component* c) { return c->framesUnused_; },
-        [](Component* c) { c->onFrame(); });
+    const uint64_t stamp = stirStamp();
+    if (allRested_ && stamp == restStamp_ && static_cast<double>(clock_.now()) < wakeAt_) {
+        ++restingFrames_;
+    } else {
+        restStamp_ = stamp;
+        allRested_ = true;
+        wakeAt_ = std::numeric_limits<double>::infinity();
+        callUsers(
+            frameUsers_, liveFrame_, [](const Component* c) { return c->framesUnused_; },
+            [this](Component* c) {
+                c->rested_ = false;
+                c->restUntil_ = std::numeric_limits<double>::infinity();
+                c->onFrame();
+                if (c->rested_)
+                    wakeAt_ = std::min(wakeAt_, c->restUntil_);
+                else if (!c->framesUnused_)
+                    allRested_ = false;
+            });
+    }
     // 6. Sequences whose wait is over, then tweens.
     scheduler_.resumeFrameWaits();
     tweens_.update(dt);
@@ -546,12 +568,21 @@ void Engine::renderFrame() {
     // themselves move. A focused field's caret blinks with the clock.
     if (renderer_) {
         const uint64_t stamp = lookStamp();
-        if (stamp == framed_ && !renderer_->wantsFrame() && !ui_.focused()) {
+        bool same = stamp == framed_ && !renderer_->wantsFrame() && !ui_.focused();
+        // Interface slid by less than a pixel since the last gathered frame: the same picture.
+        if (same && Look::rectMoves != rectMovesLaid_) {
+            rectMovesLaid_ = Look::rectMoves;
+            ui_.layout();
+            same = ui_.rectsVersion() == rectsFramed_;
+        }
+        if (same) {
             renderer_->unchanged();
         } else {
             framed_ = stamp;
             ++gathered_;
+            rectMovesLaid_ = Look::rectMoves;
             ui_.layout();
+            rectsFramed_ = ui_.rectsVersion();
             if (!frame_) frame_ = std::make_unique<FrameData>();
             gatherFrame(*this, *frame_);
             renderer_->render(*frame_, log_);
@@ -567,10 +598,22 @@ void Engine::renderFrame() {
     }
     if (paused()) return;
     refreshUsers();
+    // Rests as the onFrame calls do, with no time: until something stirs.
+    const uint64_t stamp = stirStamp();
+    if (afterRested_ && stamp == afterStamp_) return;
+    afterStamp_ = stamp;
+    afterRested_ = true;
     callUsers(
         afterRenderUsers_, liveAfterRender_,
         [](const Component* c) { return c->afterRenderUnused_; },
-        [](Component* c) { c->onAfterRender(); });
+        [this](Component* c) {
+            c->rested_ = false;
+            c->restUntil_ = std::numeric_limits<double>::infinity();
+            c->onAfterRender();
+            const bool rested =
+                c->rested_ && c->restUntil_ == std::numeric_limits<double>::infinity();
+            if (!rested && !c->afterRenderUnused_) afterRested_ = false;
+        });
 }
 
 }  // namespace ludo

@@ -41,6 +41,8 @@ class Scheduler {
     // Frame step 8: waits for the end of this frame.
     void resumeEndOfFrame();
     int count() const;
+    // Grows with every sequence started or resumed.
+    uint64_t resumes() const { return resumes_; }
     Engine& engine() { return engine_; }
 
   private:
@@ -56,6 +58,7 @@ class Scheduler {
     Sequence::Handle running_{};
     bool cancelRunning_ = false;
     int passes_ = 0;
+    uint64_t resumes_ = 0;
 };
 
 class Engine {
@@ -201,6 +204,15 @@ class Engine {
     // The loop --------------------------------------------------------------------------
     void step();
     void requestQuit() { quit_ = true; }
+    // Counts a change that the scene's code may poll but that none of the engine's own counts
+    // sees (a service's state that changed outside the scene's code): it ends a run of frames
+    // in which every component rests (Component::restUntil).
+    void stir() { ++stirs_; }
+    // Grows with every change that ends a rest. A component may read it before and after its
+    // own call: the same count, and its own state as before, mean the call changed nothing.
+    uint64_t stirCount() const { return stirStamp(); }
+    // Frames so far whose onFrame calls were all left out because every component rested.
+    uint64_t restingFrames() const { return restingFrames_; }
     bool quitRequested() const { return quit_; }
 
     // Used by SceneObject and Component.
@@ -248,6 +260,9 @@ class Engine {
         return Look::changes + SceneObject::activationEpoch + componentsVersion_ + enableCount_;
     }
     uint64_t framed_ = 0;  // the stamp of the last gathered frame; 0 before the first
+    // Look::rectMoves when the interface was last laid out for drawing, and the layout's
+    // rectangles at the last gathered frame.
+    uint64_t rectMovesLaid_ = 0, rectsFramed_ = 0;
     uint64_t gathered_ = 0;
     double startReal_ = 0;
 
@@ -318,6 +333,22 @@ class Engine {
     };
     LiveUsers liveFrame_, liveAfterRender_;
     uint64_t begunCount_ = 0;  // components begun so far
+    // Everything whose change may give a resting component work, added up (each count only
+    // grows). The input's part counts the events and the frames after them, whose presses and
+    // keys are cleared again.
+    uint64_t stirStamp() const {
+        return lookStamp() + Look::rectMoves + activityStamp() + namesVersion_ + stirs_ +
+               inputStirs_ + scheduler_.resumes() + tweens_.changes() + physics_->stats().events;
+    }
+    uint64_t stirs_ = 0, inputStirs_ = 0;
+    // Every component called at the stamp restStamp_ rested, the earliest until wakeAt_.
+    bool allRested_ = false;
+    uint64_t restStamp_ = 0;
+    double wakeAt_ = 0;
+    uint64_t restingFrames_ = 0;
+    // The same for the onAfterRender calls, which rest with no time.
+    bool afterRested_ = false;
+    uint64_t afterStamp_ = 0;
     uint64_t activityStamp() const {
         return SceneObject::activationEpoch + enableCount_ + begunCount_;
     }

@@ -155,6 +155,7 @@ void HouseAds::update(Engine& engine) {
             l->made.wait(false, std::memory_order_acquire);
         }
         l->loaded = true;
+        engine.stir();  // the game polls whether it has loaded
         pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
         report(AdEvent::Kind::Loaded, l->format);
         // A banner that a newer request has replaced never shows.

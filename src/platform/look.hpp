@@ -14,6 +14,10 @@ struct Look {
     // process: a change in one makes the others look again too, which costs them a frame's
     // gathering but never a missed change.
     static inline uint64_t changes = 1;
+    // Moves of interface objects by their transforms' positions (a tween sliding a panel),
+    // apart: the layout rounds them to whole pixels, and most frames of a slow slide show
+    // nothing new. A frame with only these is laid out and compared, not gathered.
+    static inline uint64_t rectMoves = 1;
 };
 
 inline void lookChanged() {

@@ -1301,6 +1301,7 @@ void PhysicsWorld::step(float dt) {
         m.restructured = true;
         m.movedStatic.clear();
         timed();
+        stats_.events += m.events.size();
         m.deliver();
         return;
     }
@@ -1321,6 +1322,7 @@ void PhysicsWorld::step(float dt) {
         if (b->inWorld) m.placeTriggers(*b, false);
     m.writeBack();
     timed();
+    stats_.events += m.events.size();
     m.deliver();
 }
 

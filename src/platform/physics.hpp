@@ -191,6 +191,7 @@ class PhysicsWorld {
         uint64_t substeps = 0;
         // Substeps not simulated because every body slept and nothing moved near one.
         uint64_t quietSubsteps = 0;
+        uint64_t events = 0;  // sensor and contact events delivered
         // Box bodies that fell asleep tilted on an edge and were nudged awake again.
         uint64_t edgeWakeUps = 0;
     };

@@ -51,9 +51,10 @@ void prepareForUpload(Texture& t) {
 }
 
 void ParticleSystem::onFrame() {
+    if (!playing_ && particles_.empty()) return rest();
     // Particles are only a look, drawn from a generator of their own: with nothing to draw
     // them (headless) none are made.
-    if (!engine().renderer() || (!playing_ && particles_.empty())) return;
+    if (!engine().renderer()) return;
     const float dt = engine().deltaTime();
     // Live particles move every frame.
     if (playing_ || !particles_.empty()) lookChanged();

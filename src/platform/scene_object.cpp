@@ -6,6 +6,7 @@
 #include "platform/component.hpp"
 #include "platform/engine.hpp"
 #include "platform/physics.hpp"
+#include "platform/ui.hpp"
 
 namespace ludo {
 
@@ -164,6 +165,24 @@ std::string SceneObject::path() const {
     for (const Transform* t = transform_.parent(); t; t = t->parent())
         p = t->object().name() + "/" + p;
     return p;
+}
+
+namespace {
+bool onlyRects(const SceneObject& o) {
+    if (!o.getComponent<RectTransform>()) return false;
+    for (const Transform* ch : o.transform().children())
+        if (!onlyRects(ch->object())) return false;
+    return true;
+}
+}  // namespace
+
+void Transform::movedAlong(Vec3 to) const {
+    if (!owner_.activeInHierarchy()) return;
+    // The layout reads an interface object's position alone, whatever it holds; anything else
+    // below it (a mesh) would move in the scene.
+    if (!onlyRects(owner_)) return lookChanged();
+    // Every earlier step that was not counted left it in the pixels of its last layout.
+    if (!owner_.getComponent<RectTransform>()->samePixels(localPosition_, to)) ++Look::rectMoves;
 }
 
 }  // namespace ludo

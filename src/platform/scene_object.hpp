@@ -36,7 +36,7 @@ class Transform {
     void setLocalPosition(Vec3 p) {
         // Assigned even when equal: a zero's sign may differ.
         const bool changed = p != localPosition_;
-        if (changed) moved();
+        if (changed) movedAlong(p);
         localPosition_ = p;
         if (changed && collidersBelow_ > riders_) tellColliders(Change::Pose);
     }
@@ -87,6 +87,10 @@ class Transform {
     // A change of what is drawn, unless the object is hidden (nothing of it is then drawn,
     // and showing it counts as a change of its own).
     void moved() const;
+    // The same for a new local position: counted as a move of interface rectangles alone when
+    // this object and everything below it is laid out as rectangles, and not at all where that
+    // leaves its rectangle in the same pixels.
+    void movedAlong(Vec3 to) const;
     void setNormalizedRotation(Quat q) {
         const bool changed = q != localRotation_;
         if (changed) moved();

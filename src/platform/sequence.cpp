@@ -22,6 +22,7 @@ void Scheduler::start(Component& owner, Sequence s) {
     Sequence::Handle h = s.release();
     if (!h) return;
     h.promise().scheduler = this;
+    ++resumes_;
     Sequence::Handle outer = std::exchange(running_, h);
     const bool outerCancel = std::exchange(cancelRunning_, false);
     h.resume();
@@ -74,6 +75,7 @@ void Scheduler::resumeWhere(Ready ready) {
         Sequence::Handle h = entries_[i].handle;
         if (!h || !ready(h.promise())) continue;
         h.promise().kind = WaitKind::None;
+        ++resumes_;
         running_ = h;
         cancelRunning_ = false;
         h.resume();

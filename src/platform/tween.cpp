@@ -43,6 +43,7 @@ Tween& Tweens::add(SceneObject* owner, const void* target, float duration) {
     t->duration_ = std::max(duration, 0.0f);
     Tween& ref = *t;
     pending_.push_back(std::move(t));
+    ++changes_;
     return ref;
 }
 
@@ -208,6 +209,7 @@ void Tweens::update(float dt) {
             t.delay_ = 0;
         }
         if (!t.started_) {
+            ++changes_;
             t.started_ = true;
             if (t.capture_) t.capture_();
             if (t.onPlay_) t.onPlay_();
@@ -231,6 +233,7 @@ void Tweens::update(float dt) {
             continue;
         }
         t.held_ = false;
+        ++changes_;
         t.apply_(t.valueNow(finished));
         if (finished) {
             t.killed_ = true;

@@ -123,6 +123,9 @@ class Tweens {
     // The object is shown again: the tweens idle while it was hidden write their values.
     void shown(const SceneObject& o);
     int count() const { return static_cast<int>(tweens_.size()); }
+    // Grows with every tween that was added, started, wrote its value or completed: what the
+    // scene's code may see of them.
+    uint64_t changes() const { return changes_; }
     int countOf(const void* target) const;
 
     void update(float dt);
@@ -132,6 +135,7 @@ class Tweens {
     std::vector<std::unique_ptr<Tween>> tweens_;
     std::vector<std::unique_ptr<Tween>> pending_;
     bool anyHeld_ = false;  // some tween may hold its value back
+    uint64_t changes_ = 0;
 };
 
 float applyEase(Ease e, float t);

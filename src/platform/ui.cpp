@@ -93,7 +93,11 @@ void UiSystem::visit(SceneObject& o, const Rect& parent, float scale, int depth)
                          std::round(lp.y * scale);
         // Local scale shrinks or grows the rectangle about its pivot, children included.
         r = {px - w * ls.x * rt->pivot->x, py - h * ls.y * rt->pivot->y, w * ls.x, h * ls.y};
-        rt->screenRect_ = r;
+        if (!(rt->screenRect_ == r)) {
+            rt->screenRect_ = r;
+            ++rectsVersion_;
+        }
+        rt->laidScale_ = scale;
         scale *= ls.x;
     }
     if (o.getComponent<Selectable>() || o.getComponent<Graphic>()) hitOrder_.push_back({&o, r});

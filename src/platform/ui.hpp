@@ -3,6 +3,7 @@
 // UI object has a RectTransform placing it inside its parent's rectangle, in canvas units of
 // a portrait reference canvas (1080 x 1920) scaled to the screen. The UI system lays them out,
 // hit-tests presses and produces plain draw data that a renderer backend consumes.
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,10 +34,18 @@ class RectTransform : public ComponentOf<RectTransform> {
     // Rectangle in screen pixels (origin bottom left) from the last layout, scaled by the
     // object's local scale.
     Rect screenRect() const { return screenRect_; }
+    // Whether the last layout would have placed it in the same pixels at the local position
+    // `b` as at `a` (false before its first layout): the layout rounds the position's x and y,
+    // in pixels, and reads nothing else of it.
+    bool samePixels(Vec3 a, Vec3 b) const {
+        return laidScale_ > 0 && std::round(a.x * laidScale_) == std::round(b.x * laidScale_) &&
+               std::round(a.y * laidScale_) == std::round(b.y * laidScale_);
+    }
 
   private:
     friend class UiSystem;
     Rect screenRect_{};
+    float laidScale_ = 0;  // pixels per unit of its position at the last layout
 };
 
 // Stacks the active children of its object from the top down, each at its own height, with
@@ -57,8 +66,14 @@ class Canvas : public ComponentOf<Canvas> {
 
 enum class TextAlign { Left, Center, Right };
 
+// Both bases below are looked for on every laid-out object: they answer isKind rather than a
+// cast.
 class Graphic : public Component {
   public:
+    using ComponentKind = Graphic;
+    bool isKind(const void* kind) const override {
+        return kind == kindOf<Graphic>() || Component::isKind(kind);
+    }
     Watched<Color> color = Color{1, 1, 1, 1};
     bool raycastTarget = true;
 
@@ -88,6 +103,10 @@ class Image : public ComponentOf<Image, Graphic> {
 
 class Selectable : public Component {
   public:
+    using ComponentKind = Selectable;
+    bool isKind(const void* kind) const override {
+        return kind == kindOf<Selectable>() || Component::isKind(kind);
+    }
     Watched<bool> interactable = true;
 
   protected:
@@ -175,6 +194,8 @@ class UiSystem {
     explicit UiSystem(Engine& engine) : engine_(engine) {}
     // Recomputes every widget's screen rectangle.
     void layout();
+    // Grows with every layout that gave a widget another rectangle.
+    uint64_t rectsVersion() const { return rectsVersion_; }
     // A press at a screen point: returns true when an interactable widget took it.
     bool pointerDown(Vec2 p);
     void pointerMove(Vec2 p);
@@ -222,6 +243,7 @@ class UiSystem {
     SceneObject* pressedObject_ = nullptr;
     InputField* focused_ = nullptr;
     std::vector<std::pair<SceneObject*, Rect>> hitOrder_;
+    uint64_t rectsVersion_ = 1;
     std::vector<ScreenOverlay*> overlays_;
     ScreenOverlay* pressedOverlay_ = nullptr;
 };

@@ -8,9 +8,9 @@
 namespace ludo {
 
 void ShowWhileSet::onFrame() {
-    if (!animator || !target) return;
+    if (!animator || !target) return rest();
     const bool on = animator->getBool(parameter);
-    if (on == shown_) return;
+    if (on == shown_) return rest();
     shown_ = on;
     target->setActive(on);
     if (on) {
@@ -20,13 +20,17 @@ void ShowWhileSet::onFrame() {
 }
 
 void BlinkWhileSet::onFrame() {
-    if (!animator || !renderer) return;
+    if (!animator || !renderer) return rest();
     float k = 0;
-    if (animator->getBool(parameter)) {
+    const bool blinking = animator->getBool(parameter);
+    if (blinking) {
         const float phase = std::fmod(engine().now(), period) / period;
         k = 0.18f * (0.5f - 0.5f * std::cos(phase * 6.2831853f));
     }
-    renderer->color = {1.0f + k, 1.0f + k, 1.0f + k * 0.6f, 1};
+    const Color c{1.0f + k, 1.0f + k, 1.0f + k * 0.6f, 1};
+    // Unlit, the colour stays as it is until the parameter is set.
+    if (!blinking && renderer->color == c) return rest();
+    renderer->color = c;
 }
 
 }  // namespace ludo

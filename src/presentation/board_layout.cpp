@@ -86,9 +86,9 @@ Rect BoardLayout::boardOnScreen() const {
 
 void BoardLayout::onFrame() {
     // The camera's part of the screen changes with the window and when a banner comes or goes.
-    if (!camera) return;
+    if (!camera) return rest();
     const Rect key = camera->pixelRect();
-    if (key == key_ && camera->fieldOfView == keyFov_) return;
+    if (key == key_ && camera->fieldOfView == keyFov_) return rest();
     key_ = key;
     keyFov_ = camera->fieldOfView;
     place();
@@ -193,7 +193,7 @@ bool TagsOnceCameraInPlace::inPlace() const {
 
 void TagsOnceCameraInPlace::onFrame() {
     const int show = inPlace() ? 1 : 0;
-    if (show == shown_) return;
+    if (show == shown_) return rest();
     shown_ = show;
     for (SceneObject* tag : tags)
         if (tag) tag->setActive(show == 1);

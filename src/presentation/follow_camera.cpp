@@ -110,10 +110,11 @@ void FollowFraming::apply(const CameraPose& p) {
 }
 
 void FollowFraming::onFrame() {
-    if (!camera_ || !turnEngine_) return;
+    if (!camera_ || !turnEngine_) return rest();
     const bool on = camera_->enabled();
     const float now = engine().now();
     if (!on) {
+        if (!on_) rest();
         on_ = false;
         return;
     }

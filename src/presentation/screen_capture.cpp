@@ -32,13 +32,19 @@ void ScreenCapture::onBegin() {
 }
 
 void ScreenCapture::onFrame() {
-    if (engine().input().keyPressed(keyToPress)) takePicture = true;
+    if (engine().input().keyPressed(keyToPress)) {
+        takePicture = true;
+    } else if (!noticePanel || !noticePanel->activeSelf()) {
+        rest();
+    } else if (engine().now() < noticeUntil_) {
+        restUntil(noticeUntil_);
+    }
     if (noticePanel && noticePanel->activeSelf() && engine().now() >= noticeUntil_)
         noticePanel->setActive(false);
 }
 
 void ScreenCapture::onAfterRender() {
-    if (!takePicture) return;
+    if (!takePicture) return rest();
     // The picture is of a frame this camera drew; until there is one the request waits.
     auto* cam = object().getComponent<Camera>();
     RenderBackend* r = engine().renderer();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 #include "board/board_geometry.hpp"
 #include "board/piece.hpp"
@@ -63,8 +64,24 @@ bool TurnSpotlight::signShown() const {
 }
 
 void TurnSpotlight::onFrame() {
+    if (!turnEngine) return rest();
+    const uint64_t stirs = engine().stirCount();
+    const auto state = [this] {
+        return std::tuple{lit_,         framedTurn_,     throwAt_,     chose_,        told_,
+                          noMoveUntil_, stoppedThrowAt_, faceThrower_, noMoveThrowAt_};
+    };
+    const auto before = state();
+    update();
+    if (engine().stirCount() != stirs || state() != before) return;
+    // Only the sign's time runs out by itself.
+    if (noMoveUntil_ >= 0)
+        restUntil(noMoveUntil_);
+    else
+        rest();
+}
+
+void TurnSpotlight::update() {
     DiceController* dc = turnEngine;
-    if (!dc) return;
     const int active = dc->gameOver ? 0 : dc->whosturn;
     if (active != lit_) light(active);
 
@@ -154,7 +171,8 @@ void CaptureLook::dot(Vec3 at, Color c) {
 
 void CaptureLook::onFrame() {
     DiceController* dc = turnEngine;
-    if (!dc) return;
+    if (!dc) return rest();
+    if (walkers_.empty() && wasBeaten_ == dc->isSomePiecesBeaten) return rest();
     Engine& e = engine();
     const float now = e.now();
     if (dc->isSomePiecesBeaten && !wasBeaten_) {
@@ -218,7 +236,8 @@ void CaptureLook::onFrame() {
 
 void StackBadges::onFrame() {
     DiceController* dc = turnEngine;
-    if (!dc || !camera) return;
+    if (!dc || !camera) return rest();
+    const bool found = !pieces_.empty();
     // What decides the badges: every piece's cell, the camera's part of the screen and whether
     // it shows the board from its place.
     const bool view = camera->isActiveAndEnabled() && cameraObject &&
@@ -234,7 +253,10 @@ void StackBadges::onFrame() {
                 if (const PlayerPiece* pp = o ? o->getComponent<PlayerPiece>() : nullptr)
                     pieces_.push_back(pp);
     for (const PlayerPiece* pp : pieces_) mixIn(static_cast<uint64_t>(pp->positionOnBoard + 1));
-    if (key == key_) return;
+    if (key == key_) {
+        if (found || pieces_.empty()) rest();
+        return;
+    }
     key_ = key;
 
     size_t used = 0;
@@ -299,10 +321,12 @@ void FireworkShow::onFrame() {
     Engine& e = engine();
     const float now = e.now();
     if (!ps || !ps->isPlaying() || colours.empty()) {
+        // A call left out meanwhile would only have moved this on to a time that is past by
+        // the next burst's first test all the same.
         next_ = now;
-        return;
+        return rest();
     }
-    if (now < next_) return;
+    if (now < next_) return restUntil(next_);
     next_ = now + every;
     SceneObject& burst = e.createObject("FireworkBurst");
     const float x = (draw() * 2 - 1) * spread, z = (draw() * 2 - 1) * spread, y = 3 + 3 * draw();
@@ -342,7 +366,8 @@ bool markerFromBelow(Vec2 at, std::span<const Vec2> others, float reach, float h
 
 void MarkerSides::onFrame() {
     DiceController* dc = turnEngine;
-    if (!dc) return;
+    if (!dc) return rest();
+    bool changed = !found_;
     if (!found_) {
         found_ = true;
         for (const auto& row : dc->clones)
@@ -366,6 +391,7 @@ void MarkerSides::onFrame() {
         const int side =
             markerFromBelow({at.x, at.z}, others, reach, halfWidth, board.z0, board.z1) ? 2 : 1;
         if (side == m.side) continue;
+        changed = true;
         m.side = side;
         if (side == 1) {
             m.look->transform().setLocalPosition(Vec3(0));
@@ -380,6 +406,7 @@ void MarkerSides::onFrame() {
         m.look->transform().setLocalPosition(glm::inverse(r) * Vec3(0, 0, 0.46f));
         m.look->transform().setLocalRotation(glm::inverse(r) * half * r);
     }
+    if (!changed) rest();
 }
 
 }  // namespace ludo

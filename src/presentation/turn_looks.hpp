@@ -46,6 +46,7 @@ class TurnSpotlight : public ComponentOf<TurnSpotlight> {
     bool signShown() const;
 
   private:
+    void update();
     void light(int turn);
     void showSign(bool on);
     int lit_ = -1;

@@ -291,11 +291,13 @@ namespace ludo {
 
 void ScoreboardAutoContinue::onFrame() {
     auto* gc = object().getComponent<GameController>();
-    if (!gc || !gc->ScoreBoardPanel) return;
+    if (!gc || !gc->ScoreBoardPanel) return rest();
     const MatchConfig& cfg = gc->config();
     for (auto t : cfg.p_types)
-        if (t == MenuPlayerType::Human) return;
+        if (t == MenuPlayerType::Human) return rest();
     if (!instructionsClosed_ && gc->InstructionPanel && gc->InstructionPanel->activeInHierarchy()) {
+        if (instructionsAt_ >= 0 && engine().now() < instructionsAt_ + delay)
+            return restUntil(instructionsAt_ + delay);
         if (instructionsAt_ < 0) instructionsAt_ = engine().now();
         if (engine().now() >= instructionsAt_ + delay) {
             instructionsClosed_ = true;
@@ -306,9 +308,11 @@ void ScoreboardAutoContinue::onFrame() {
     auto* dc = gc->DC ? gc->DC->getComponent<DiceController>() : nullptr;
     const bool open = gc->ScoreBoardPanel->activeInHierarchy() && dc && !dc->gameOver;
     if (!open) {
+        if (openedAt_ < 0) rest();
         openedAt_ = -1;
         return;
     }
+    if (openedAt_ >= 0 && engine().now() < openedAt_ + delay) return restUntil(openedAt_ + delay);
     if (openedAt_ < 0) openedAt_ = engine().now();
     if (engine().now() >= openedAt_ + delay) {
         openedAt_ = -1;

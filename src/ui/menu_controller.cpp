@@ -124,7 +124,7 @@ void MenuController::onBegin() {
 }
 
 void MenuController::onFrame() {
-    menuAdPacing(engine());
+    if (double wake = 0; menuAdPacing(engine(), wake)) restUntil(wake);
 }
 
 void MenuController::AllGames() {

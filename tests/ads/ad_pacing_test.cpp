@@ -120,7 +120,10 @@ TEST_F(AdPacing, DisplayAdWithNothingLoadedChangesNothing) {
 // A stand-in for the menu scene: its onFrame is the menu's advert pacing.
 class MenuFrame : public ComponentOf<MenuFrame> {
   public:
-    void onFrame() override { menuAdPacing(engine()); }
+    void onFrame() override {
+        double wake = 0;
+        menuAdPacing(engine(), wake);
+    }
 };
 
 class MenuPacing : public AdPacing {

@@ -341,6 +341,39 @@ TEST_F(Gathering, TheSameValueAgainOrAHiddenMoveIsNoChange) {
         << "where it went while hidden";
 }
 
+// The layout places an interface object by its transform's position in whole pixels: a slide
+// shows something new only at each whole pixel, and the frames between are laid out alone.
+TEST_F(Gathering, AnInterfaceSlideIsGatheredAtEachWholePixelOnly) {
+    settle();
+    // Half a pixel per canvas unit on this screen: a tenth of a unit a frame is a pixel every
+    // twenty frames, give or take the rounding.
+    const uint64_t before = gathered();
+    float x = 0;
+    for (int i = 0; i < 45; ++i) {
+        x += 0.1f;
+        image.transform().setLocalPosition({x, 0, 0});
+        e.step();
+    }
+    EXPECT_EQ(gathered() - before, 2u) << "one frame each at 1 and 2 pixels";
+    e.ui().layout();
+    const Rect r = image.getComponent<RectTransform>()->screenRect();
+    image.transform().setLocalPosition({0, 0, 0});
+    e.step();
+    EXPECT_EQ(gathered() - before, 3u) << "back by two pixels at once";
+    e.ui().layout();
+    EXPECT_EQ(image.getComponent<RectTransform>()->screenRect().x, r.x - 2);
+
+    // With a mesh below it, the object's move is a move in the scene, however small.
+    MeshRenderer& below = meshObject("below", &image);
+    settle();
+    const uint64_t withMesh = gathered();
+    image.transform().setLocalPosition({0.01f, 0, 0});
+    e.step();
+    EXPECT_EQ(gathered(), withMesh + 1);
+    e.destroy(below.object());
+    settle();
+}
+
 TEST_F(Gathering, LiveParticlesAndAPressedButtonAreGathered) {
     SceneObject& fx = e.createObject("fx");
     auto& ps = fx.addComponent<ParticleSystem>();
