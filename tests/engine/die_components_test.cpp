@@ -1,5 +1,7 @@
 // The die's components on a die of its own (its sensors, its spin, its knock) and a fair die
 // over many throws.
+#include "engine/die_components.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "content/models.hpp"
 #include "content/sounds.hpp"
-#include "engine/die_components.hpp"
 #include "match/match_config.hpp"
 #include "platform/engine.hpp"
 #include "platform/physics.hpp"

@@ -1,6 +1,8 @@
 // The real window and renderer, drawn offscreen: what lands in the pixels must agree with the
 // cameras' own screen-point math (meshes, textures and pictures, projection, viewports, light,
 // blending, particles). The interface's rectangles and the idle rule are in the files beside it.
+#include "platform/render.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,7 +13,6 @@
 
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
-#include "platform/render.hpp"
 #include "platform/sdl/font_cache.hpp"
 #include "platform/sdl/gl_renderer.hpp"
 #include "platform/sdl/sdl_window.hpp"

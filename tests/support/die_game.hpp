@@ -38,7 +38,9 @@ class DieGame : public GameFixture {
 
     void start(std::array<PlayerTypeValue, 4> types, bool holdComputer = true) {
         config().p_types = types;
-        engine->service<GameTrace>().sink = [this](const nlohmann::json& j) { events.push_back(j); };
+        engine->service<GameTrace>().sink = [this](const nlohmann::json& j) {
+            events.push_back(j);
+        };
         load();
         SceneObject* camObj = engine->find("Main Camera");
         camObj->getComponent<RotateCam_Game>()->setEnabled(false);

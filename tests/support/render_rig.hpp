@@ -2,29 +2,28 @@
 // The real window and renderer drawn offscreen, for the render tests: a fixture whose window and
 // renderer serve every test of the suite, a window and renderer of a test's own, and meshes and
 // colours to draw and compare.
-#include "platform/render.hpp"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
+#include "platform/render.hpp"
 #include "platform/sdl/font_cache.hpp"
 #include "platform/sdl/gl_renderer.hpp"
 #include "platform/sdl/sdl_window.hpp"
 #include "platform/sprites.hpp"
 #include "platform/ui.hpp"
-#include <algorithm>
-#include <cmath>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace ludo::testing {
 
@@ -215,7 +214,6 @@ inline ::testing::AssertionResult sameColour(Rgb got, Rgb want, const char* what
            << what << ": got (" << got.r << "," << got.g << "," << got.b << ") want (" << want.r
            << "," << want.g << "," << want.b << ")";
 }
-
 
 // A window, renderer and engine of a test's own, for what the shared fixture's renderer does
 // not have (other options, OpenGL ES). `window` is null when none could be opened, `renderer`
