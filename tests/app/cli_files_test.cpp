@@ -222,7 +222,6 @@ std::string dumpOf(const std::string& out) {
     return at == std::string::npos ? std::string() : out.substr(at);
 }
 
-
 // A run in a window on the real clock, set up through the menu and played by the robot finger,
 // is recorded; the record played headless with the same seed gives the same game, event for
 // event, and the same scene at its end.

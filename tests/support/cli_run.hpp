@@ -54,7 +54,7 @@ inline std::string tempPath(const std::string& name) {
 }
 
 inline Child spawn(const std::vector<std::string>& args, const std::string& name,
-            const std::vector<std::string>& unset = {}) {
+                   const std::vector<std::string>& unset = {}) {
     Child c;
     c.out = tempPath(name + ".out");
     posix_spawn_file_actions_t actions;
@@ -94,9 +94,9 @@ inline Result wait(const Child& c) {
     return r;
 }
 
-inline Result runArgs(const std::vector<std::string>& args, const std::vector<std::string>& unset = {}) {
+inline Result runArgs(const std::vector<std::string>& args,
+                      const std::vector<std::string>& unset = {}) {
     return wait(spawn(args, "run", unset));
 }
-
 
 }  // namespace ludo::testing
