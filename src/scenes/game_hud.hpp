@@ -17,8 +17,7 @@ struct MatchConfig;
 
 namespace ludo::scenes {
 
-inline constexpr Color kTurnColours[4] = {colors::blue, colors::red, colors::yellow,
-                                          colors::green};
+inline constexpr Color kTurnColours[4] = {colors::blue, colors::red, colors::yellow, colors::green};
 
 // What buildLudoGame hands on to the components that show the turn.
 struct Hud {
