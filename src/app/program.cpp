@@ -26,6 +26,7 @@
 #include "app/monkey.hpp"
 #include "app/output_file.hpp"
 #include "app/still_wait.hpp"
+#include "app/trace_file.hpp"
 #include "board/board_geometry.hpp"
 #include "content/house_ads.hpp"
 #include "content/icons.hpp"
@@ -33,7 +34,6 @@
 #include "content/models.hpp"
 #include "content/sounds.hpp"
 #include "engine/dice_controller.hpp"
-#include "match/game_trace.hpp"
 #include "match/match_config.hpp"
 #include "platform/engine.hpp"
 #include "platform/house_ads.hpp"
@@ -80,12 +80,6 @@ void dump(const SceneObject& o, std::FILE* out) {
 namespace {
 
 constexpr const char* kColourNames[4] = {"blue", "red", "yellow", "green"};
-
-struct Finisher {
-    int turn;
-    int rank;
-    int round;
-};
 
 double threadCpuSeconds() {
 #ifdef __EMSCRIPTEN__
@@ -332,14 +326,7 @@ int Program::startWindow() {
             std::fprintf(stderr, "ludo: %s\n", file->error().c_str());
             return kExitFailed;
         }
-    engine.service<GameTrace>().sink = [&s](const nlohmann::json& j) {
-        // A line at a time, so that the file can be read while the game runs (a page's tests
-        // read it between taps) and holds every event up to the last if the program is stopped.
-        // Without a file the events are only looked at for the finishing order.
-        if (s.trace.isOpen()) s.trace.line(j.dump(), true);
-        if (j.value("event", "") == "finish")
-            s.finishers.push_back({j.value("turn", 0), j.value("rank", 0), j.value("round", 0)});
-    };
+    keepTrace(engine, s.trace, s.finishers);
 
     // Headless, nothing is drawn or heard: the pictures and clips are made with their sizes
     // and lengths alone. In a window, the clips are made with their samples unless the sound

@@ -12,13 +12,12 @@
 #include <emscripten/html5.h>
 #endif
 
+#include <stb/stb_image_write.h>
+
 #include "platform/os.hpp"
 #include "platform/sdl/gl_parts.hpp"
 #include "platform/sdl/sdl_window.hpp"
 #include "platform/services.hpp"
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 
 namespace ludo {
 
