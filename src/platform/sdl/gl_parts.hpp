@@ -376,6 +376,9 @@ class ShadowPass {
     // transform and the light's direction.
     void render(const std::vector<DrawRecord>& records, Vec3 lightDir, uint64_t hash);
     void invalidate() { valid_ = false; }
+    // A clear of the moving map inside an empty box, for the time between frames: a software
+    // rasteriser draws such a clear as a quad, whose shaders it then builds ahead of need.
+    void prepareBoxClear();
 
     bool valid() const { return valid_; }
     bool movingShadow() const { return movingShadow_; }
@@ -398,6 +401,7 @@ class ShadowPass {
     bool movingShadow_ = false;  // shadowTex holds casters this frame
     uint64_t shadowHash_ = 0, staticHash_ = 0;
     bool valid_ = false, staticValid_ = false;
+    bool movingCleared_ = false;              // shadowTex has been cleared once, whole
     Tracks casterTracks_;                     // hash: mesh, revision and world transform
     std::vector<const void*> movingCasters_;  // the owners drawn into shadowTex, sorted
     Mat4 shadowViewProj_{1};  // shadow-centre-relative scene space to shadow-map space
@@ -444,7 +448,9 @@ class InterfaceBatches {
     // A missing font is not an error: text is then not drawn, and fontError() says why.
     bool init(std::string& error);
     void release();
-    void draw(const FrameData& f);
+    // `black`, when given, are window boxes painted opaque black under the interface, in the
+    // same draw.
+    void draw(const FrameData& f, const std::vector<PixelBox>* black = nullptr);
     // draw() in two steps: the frame's quads made (the texts laid out), then drawn, only
     // inside `clip` when it is given.
     void prepare(const FrameData& f, bool bounds = false);
@@ -481,6 +487,7 @@ class InterfaceBatches {
     std::vector<UiBatch> batches_;
     std::vector<GlyphQuad> glyphQuads_;
     std::vector<PixelBox> bounds_;
+    const std::vector<PixelBox>* black_ = nullptr;  // draw()'s, while it builds
     FontCache fonts_;
     std::string fontError_;
     bool fontErrorSaid_ = false;

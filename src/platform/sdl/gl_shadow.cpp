@@ -46,6 +46,15 @@ void ShadowPass::release() {
     gl::DeleteFramebuffers(1, &staticFbo_);
 }
 
+void ShadowPass::prepareBoxClear() {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(0, 0, 0, 0);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Disable(GL_SCISSOR_TEST);
+}
+
 void ShadowPass::render(const std::vector<DrawRecord>& records, Vec3 lightDir, uint64_t hash) {
     s_.stats.shadowPass = true;
     const int sm = std::max(64, s_.options.shadowMapSize);
@@ -149,9 +158,13 @@ void ShadowPass::render(const std::vector<DrawRecord>& records, Vec3 lightDir, u
         };
         const int x0 = texel(movingBox_.x, false), y0 = texel(movingBox_.y, false);
         const int x1 = texel(movingBox_.z, true), y1 = texel(movingBox_.w, true);
+        // The first time, all of it: a software rasteriser clears inside a box by drawing a
+        // quad, with shaders of its own to build, which the first frame then would wait for.
+        if (!movingCleared_) gl::Clear(GL_DEPTH_BUFFER_BIT);
         gl::Enable(GL_SCISSOR_TEST);
         gl::Scissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        if (movingCleared_) gl::Clear(GL_DEPTH_BUFFER_BIT);
+        movingCleared_ = true;
         drawCasters(moving);
         gl::Disable(GL_SCISSOR_TEST);
     }
