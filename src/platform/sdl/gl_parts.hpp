@@ -390,14 +390,16 @@ class ShadowPass {
     }
     const Mat4& viewProj() const { return shadowViewProj_; }
     const Vec4& movingBox() const { return movingBox_; }
-    GLuint stillMap() const { return staticTex_; }
+    GLuint stillMap() const { return noStill_ ? noStillTex_ : staticTex_; }
     GLuint movingMap() const { return shadowTex_; }
 
   private:
     Shared& s_;
     GpuStore& gpu_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
-    GLuint staticFbo_ = 0, staticTex_ = 0;
+    GLuint staticFbo_ = 0, staticTex_ = 0;  // made for the first caster that stands still
+    GLuint noStillTex_ = 0;                 // what is looked up while none does
+    bool noStill_ = true;
     bool movingShadow_ = false;  // shadowTex holds casters this frame
     uint64_t shadowHash_ = 0, staticHash_ = 0;
     bool valid_ = false, staticValid_ = false;

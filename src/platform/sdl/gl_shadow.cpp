@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -6,36 +7,50 @@
 
 namespace ludo::gl_parts {
 
+namespace {
+
+// A depth map of side x side texels compared as a shadow map looks it up, with `depth` as
+// its first level's texels (or none), and a target to draw into it when `fbo` is given.
+bool makeMap(GLuint& tex, GLuint* fbo, int side, const uint16_t* depth) {
+    gl::GenTextures(1, &tex);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, tex);
+    // 16 bits resolve the light's 120 units of depth to 2 thousandths, well inside the shadow
+    // bias, at half the memory of 24.
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, side, side, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_SHORT, depth);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl::ActiveTexture(GL_TEXTURE0);
+    if (!fbo) return true;
+    gl::GenFramebuffers(1, fbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, *fbo);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    const GLenum none = GL_NONE;
+    gl::DrawBuffers(1, &none);
+    gl::ReadBuffer(GL_NONE);
+    const bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
+}  // namespace
+
 bool ShadowPass::init(std::string& error) {
     const int sm = std::max(64, s_.options.shadowMapSize);
-    for (auto [tex, fbo] :
-         {std::pair{&shadowTex_, &shadowFbo_}, std::pair{&staticTex_, &staticFbo_}}) {
-        gl::GenTextures(1, tex);
-        gl::ActiveTexture(GL_TEXTURE1);
-        gl::BindTexture(GL_TEXTURE_2D, *tex);
-        // 16 bits resolve the light's 120 units of depth to 2 thousandths, well inside the
-        // shadow bias, at half the memory of 24.
-        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, sm, sm, 0, GL_DEPTH_COMPONENT,
-                       GL_UNSIGNED_SHORT, nullptr);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        gl::ActiveTexture(GL_TEXTURE0);
-        gl::GenFramebuffers(1, fbo);
-        gl::BindFramebuffer(GL_FRAMEBUFFER, *fbo);
-        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *tex, 0);
-        const GLenum none = GL_NONE;
-        gl::DrawBuffers(1, &none);
-        gl::ReadBuffer(GL_NONE);
-        if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            error = "shadow map framebuffer incomplete";
-            return false;
-        }
+    // The still map waits for the first caster that stands still (none does in a scene's
+    // first frames); until then the shaders look up one texel that shadows nothing, which
+    // a map cleared and left empty would give all over.
+    const uint16_t farthest = 0xffff;
+    if (!makeMap(shadowTex_, &shadowFbo_, sm, nullptr) ||
+        !makeMap(noStillTex_, nullptr, 1, &farthest)) {
+        error = "shadow map framebuffer incomplete";
+        return false;
     }
-    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }
 
@@ -44,6 +59,7 @@ void ShadowPass::release() {
     gl::DeleteFramebuffers(1, &shadowFbo_);
     gl::DeleteTextures(1, &staticTex_);
     gl::DeleteFramebuffers(1, &staticFbo_);
+    gl::DeleteTextures(1, &noStillTex_);
 }
 
 void ShadowPass::prepareBoxClear() {
@@ -137,9 +153,14 @@ void ShadowPass::render(const std::vector<DrawRecord>& records, Vec3 lightDir, u
         }
     };
     if (!staticValid_ || stillHash.h != staticHash_) {
-        gl::BindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
-        gl::Clear(GL_DEPTH_BUFFER_BIT);
-        drawCasters(still);
+        // Made like the moving map, whose target was complete.
+        if (!still.empty() && !staticTex_) makeMap(staticTex_, &staticFbo_, sm, nullptr);
+        if (!still.empty()) {
+            gl::BindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
+            gl::Clear(GL_DEPTH_BUFFER_BIT);
+            drawCasters(still);
+        }
+        noStill_ = still.empty();
         staticHash_ = stillHash.h;
         staticValid_ = true;
     }
