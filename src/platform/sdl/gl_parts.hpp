@@ -376,9 +376,10 @@ class ShadowPass {
     // transform and the light's direction.
     void render(const std::vector<DrawRecord>& records, Vec3 lightDir, uint64_t hash);
     void invalidate() { valid_ = false; }
-    // A clear of the moving map inside an empty box, for the time between frames: a software
-    // rasteriser draws such a clear as a quad, whose shaders it then builds ahead of need.
-    void prepareBoxClear();
+    // For the time between frames, after the first: makes the still map, and clears the
+    // moving map inside an empty box (a software rasteriser draws such a clear as a quad, whose
+    // shaders it then builds ahead of need).
+    void prepareAhead();
 
     bool valid() const { return valid_; }
     bool movingShadow() const { return movingShadow_; }
@@ -397,8 +398,8 @@ class ShadowPass {
     Shared& s_;
     GpuStore& gpu_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
-    GLuint staticFbo_ = 0, staticTex_ = 0;  // made for the first caster that stands still
-    GLuint noStillTex_ = 0;                 // what is looked up while none does
+    GLuint staticFbo_ = 0, staticTex_ = 0;    // made for the first caster that stands still
+    GLuint noStillTex_ = 0, noStillFbo_ = 0;  // what is looked up while none does
     bool noStill_ = true;
     bool movingShadow_ = false;  // shadowTex holds casters this frame
     uint64_t shadowHash_ = 0, staticHash_ = 0;

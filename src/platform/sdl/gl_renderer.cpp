@@ -952,12 +952,13 @@ bool GlRenderer::prepareAhead() {
     const bool copy = !gpu.copyProg.tried, particles = !gpu.particleProg.tried;
     if (m.boxClearsPrepared && !copy && !particles && gpu.meshProgs[1].tried) return false;
     m.window.makeCurrent();
-    // The first frame clears only whole targets; the clears inside a box that later frames
-    // make (the moving shadow's, a camera's over the still picture and the window) go first,
+    // The first frame clears only whole targets and makes no target it does not draw into:
+    // the still shadow map and picture, and the clears inside a box that later frames make
+    // (the moving shadow's, a camera's over the still picture and the window), come first,
     // with the programs handed over.
     if (!m.boxClearsPrepared) {
         m.boxClearsPrepared = true;
-        m.shadow.prepareBoxClear();
+        m.shadow.prepareAhead();
         if (m.still.target.ensure(m.last.screen.width, m.last.screen.height)) m.still.valid = false;
         for (GLuint target : {m.still.target.fbo, m.msaa ? m.msFrame.fbo : 0u}) {
             gl::BindFramebuffer(GL_FRAMEBUFFER, target);

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -9,16 +8,16 @@ namespace ludo::gl_parts {
 
 namespace {
 
-// A depth map of side x side texels compared as a shadow map looks it up, with `depth` as
-// its first level's texels (or none), and a target to draw into it when `fbo` is given.
-bool makeMap(GLuint& tex, GLuint* fbo, int side, const uint16_t* depth) {
+// A depth map of side x side texels compared as a shadow map looks it up, and the target that
+// draws into it.
+bool makeMap(GLuint& tex, GLuint& fbo, int side) {
     gl::GenTextures(1, &tex);
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, tex);
     // 16 bits resolve the light's 120 units of depth to 2 thousandths, well inside the shadow
     // bias, at half the memory of 24.
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, side, side, 0, GL_DEPTH_COMPONENT,
-                   GL_UNSIGNED_SHORT, depth);
+                   GL_UNSIGNED_SHORT, nullptr);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -26,9 +25,8 @@ bool makeMap(GLuint& tex, GLuint* fbo, int side, const uint16_t* depth) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     gl::ActiveTexture(GL_TEXTURE0);
-    if (!fbo) return true;
-    gl::GenFramebuffers(1, fbo);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, *fbo);
+    gl::GenFramebuffers(1, &fbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
     const GLenum none = GL_NONE;
     gl::DrawBuffers(1, &none);
@@ -42,15 +40,17 @@ bool makeMap(GLuint& tex, GLuint* fbo, int side, const uint16_t* depth) {
 
 bool ShadowPass::init(std::string& error) {
     const int sm = std::max(64, s_.options.shadowMapSize);
-    // The still map waits for the first caster that stands still (none does in a scene's
-    // first frames); until then the shaders look up one texel that shadows nothing, which
-    // a map cleared and left empty would give all over.
-    const uint16_t farthest = 0xffff;
-    if (!makeMap(shadowTex_, &shadowFbo_, sm, nullptr) ||
-        !makeMap(noStillTex_, nullptr, 1, &farthest)) {
+    // The still map is made after the first frame (prepareAhead()); until a caster stands
+    // still (none does in a scene's first frames) the shaders look up one texel that shadows
+    // nothing, which a map cleared and left empty would give all over.
+    if (!makeMap(shadowTex_, shadowFbo_, sm) || !makeMap(noStillTex_, noStillFbo_, 1)) {
         error = "shadow map framebuffer incomplete";
         return false;
     }
+    // Cleared (to the farthest depth) as the still map is before its casters are drawn.
+    gl::BindFramebuffer(GL_FRAMEBUFFER, noStillFbo_);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }
 
@@ -60,9 +60,12 @@ void ShadowPass::release() {
     gl::DeleteTextures(1, &staticTex_);
     gl::DeleteFramebuffers(1, &staticFbo_);
     gl::DeleteTextures(1, &noStillTex_);
+    gl::DeleteFramebuffers(1, &noStillFbo_);
 }
 
-void ShadowPass::prepareBoxClear() {
+void ShadowPass::prepareAhead() {
+    // Made like the moving map, whose target was complete.
+    if (!staticTex_) makeMap(staticTex_, staticFbo_, std::max(64, s_.options.shadowMapSize));
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     gl::DepthMask(GL_TRUE);
     gl::Enable(GL_SCISSOR_TEST);
@@ -153,8 +156,8 @@ void ShadowPass::render(const std::vector<DrawRecord>& records, Vec3 lightDir, u
         }
     };
     if (!staticValid_ || stillHash.h != staticHash_) {
-        // Made like the moving map, whose target was complete.
-        if (!still.empty() && !staticTex_) makeMap(staticTex_, &staticFbo_, sm, nullptr);
+        // Made like the moving map, whose target was complete (mostly ahead, between frames).
+        if (!still.empty() && !staticTex_) makeMap(staticTex_, staticFbo_, sm);
         if (!still.empty()) {
             gl::BindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
             gl::Clear(GL_DEPTH_BUFFER_BIT);
