@@ -392,7 +392,7 @@ class ShadowPass {
     const Mat4& viewProj() const { return shadowViewProj_; }
     const Vec4& movingBox() const { return movingBox_; }
     GLuint stillMap() const { return noStill_ ? noStillTex_ : staticTex_; }
-    GLuint movingMap() const { return shadowTex_; }
+    GLuint movingMap() const { return shadowTex_ ? shadowTex_ : noStillTex_; }
 
   private:
     Shared& s_;
@@ -404,7 +404,6 @@ class ShadowPass {
     bool movingShadow_ = false;  // shadowTex holds casters this frame
     uint64_t shadowHash_ = 0, staticHash_ = 0;
     bool valid_ = false, staticValid_ = false;
-    bool movingCleared_ = false;              // shadowTex has been cleared once, whole
     Tracks casterTracks_;                     // hash: mesh, revision and world transform
     std::vector<const void*> movingCasters_;  // the owners drawn into shadowTex, sorted
     Mat4 shadowViewProj_{1};  // shadow-centre-relative scene space to shadow-map space

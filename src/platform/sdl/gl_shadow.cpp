@@ -39,11 +39,11 @@ bool makeMap(GLuint& tex, GLuint& fbo, int side) {
 }  // namespace
 
 bool ShadowPass::init(std::string& error) {
-    const int sm = std::max(64, s_.options.shadowMapSize);
-    // The still map is made after the first frame (prepareAhead()); until a caster stands
-    // still (none does in a scene's first frames) the shaders look up one texel that shadows
-    // nothing, which a map cleared and left empty would give all over.
-    if (!makeMap(shadowTex_, shadowFbo_, sm) || !makeMap(noStillTex_, noStillFbo_, 1)) {
+    // The maps are made when first drawn into, or between frames after the first
+    // (prepareAhead()); where one has nothing to shadow with (no caster stands still, none has
+    // moved yet) the shaders look up one texel that shadows nothing, which a map cleared and
+    // left empty would give all over.
+    if (!makeMap(noStillTex_, noStillFbo_, 1)) {
         error = "shadow map framebuffer incomplete";
         return false;
     }
@@ -64,8 +64,10 @@ void ShadowPass::release() {
 }
 
 void ShadowPass::prepareAhead() {
-    // Made like the moving map, whose target was complete.
-    if (!staticTex_) makeMap(staticTex_, staticFbo_, std::max(64, s_.options.shadowMapSize));
+    // Made like the stand-in, whose target was complete.
+    const int sm = std::max(64, s_.options.shadowMapSize);
+    if (!staticTex_) makeMap(staticTex_, staticFbo_, sm);
+    if (!shadowTex_) makeMap(shadowTex_, shadowFbo_, sm);
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     gl::DepthMask(GL_TRUE);
     gl::Enable(GL_SCISSOR_TEST);
@@ -94,6 +96,8 @@ void ShadowPass::render(const std::vector<DrawRecord>& records, Vec3 lightDir, u
     }
     if (valid_ && hash == shadowHash_ && !settled) return;
 
+    // Where nothing made the moving map between frames, the second frame drawn makes it.
+    if (!shadowTex_ && valid_) makeMap(shadowTex_, shadowFbo_, sm);
     // A caster counts as still once its transform has not changed for kSettleFrames frames.
     const Vec3 centre = s_.options.shadowCentre;
     const float reach = ext * 1.5f + 1;
@@ -120,7 +124,11 @@ void ShadowPass::render(const std::vector<DrawRecord>& records, Vec3 lightDir, u
         const Vec3 lc(view * Vec4(c, 1));
         const float rad = r.mesh->radius * scale;
         if (std::fabs(lc.x) - rad > reach || std::fabs(lc.y) - rad > reach) continue;
-        if (s_.frameNo - t.changed < kSettleFrames) {
+        // Until the moving map is made (between frames, after the first), the casters that
+        // move are drawn with the still ones, into the still map, which is cleared whole: the
+        // moving map is cleared only inside a box, which a software rasteriser draws as a quad
+        // with shaders of its own. The lookups give the same shadow either way.
+        if (s_.frameNo - t.changed < kSettleFrames && shadowTex_) {
             // In map coordinates, with a texel and a half of room for the filtered lookup.
             const float half = rad / ext * 0.5f + 1.5f / static_cast<float>(sm);
             const Vec2 uv = Vec2(lc.x, lc.y) / ext * 0.5f + 0.5f;
@@ -156,7 +164,7 @@ void ShadowPass::render(const std::vector<DrawRecord>& records, Vec3 lightDir, u
         }
     };
     if (!staticValid_ || stillHash.h != staticHash_) {
-        // Made like the moving map, whose target was complete (mostly ahead, between frames).
+        // Made like the stand-in, whose target was complete (in a scene's first frame).
         if (!still.empty() && !staticTex_) makeMap(staticTex_, staticFbo_, sm);
         if (!still.empty()) {
             gl::BindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
@@ -182,13 +190,9 @@ void ShadowPass::render(const std::vector<DrawRecord>& records, Vec3 lightDir, u
         };
         const int x0 = texel(movingBox_.x, false), y0 = texel(movingBox_.y, false);
         const int x1 = texel(movingBox_.z, true), y1 = texel(movingBox_.w, true);
-        // The first time, all of it: a software rasteriser clears inside a box by drawing a
-        // quad, with shaders of its own to build, which the first frame then would wait for.
-        if (!movingCleared_) gl::Clear(GL_DEPTH_BUFFER_BIT);
         gl::Enable(GL_SCISSOR_TEST);
         gl::Scissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-        if (movingCleared_) gl::Clear(GL_DEPTH_BUFFER_BIT);
-        movingCleared_ = true;
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
         drawCasters(moving);
         gl::Disable(GL_SCISSOR_TEST);
     }
