@@ -7,9 +7,9 @@
 // -t the text (each a first picture with less in it than the game's). With -g it adds what the
 // game's own picture asks the driver to hold and do, and nothing of the game's code: the
 // pictures it sends before its first frame, at their sizes and formats and with their smaller
-// levels, and the target of its still picture, before the first present; after it the pictures
-// a match sends later (the die, icons), and its window-sized kept pictures each drawn into once
-// (the still picture, which the game first draws into once the scene stands still, and the
+// levels, before the first present; after it the pictures a match sends later (the die, icons),
+// and its window-sized kept pictures each made and drawn into once (the still picture with its
+// depth buffer, which the game makes and first draws into once the scene stands still, and the
 // composed picture, made only then), and the window shown again from them.
 // bench/window_bench.sh runs it beside bare_gl and the game.
 #include <algorithm>
@@ -89,7 +89,7 @@ struct Picture {
 // Read from the running game by bench/gl_uploads.sh (a Release build, 540 x 960 offscreen):
 // what it sends before its first present (ludo --scene LudoGame --frames 1), in that order...
 constexpr Picture kFirstPictures[] = {
-    {"white", 1, 1, GL_RGBA8, 0},
+    {"white", 2, 2, GL_RGBA8, 1},
     {"board", 1024, 1024, GL_RGBA8, 10},
     {"table", 512, 512, GL_RGBA8, 9},
     {"glyphs", 1024, 512, GL_R8, 0, 23},
@@ -222,8 +222,8 @@ int main(int argc, char** argv) {
     glDrawBuffer(GL_NONE);
     step("buffers");
 
-    // The game makes its still picture's target before its first frame, and draws that frame
-    // straight into the window: nothing stands still yet.
+    // The game draws its first frame straight into the window (nothing stands still yet) and
+    // makes its still picture's target after it.
     std::vector<GLuint> pictures;
     Target still, composed;
     int width = 0, height = 0;
@@ -231,8 +231,6 @@ int main(int argc, char** argv) {
         pictures = sendPictures(kFirstPictures);
         step("pictures");
         SDL_GL_GetDrawableSize(window, &width, &height);
-        still = makeTarget(width, height, true);
-        step("still made");
     }
     auto bindPicture = [&](size_t i) {
         if (!game) return;  // the 64 x 64 texture stays on unit 0
@@ -284,6 +282,8 @@ int main(int argc, char** argv) {
         // from that.
         sendPictures(kLaterPictures);
         step("pictures 2");
+        still = makeTarget(width, height, true);
+        step("still made");
         glBindFramebuffer(GL_FRAMEBUFFER, still.fbo);
         glViewport(0, 0, width, height);
         glDisable(GL_BLEND);

@@ -222,6 +222,60 @@ TEST_F(RenderTest, QuadEdgesMatchTheProjectionToAPixel) {
     EXPECT_TRUE(sameColour(at(270, int(band.y) + 2), bg, "band bottom"));
 }
 
+// A single camera that does not fill the window: its bars are black up to the last pixel
+// outside the camera and its clear colour starts at the first inside, in the presented frame
+// and in a capture, and the interface still draws over a bar.
+TEST_F(RenderTest, ASingleCamerasBarsEndAtItsEdges) {
+    const Color clear{0.2f, 0.6f, 0.3f, 1};
+    const Rgb bg = to8(clear), black{0, 0, 0}, orange{255, 128, 0};
+    // Fractional edges, as the camera fitting makes: a band, a pillar, and one inset on all
+    // four sides.
+    const Rect viewports[] = {
+        {0, 0.0731f, 1, 0.8443f}, {0.1107f, 0, 0.7791f, 1}, {0.0523f, 0.1309f, 0.9011f, 0.6517f}};
+    for (const Rect& v : viewports) {
+        if (&v != viewports) {  // a scene of its own each
+            TearDown();
+            SetUp();
+        }
+        Camera& cam = camera("Main", kCentre + Vec3(0, 20, 0), v, 0, clear);
+        // A strip from the bottom of the window to its top, across the bars and the camera.
+        SceneObject& root = canvas();
+        widget(root, "Panel", {100, 0, 20, 960}).addComponent<Image>().color = {1, 0.5f, 0, 1};
+        renderer_->keepPresentedFrames(true);
+        frame();
+        std::vector<uint8_t> shown;
+        int w = 0, h = 0;
+        ASSERT_TRUE(renderer_->presentedFrame(shown, w, h));
+        renderer_->keepPresentedFrames(false);
+        const Rect r = cam.pixelRect();
+        const int x0 = int(std::floor(r.x + 0.5f)), y0 = int(std::floor(r.y + 0.5f));
+        const int x1 = int(std::floor(r.x + r.w + 0.5f)), y1 = int(std::floor(r.y + r.h + 0.5f));
+        const int mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+        struct Probe {
+            int x, y;
+            Rgb want;
+            const char* what;
+        };
+        std::vector<Probe> probes = {{mx, y0, bg, "first row inside"},
+                                     {mx, y1 - 1, bg, "last row inside"},
+                                     {x0, my, bg, "first column inside"},
+                                     {x1 - 1, my, bg, "last column inside"},
+                                     {110, my, orange, "the interface over the camera"},
+                                     {110, 0, orange, "the interface over a bar"}};
+        if (y0 > 0) probes.push_back({mx, y0 - 1, black, "last row of the bar below"});
+        if (y1 < h) probes.push_back({mx, y1, black, "first row of the bar above"});
+        if (x0 > 0) probes.push_back({x0 - 1, my, black, "last column of the bar on the left"});
+        if (x1 < w) probes.push_back({x1, my, black, "first column of the bar on the right"});
+        for (const Probe& p : probes) {
+            const size_t i = (size_t(p.y) * size_t(w) + size_t(p.x)) * 4;
+            EXPECT_TRUE(sameColour(Rgb{shown[i], shown[i + 1], shown[i + 2]}, p.want, p.what))
+                << "presented, viewport x " << v.x << " y " << v.y;
+            EXPECT_TRUE(sameColour(at(p.x, p.y), p.want, p.what))
+                << "captured, viewport x " << v.x << " y " << v.y;
+        }
+    }
+}
+
 TEST_F(RenderTest, ViewportCamerasDrawOnlyIntoTheirRectangles) {
     const Color red{0.8f, 0.1f, 0.1f, 1}, blue{0.1f, 0.1f, 0.8f, 1};
     // Created first but deeper: it must still be drawn after (over) the full-screen one.

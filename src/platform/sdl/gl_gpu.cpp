@@ -213,6 +213,18 @@ void main() { fragColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0); }
 )";
 
 namespace {
+// How a picture is sampled, set before its first level arrives. A software rasteriser builds
+// a shader's code anew for every combination of filters, wrapping and level count it samples
+// with, at the first draw that meets it: pictures that share these share that code.
+void setSampling(bool mipmaps, bool mirrored, GLint maxLevel) {
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                      mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint wrap = mirrored ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE;
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
 
 bool sameOwner(const std::weak_ptr<const void>& a, const std::shared_ptr<const void>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
@@ -227,12 +239,16 @@ void GpuStore::start() {
     submit(depthProg, depthPending_, kDepthVs, kDepthFs);
     submit(uiProg, uiPending_, kUiVs, kUiFs);
 
-    const uint8_t white[4] = {255, 255, 255, 255};
+    // What an untextured mesh samples: white wherever and however it is read, so it is made
+    // like the board's picture (two levels, sampled as a mipmapped picture that is not
+    // mirrored), and the meshes with and without a picture draw with the same code.
+    const uint8_t white[2 * 2 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255};
     gl::GenTextures(1, &whiteTex_);
     gl::BindTexture(GL_TEXTURE_2D, whiteTex_);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    setSampling(true, false, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    gl::TexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     gl::GenVertexArrays(1, &emptyVao_);
 }
 
@@ -478,14 +494,7 @@ GpuTexture* GpuStore::textureFor(const std::shared_ptr<const Texture>& t) {
     // The filter and the number of levels are set before the first level arrives, so that the
     // driver allocates the whole chain at once instead of the first level alone, then the
     // chain, holding both until the next draw.
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                      t->mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL,
-                      static_cast<GLint>(levels.size() - skip));
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    const GLint wrap = t->mirroredRepeat ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE;
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    setSampling(t->mipmaps, t->mirroredRepeat, static_cast<GLint>(levels.size() - skip));
     int lw = t->width, lh = t->height;
     for (size_t level = 0; level < skip; ++level) {
         lw = std::max(1, lw / 2);

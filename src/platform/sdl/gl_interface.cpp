@@ -81,6 +81,13 @@ void InterfaceBatches::build(const FrameData& f, GLuint glyphs, bool bounds) {
     verts_.clear();
     batches_.clear();
     bounds_.assign(bounds ? f.ui.size() : 0, PixelBox{});
+    // Whole-pixel boxes: a plain rectangle covers each pixel inside wholly and none outside.
+    if (black_)
+        for (const PixelBox& b : *black_)
+            if (!b.empty())
+                quad({static_cast<float>(b.x0), static_cast<float>(b.y0),
+                      static_cast<float>(b.x1 - b.x0), static_cast<float>(b.y1 - b.y0)},
+                     Color{0, 0, 0, 1}, 0, 0, 0, 0, 0, 0, 0, 0);
     for (size_t i = 0; i < f.ui.size(); ++i) {
         const UiDrawItem& it = f.ui[i];
         if (it.color.a <= 0) continue;
@@ -137,8 +144,10 @@ void InterfaceBatches::build(const FrameData& f, GLuint glyphs, bool bounds) {
     }
 }
 
-void InterfaceBatches::draw(const FrameData& f) {
+void InterfaceBatches::draw(const FrameData& f, const std::vector<PixelBox>* black) {
+    black_ = black;
     prepare(f);
+    black_ = nullptr;
     submit(f.screen);
 }
 

@@ -376,6 +376,10 @@ class ShadowPass {
     // transform and the light's direction.
     void render(const std::vector<DrawRecord>& records, Vec3 lightDir, uint64_t hash);
     void invalidate() { valid_ = false; }
+    // For the time between frames, after the first: makes the still map, and clears the
+    // moving map inside an empty box (a software rasteriser draws such a clear as a quad, whose
+    // shaders it then builds ahead of need).
+    void prepareAhead();
 
     bool valid() const { return valid_; }
     bool movingShadow() const { return movingShadow_; }
@@ -387,14 +391,16 @@ class ShadowPass {
     }
     const Mat4& viewProj() const { return shadowViewProj_; }
     const Vec4& movingBox() const { return movingBox_; }
-    GLuint stillMap() const { return staticTex_; }
-    GLuint movingMap() const { return shadowTex_; }
+    GLuint stillMap() const { return noStill_ ? noStillTex_ : staticTex_; }
+    GLuint movingMap() const { return shadowTex_ ? shadowTex_ : noStillTex_; }
 
   private:
     Shared& s_;
     GpuStore& gpu_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
-    GLuint staticFbo_ = 0, staticTex_ = 0;
+    GLuint staticFbo_ = 0, staticTex_ = 0;    // made for the first caster that stands still
+    GLuint noStillTex_ = 0, noStillFbo_ = 0;  // what is looked up while none does
+    bool noStill_ = true;
     bool movingShadow_ = false;  // shadowTex holds casters this frame
     uint64_t shadowHash_ = 0, staticHash_ = 0;
     bool valid_ = false, staticValid_ = false;
@@ -444,7 +450,9 @@ class InterfaceBatches {
     // A missing font is not an error: text is then not drawn, and fontError() says why.
     bool init(std::string& error);
     void release();
-    void draw(const FrameData& f);
+    // `black`, when given, are window boxes painted opaque black under the interface, in the
+    // same draw.
+    void draw(const FrameData& f, const std::vector<PixelBox>* black = nullptr);
     // draw() in two steps: the frame's quads made (the texts laid out), then drawn, only
     // inside `clip` when it is given.
     void prepare(const FrameData& f, bool bounds = false);
@@ -481,6 +489,7 @@ class InterfaceBatches {
     std::vector<UiBatch> batches_;
     std::vector<GlyphQuad> glyphQuads_;
     std::vector<PixelBox> bounds_;
+    const std::vector<PixelBox>* black_ = nullptr;  // draw()'s, while it builds
     FontCache fonts_;
     std::string fontError_;
     bool fontErrorSaid_ = false;

@@ -142,7 +142,9 @@ struct GlRenderer::Impl {
     std::vector<DrawRecord> lastRecords, records;  // its meshes as the GPU holds them; this frame's
     bool haveFrame = false;
     bool lateSubmitted = false;      // the late programs are with the driver (prepareAhead())
+    bool boxClearsPrepared = false;  // prepareAhead() has made its clears inside a box
     std::vector<uint8_t> standing_;  // per record of a presented frame: whether it stands still
+    std::vector<PixelBox> bars_;     // draw()'s: what its one camera does not cover
 
     GLuint particleVao = 0, particleVbo = 0;
     std::vector<ParticleVertex> particleVerts;
@@ -186,7 +188,8 @@ struct GlRenderer::Impl {
     // window rectangle to draw into (records wholly outside it are skipped).
     void drawCamera(const FrameData& f, const std::vector<DrawRecord>& records,
                     const FrameCamera& cam, const std::vector<uint8_t>* pick = nullptr,
-                    int maxShadow = 2, const PixelBox* clip = nullptr, bool particles = true);
+                    int maxShadow = 2, const PixelBox* clip = nullptr, bool particles = true,
+                    bool clears = true);
 };
 
 GlRenderer::Impl::~Impl() {
@@ -341,7 +344,8 @@ uint64_t GlRenderer::Impl::pictureHash(const FrameData& f, uint64_t& casters) co
 
 void GlRenderer::Impl::drawCamera(const FrameData& f, const std::vector<DrawRecord>& records,
                                   const FrameCamera& cam, const std::vector<uint8_t>* pick,
-                                  int maxShadow, const PixelBox* clip, bool particles) {
+                                  int maxShadow, const PixelBox* clip, bool particles,
+                                  bool clears) {
     const CameraGeom g = geometryOf(cam);
     if (!g.ok) return;
     const PixelBox area = clip ? g.scissor.meet(*clip) : g.scissor;
@@ -355,7 +359,7 @@ void GlRenderer::Impl::drawCamera(const FrameData& f, const std::vector<DrawReco
         gl::ClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1);
         clear |= GL_COLOR_BUFFER_BIT;
     }
-    gl::Clear(clear);
+    if (clears) gl::Clear(clear);
 
     const float fovY = g.fovY;
     const Mat4& proj = g.proj;
@@ -575,17 +579,38 @@ void GlRenderer::Impl::draw(const FrameData& f, const std::vector<DrawRecord>& r
     gl::Disable(GL_SCISSOR_TEST);
     gl::DepthMask(GL_TRUE);
     gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // What no camera covers (the bars of a letterboxed view) is black.
-    gl::ClearColor(0, 0, 0, 1);
+    // What no camera covers (the bars of a letterboxed view) is black. A software rasteriser
+    // clears inside a box by drawing a quad, with shaders of its own to build at the first
+    // frame: a single camera that clears to a colour has the whole target cleared to it
+    // instead, clears nothing itself, and its bars are painted black under the interface,
+    // with the interface's own program.
+    const FrameCamera* only =
+        f.cameras.size() == 1 && f.cameras[0].clearsColor ? &f.cameras[0] : nullptr;
+    PixelBox inside;
+    if (only) {
+        const CameraGeom g = geometryOf(*only);
+        inside = g.ok ? g.scissor.meet({0, 0, f.screen.width, f.screen.height}) : PixelBox{};
+        if (inside.empty()) only = nullptr;
+    }
+    const Color clear = only ? only->clearColor : Color{0, 0, 0, 1};
+    gl::ClearColor(clear.r, clear.g, clear.b, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const FrameCamera& cam : f.cameras) drawCamera(f, records, cam);
-    ui.draw(f);
+    for (const FrameCamera& cam : f.cameras)
+        drawCamera(f, records, cam, nullptr, 2, nullptr, true, !only);
+    bars_.clear();
+    if (only) {
+        const int w = f.screen.width, h = f.screen.height;
+        bars_ = {{0, 0, w, inside.y0},
+                 {0, inside.y1, w, h},
+                 {0, inside.y0, inside.x0, inside.y1},
+                 {inside.x1, inside.y0, w, inside.y1}};
+    }
+    ui.draw(f, &bars_);
     gl::Disable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::Impl::present(const FrameData& f, const std::vector<DrawRecord>& records) {
     const int w = f.screen.width, h = f.screen.height;
-    if (still.target.ensure(w, h)) still.valid = false;
     // Where the frame is drawn: the window, or with multisampling a target resolved into it.
     GLuint out = 0;
     if (msaa) {
@@ -631,7 +656,7 @@ void GlRenderer::Impl::present(const FrameData& f, const std::vector<DrawRecord>
     // picture is made again once the key holds.
     const bool keyMoved = key.h != still.lastKey;
     still.lastKey = key.h;
-    const bool remake = !still.valid || key.h != still.key;
+    bool remake = !still.valid || key.h != still.key;
     // With nothing standing still (the first frames of a scene) there is nothing to keep.
     const bool nothingStill = std::find(standing.begin(), standing.end(), 1) == standing.end();
     // (The copy program's one sampler reads unit 0, where a sampler uniform starts.)
@@ -643,6 +668,11 @@ void GlRenderer::Impl::present(const FrameData& f, const std::vector<DrawRecord>
         if (msaa) resolveFrame();
         ++s.stats.wholeFrames;
         return;
+    }
+    // Made only now, when first drawn into: a first frame, drawn whole, does not wait for it.
+    if (still.target.ensure(w, h)) {
+        still.valid = false;
+        remake = true;
     }
     still.keyMovedLast = keyMoved;
     if (remake) {
@@ -919,8 +949,25 @@ bool GlRenderer::prepareAhead() {
     if (!m.haveFrame) return true;
     GpuStore& gpu = m.gpu;
     const bool copy = !gpu.copyProg.tried, particles = !gpu.particleProg.tried;
-    if (!copy && !particles && gpu.meshProgs[1].tried) return false;
+    if (m.boxClearsPrepared && !copy && !particles && gpu.meshProgs[1].tried) return false;
     m.window.makeCurrent();
+    // The first frame clears only whole targets and makes no target it does not draw into:
+    // the still shadow map and picture, and the clears inside a box that later frames make
+    // (the moving shadow's, a camera's over the still picture and the window), come first,
+    // with the programs handed over.
+    if (!m.boxClearsPrepared) {
+        m.boxClearsPrepared = true;
+        m.shadow.prepareAhead();
+        if (m.still.target.ensure(m.last.screen.width, m.last.screen.height)) m.still.valid = false;
+        for (GLuint target : {m.still.target.fbo, m.msaa ? m.msFrame.fbo : 0u}) {
+            gl::BindFramebuffer(GL_FRAMEBUFFER, target);
+            gl::Enable(GL_SCISSOR_TEST);
+            gl::Scissor(0, 0, 0, 0);
+            gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            gl::Disable(GL_SCISSOR_TEST);
+        }
+        if (!copy && !particles && gpu.meshProgs[1].tried) return false;
+    }
     // All handed to the driver at once, then each made in a later call once the driver has
     // built it: a browser builds them in its graphics process, and asking before would wait.
     if (!m.lateSubmitted) {
@@ -930,6 +977,10 @@ bool GlRenderer::prepareAhead() {
     }
     if (!gpu.built(copy ? gpu.copyProg.p : particles ? gpu.particleProg.p : gpu.meshProgs[1].p))
         return true;
+    // The copy is drawn as a frame draws it, from the still picture's target, which is
+    // therefore made here if no frame has made it yet.
+    if (copy && m.still.target.ensure(m.last.screen.width, m.last.screen.height))
+        m.still.valid = false;
     // Each drawn as a frame draws it, into a scissor box that holds no pixel.
     GLuint out = 0;
     if (m.msaa) out = m.msFrame.fbo;

@@ -6,35 +6,50 @@
 
 namespace ludo::gl_parts {
 
+namespace {
+
+// A depth map of side x side texels compared as a shadow map looks it up, and the target that
+// draws into it.
+bool makeMap(GLuint& tex, GLuint& fbo, int side) {
+    gl::GenTextures(1, &tex);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, tex);
+    // 16 bits resolve the light's 120 units of depth to 2 thousandths, well inside the shadow
+    // bias, at half the memory of 24.
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, side, side, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_SHORT, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::GenFramebuffers(1, &fbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    const GLenum none = GL_NONE;
+    gl::DrawBuffers(1, &none);
+    gl::ReadBuffer(GL_NONE);
+    const bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
+}  // namespace
+
 bool ShadowPass::init(std::string& error) {
-    const int sm = std::max(64, s_.options.shadowMapSize);
-    for (auto [tex, fbo] :
-         {std::pair{&shadowTex_, &shadowFbo_}, std::pair{&staticTex_, &staticFbo_}}) {
-        gl::GenTextures(1, tex);
-        gl::ActiveTexture(GL_TEXTURE1);
-        gl::BindTexture(GL_TEXTURE_2D, *tex);
-        // 16 bits resolve the light's 120 units of depth to 2 thousandths, well inside the
-        // shadow bias, at half the memory of 24.
-        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, sm, sm, 0, GL_DEPTH_COMPONENT,
-                       GL_UNSIGNED_SHORT, nullptr);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        gl::ActiveTexture(GL_TEXTURE0);
-        gl::GenFramebuffers(1, fbo);
-        gl::BindFramebuffer(GL_FRAMEBUFFER, *fbo);
-        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *tex, 0);
-        const GLenum none = GL_NONE;
-        gl::DrawBuffers(1, &none);
-        gl::ReadBuffer(GL_NONE);
-        if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            error = "shadow map framebuffer incomplete";
-            return false;
-        }
+    // The maps are made when first drawn into, or between frames after the first
+    // (prepareAhead()); where one has nothing to shadow with (no caster stands still, none has
+    // moved yet) the shaders look up one texel that shadows nothing, which a map cleared and
+    // left empty would give all over.
+    if (!makeMap(noStillTex_, noStillFbo_, 1)) {
+        error = "shadow map framebuffer incomplete";
+        return false;
     }
+    // Cleared (to the farthest depth) as the still map is before its casters are drawn.
+    gl::BindFramebuffer(GL_FRAMEBUFFER, noStillFbo_);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }
@@ -44,6 +59,21 @@ void ShadowPass::release() {
     gl::DeleteFramebuffers(1, &shadowFbo_);
     gl::DeleteTextures(1, &staticTex_);
     gl::DeleteFramebuffers(1, &staticFbo_);
+    gl::DeleteTextures(1, &noStillTex_);
+    gl::DeleteFramebuffers(1, &noStillFbo_);
+}
+
+void ShadowPass::prepareAhead() {
+    // Made like the stand-in, whose target was complete.
+    const int sm = std::max(64, s_.options.shadowMapSize);
+    if (!staticTex_) makeMap(staticTex_, staticFbo_, sm);
+    if (!shadowTex_) makeMap(shadowTex_, shadowFbo_, sm);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(0, 0, 0, 0);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Disable(GL_SCISSOR_TEST);
 }
 
 void ShadowPass::render(const std::vector<DrawRecord>& records, Vec3 lightDir, uint64_t hash) {
@@ -66,6 +96,8 @@ void ShadowPass::render(const std::vector<DrawRecord>& records, Vec3 lightDir, u
     }
     if (valid_ && hash == shadowHash_ && !settled) return;
 
+    // Where nothing made the moving map between frames, the second frame drawn makes it.
+    if (!shadowTex_ && valid_) makeMap(shadowTex_, shadowFbo_, sm);
     // A caster counts as still once its transform has not changed for kSettleFrames frames.
     const Vec3 centre = s_.options.shadowCentre;
     const float reach = ext * 1.5f + 1;
@@ -92,7 +124,11 @@ void ShadowPass::render(const std::vector<DrawRecord>& records, Vec3 lightDir, u
         const Vec3 lc(view * Vec4(c, 1));
         const float rad = r.mesh->radius * scale;
         if (std::fabs(lc.x) - rad > reach || std::fabs(lc.y) - rad > reach) continue;
-        if (s_.frameNo - t.changed < kSettleFrames) {
+        // Until the moving map is made (between frames, after the first), the casters that
+        // move are drawn with the still ones, into the still map, which is cleared whole: the
+        // moving map is cleared only inside a box, which a software rasteriser draws as a quad
+        // with shaders of its own. The lookups give the same shadow either way.
+        if (s_.frameNo - t.changed < kSettleFrames && shadowTex_) {
             // In map coordinates, with a texel and a half of room for the filtered lookup.
             const float half = rad / ext * 0.5f + 1.5f / static_cast<float>(sm);
             const Vec2 uv = Vec2(lc.x, lc.y) / ext * 0.5f + 0.5f;
@@ -128,9 +164,14 @@ void ShadowPass::render(const std::vector<DrawRecord>& records, Vec3 lightDir, u
         }
     };
     if (!staticValid_ || stillHash.h != staticHash_) {
-        gl::BindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
-        gl::Clear(GL_DEPTH_BUFFER_BIT);
-        drawCasters(still);
+        // Made like the stand-in, whose target was complete (in a scene's first frame).
+        if (!still.empty() && !staticTex_) makeMap(staticTex_, staticFbo_, sm);
+        if (!still.empty()) {
+            gl::BindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
+            gl::Clear(GL_DEPTH_BUFFER_BIT);
+            drawCasters(still);
+        }
+        noStill_ = still.empty();
         staticHash_ = stillHash.h;
         staticValid_ = true;
     }
