@@ -60,6 +60,7 @@ TEST_F(RenderTest, ProgramsMadeAheadChangeNoPixelAndServeLaterFrames) {
 // A frame that needs a program handed to the driver ahead, before it was made, waits for it
 // and draws with it; what is left to make ahead then ends as before.
 TEST_F(RenderTest, AFrameUsesAProgramHandedAheadBeforeItIsMade) {
+    ASSERT_NO_FATAL_FAILURE(freshRenderer());
     Camera& cam = camera("Main", kCentre + Vec3(0, 20, 0));
     object("Floor", quadMesh(24), kCentre, {0.2f, 0.2f, 0.6f, 1});
     frame();

@@ -107,6 +107,18 @@ class RenderTest : public ::testing::Test {
         engine_->setRenderer(renderer_);
         renderer_->forceRedraw();
     }
+    // The suite's renderer keeps the programs that earlier tests of this process made; a test
+    // about how they come to be made starts on a renderer that has made none.
+    void freshRenderer() {
+        engine_->setRenderer(nullptr);
+        delete renderer_;
+        std::string error;
+        RendererOptions ro;
+        ro.shadowCentre = kCentre;
+        renderer_ = GlRenderer::create(*window_, error, ro).release();
+        ASSERT_TRUE(renderer_) << error;
+        engine_->setRenderer(renderer_);
+    }
     void TearDown() override {
         if (engine_) {
             engine_->setRenderer(nullptr);
