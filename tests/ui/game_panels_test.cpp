@@ -51,6 +51,30 @@ TEST_F(GamePanels, NoThrowUntilTheInstructionsAreClosedThenTheCameraMovesOnce) {
     EXPECT_NE(engine->find("diceClone"), nullptr);
 }
 
+// The instructions' Play button lies over the board and the first player's die: the tap that
+// closes them throws nothing, however many frames after its press the release comes (a window
+// may hand them over in different frames). The next tap on the board throws.
+TEST_F(GamePanels, TheTapOnPlayThrowsNothingWhenEverItsReleaseComes) {
+    for (int releaseAfter : {0, 1, 2, 5}) {
+        SCOPED_TRACE(releaseAfter);
+        load("LudoGame");
+        frames(1);
+        ASSERT_TRUE(shown("InstructionPanel"));
+        engine->ui().layout();
+        const auto play = engine->ui().controlsNamed("HideInstructions3D");
+        ASSERT_EQ(play.size(), 1u);
+        const Vec2 at = UiSystem::centreOf(*play[0]);
+        engine->input().queue({InputEvent::Kind::PointerDown, at});
+        frames(releaseAfter);
+        engine->input().queue({InputEvent::Kind::PointerUp, at});
+        frames(70);
+        EXPECT_FALSE(shown("InstructionPanel"));
+        EXPECT_EQ(engine->find("diceClone"), nullptr) << "a throw from the tap on Play";
+        tapBoard();
+        EXPECT_NE(engine->find("diceClone"), nullptr);
+    }
+}
+
 TEST_F(GamePanels, ARestartOrTheMenuIsConfirmedWhileTheGameRuns) {
     play();
     tap("SettingsButtonGame");
