@@ -251,6 +251,30 @@ class Stacks : public testing::RulesFixture {
     }
 };
 
+// The badges' rounding of the camera's rectangle, as the library's lround: halves away from
+// zero, the float just below a half, and large and negative values.
+TEST(StackRounding, RoundsAsLround) {
+    const float below = std::nextafter(0.5f, 0.0f);
+    const float values[] = {0,
+                            0.5f,
+                            -0.5f,
+                            below,
+                            -below,
+                            1.5f,
+                            2.5f,
+                            -2.5f,
+                            7679.5f,
+                            7679.499f,
+                            -7679.5f,
+                            1e7f + 1,
+                            4095.75f,
+                            16777215,
+                            -1e-30f,
+                            123456.5f,
+                            std::nextafter(2.5f, 3.0f)};
+    for (float v : values) EXPECT_EQ(roundHalfAway(v), std::lround(v)) << v;
+}
+
 TEST_F(Stacks, AStackOfOneColourShowsItsCountByItReadableFromTheOverview) {
     DiceController& d = start({H, H, H, H});
     settle();
