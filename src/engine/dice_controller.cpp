@@ -197,6 +197,10 @@ void DiceController::onFrame() {
             timeDisplay->text = elapsedTimeText(elapsed);
         }
     }
+    // Idle, no step has anything to do now (idleUntil answers for all nine, as it does for the
+    // frames that rest): half of a four-computer match's frames, each throw's first second
+    // and the waits between moves.
+    if (idle) return restUntil(wake);
     // The nine steps, always all of them and in this order; each returns at once until the
     // fields say its moment has come, and may set what a later step of this frame tests.
     StopFireWorks();
@@ -208,7 +212,6 @@ void DiceController::onFrame() {
     Gameover();
     PassTurnWithoutMove();
     MoveAllBeatenPlayerToHome();
-    if (idle) restUntil(wake);
 }
 
 bool DiceController::earnsBonusThrow() const {

@@ -20,6 +20,14 @@ Camera* pieceCamera(const SceneObject* piece) {
     return piece ? piece->getComponentInChildren<Camera>() : nullptr;
 }
 
+// The walk's camera first, then what works with it on its object (its framing), which has
+// nothing to do while the camera is off.
+void switchPieceCamera(Camera& cam, bool on) {
+    cam.setEnabled(on);
+    for (const auto& c : cam.object().components())
+        if (c.get() != &cam) c->setEnabled(on);
+}
+
 }  // namespace
 
 void DiceController::Perform_move() {
@@ -44,7 +52,7 @@ void DiceController::Perform_move() {
     if (cfg.isMultiCameraModeOn) {
         if (PanelPlayersName) PanelPlayersName->setActive(false);
         if (MCamera) MCamera->setEnabled(false);
-        if (Camera* cam = pieceCamera(playerGameObject)) cam->setEnabled(true);
+        if (Camera* cam = pieceCamera(playerGameObject)) switchPieceCamera(*cam, true);
     }
     const size_t waypoint =
         static_cast<size_t>(std::clamp(walker->playerScore, 0, board::kGoalScore));
@@ -76,7 +84,7 @@ Sequence DiceController::waitAndTurnOffPlayrerCam() {
     if (config().isMultiCameraModeOn || (cam && cam->enabled())) {
         if (PanelPlayersName) PanelPlayersName->setActive(true);
         if (MCamera) MCamera->setEnabled(true);
-        if (cam) cam->setEnabled(false);
+        if (cam) switchPieceCamera(*cam, false);
     }
     // Both checks always run; each appends what it beats.
     const bool opponentsBeaten = CheckifOpponentPiecesBeaten_V2();

@@ -68,6 +68,9 @@ constexpr float kEdgeNudge = 1.5f;
 constexpr int kMaxEdgeWakeUps = 5;
 
 constexpr float kMinHalfExtent = 1e-4f;
+// Added all round to a body's trigger hull where it stands: far more than the rounding of the
+// two ways of bounding the triggers' boxes.
+const btVector3 kHullPad(1e-3f, 1e-3f, 1e-3f);
 constexpr float kMinMass = 1e-4f;
 
 using PairKey = std::pair<uint64_t, uint64_t>;
@@ -142,6 +145,11 @@ struct BodyRec : Rec {
     btTransform triggersAt = btTransform::getIdentity();
     bool triggersPlaced = false;
     bool triggerAabbsFresh = false;
+    // A box in the body's frame that holds every trigger's box: where it meets nothing, no
+    // trigger need be placed or tested. Made again after any change of a trigger.
+    btVector3 hullCentre{0, 0, 0};
+    btVector3 hullHalf{0, 0, 0};
+    bool hullStale = true;
 };
 
 BodyRec* bodyOf(Rec* r) {
@@ -566,6 +574,7 @@ struct PhysicsWorld::Impl {
             std::erase(list, &c);
             if (!c.trigger) c.body->rebuild = true;
             c.body->triggersPlaced = false;
+            c.body->hullStale = true;
         }
         restructured = true;
         if (c.shape) retired.push_back(std::move(c.shape));
@@ -588,7 +597,10 @@ struct PhysicsWorld::Impl {
         c.restitution = col.restitution();
         ignoresDirty = true;
         restructured = true;
-        if (target) target->triggersPlaced = false;
+        if (target) {
+            target->triggersPlaced = false;
+            target->hullStale = true;
+        }
         if (target && !trigger) {
             insertById(target->solids, &c);
             target->rebuild = true;
@@ -626,6 +638,7 @@ struct PhysicsWorld::Impl {
         if (c.shape) retired.push_back(std::move(c.shape));
         c.half = half;
         c.shape = std::make_unique<btBoxShape>(toBt(half));
+        if (c.body) c.body->hullStale = true;
         if (c.object) {
             c.object->setCollisionShape(c.shape.get());
             reinsertObject(c);
@@ -670,6 +683,7 @@ struct PhysicsWorld::Impl {
                 c.posed = true;
                 if (!trigger) target->childMoved = true;
                 target->triggersPlaced = false;
+                target->hullStale = true;
                 restructured = true;
             }
             ride(c, &rb->transform());
@@ -797,6 +811,7 @@ struct PhysicsWorld::Impl {
         b.rebuild = false;
         b.childMoved = false;
         b.triggersPlaced = false;
+        b.hullStale = true;
         restructured = true;
     }
 
@@ -830,7 +845,9 @@ struct PhysicsWorld::Impl {
     }
 
     // Puts the body's triggers where the body is; with `updateAabbs`, their broadphase boxes
-    // too (Bullet updates those of awake objects itself at the start of a substep).
+    // too. Nothing in Bullet's step reads them: they are placed only where they are read, by
+    // the pairs, the quiet test and ray casts, and a trigger new to the world before it is
+    // added.
     void placeTriggers(BodyRec& b, bool updateAabbs) {
         const btTransform& t = b.body->getWorldTransform();
         if (b.triggersPlaced && t == b.triggersAt && (b.triggerAabbsFresh || !updateAabbs)) return;
@@ -889,7 +906,11 @@ struct PhysicsWorld::Impl {
             b.lastWritten = t;
             b.edgeWakeUps = 0;
         }
-        placeTriggers(b, forQueries);
+        // Before a step only a trigger new to the world needs its place (to be added there);
+        // the pairs place the others when they need them.
+        if (forQueries || std::any_of(b.triggers.begin(), b.triggers.end(),
+                                      [](const ColliderRec* c) { return !c->inWorld; }))
+            placeTriggers(b, forQueries);
     }
 
     void sync(bool forQueries) {
@@ -1002,8 +1023,8 @@ struct PhysicsWorld::Impl {
         gDeactivationTime = owner.settings_.deactivationTime;
         world->stepSimulation(btScalar(h), 0);
         ++owner.stats_.substeps;
-        for (auto& b : bodies)
-            if (b->inWorld) placeTriggers(*b, false);
+        // The body's triggers are placed where the pairs need them (sensorPairs): nothing in
+        // Bullet's step reads them.
         wakeEdgeSleepers();
         collectPairs();
     }
@@ -1091,6 +1112,21 @@ struct PhysicsWorld::Impl {
         touching.swap(now);
     }
 
+    // The box in the body's frame around its triggers' boxes (margins included).
+    static void makeHull(BodyRec& b) {
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+        for (const ColliderRec* c : b.triggers) {
+            const btVector3 h = c->shape->getHalfExtentsWithMargin();
+            const btMatrix3x3 turned = c->local.getBasis().absolute();
+            const btVector3 ext(turned[0].dot(h), turned[1].dot(h), turned[2].dot(h));
+            lo.setMin(c->local.getOrigin() - ext);
+            hi.setMax(c->local.getOrigin() + ext);
+        }
+        b.hullCentre = (lo + hi) * 0.5f;
+        b.hullHalf = (hi - lo) * 0.5f;
+        b.hullStale = false;
+    }
+
     // Adds to `now` (and to the events, when new) the pairs of a body's trigger and a solid
     // that it overlaps: the solids of other bodies and static solids, as the broadphase would
     // have paired them, unless the pair is ignored.
@@ -1110,23 +1146,21 @@ struct PhysicsWorld::Impl {
         const btVector3 reach = inWorld > 1 ? slack : staticGap;
         for (auto& b : bodies) {
             if (!b->inWorld || b->triggers.empty()) continue;
-            btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-            bool any = false;
-            triggerBoxes.resize(b->triggers.size());
-            for (size_t i = 0; i < b->triggers.size(); ++i) {
-                const ColliderRec* c = b->triggers[i];
-                if (!c->inWorld) continue;
-                auto& [cl, ch] = triggerBoxes[i];
-                c->shape->getAabb(c->object->getWorldTransform(), cl, ch);
-                lo.setMin(cl);
-                hi.setMax(ch);
-                cl -= staticGap;
-                ch += staticGap;
-                any = true;
-            }
-            if (!any) continue;
+            if (std::none_of(b->triggers.begin(), b->triggers.end(),
+                             [](const ColliderRec* c) { return c->inWorld; }))
+                continue;
+            // First what the hull meets where the body is: a query with a larger box finds
+            // more proxies but in the same order, and each is tested exactly below.
+            if (b->hullStale) makeHull(*b);
+            const btTransform& t = b->body->getWorldTransform();
+            const btMatrix3x3 turned = t.getBasis().absolute();
+            const btVector3 mid = t(b->hullCentre);
+            const btVector3 ext(turned[0].dot(b->hullHalf), turned[1].dot(b->hullHalf),
+                                turned[2].dot(b->hullHalf));
+            const btVector3 lo = mid - ext - kHullPad, hi = mid + ext + kHullPad;
             candidates.found.clear();
             broadphase->aabbTest(lo - reach, hi + reach, candidates);
+            bool placed = false;
             for (const btBroadphaseProxy* p : candidates.found) {
                 if (!(p->m_collisionFilterGroup & kBodyTriggerMeets)) continue;
                 const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
@@ -1143,6 +1177,19 @@ struct PhysicsWorld::Impl {
                 if (isStatic && !TestAabbAgainstAabb2(lo - staticGap, hi + staticGap, p->m_aabbMin,
                                                       p->m_aabbMax))
                     continue;
+                if (!placed) {
+                    placed = true;
+                    placeTriggers(*b, false);
+                    triggerBoxes.resize(b->triggers.size());
+                    for (size_t i = 0; i < b->triggers.size(); ++i) {
+                        const ColliderRec* c = b->triggers[i];
+                        if (!c->inWorld) continue;
+                        auto& [cl, ch] = triggerBoxes[i];
+                        c->shape->getAabb(c->object->getWorldTransform(), cl, ch);
+                        cl -= staticGap;
+                        ch += staticGap;
+                    }
+                }
                 for (size_t i = 0; i < b->triggers.size(); ++i) {
                     ColliderRec* c = b->triggers[i];
                     if (!c->inWorld || !c->object->checkCollideWith(o)) continue;
@@ -1318,8 +1365,6 @@ void PhysicsWorld::step(float dt) {
     }
     if (n > 0)
         for (auto& b : m.bodies) b->kinFrom = b->kinTo;
-    for (auto& b : m.bodies)
-        if (b->inWorld) m.placeTriggers(*b, false);
     m.writeBack();
     timed();
     stats_.events += m.events.size();

@@ -79,14 +79,20 @@ class Light : public ComponentOf<Light> {
 // Boolean parameters of an animation; the look of each is the renderer's or a behaviour's.
 class Animator : public ComponentOf<Animator> {
   public:
-    void setBool(const std::string& name, bool v) { params_[name] = v; }
+    void setBool(const std::string& name, bool v) {
+        params_[name] = v;
+        ++changes_;
+    }
     bool getBool(const std::string& name) const {
         auto it = params_.find(name);
         return it != params_.end() && it->second;
     }
+    // Grows with every setBool: the same count, the same answers.
+    uint64_t changes() const { return changes_; }
 
   private:
     std::map<std::string, bool> params_;
+    uint64_t changes_ = 0;
 };
 
 // A simple burst emitter: while playing it emits `rate` particles a second from its object's

@@ -7,9 +7,19 @@
 
 namespace ludo {
 
+bool BoolReading::read(const Animator& animator, const std::string& name) {
+    if (animator_ != &animator || changes_ != animator.changes() || name_ != name) {
+        animator_ = &animator;
+        changes_ = animator.changes();
+        name_ = name;
+        value_ = animator.getBool(name);
+    }
+    return value_;
+}
+
 void ShowWhileSet::onFrame() {
     if (!animator || !target) return rest();
-    const bool on = animator->getBool(parameter);
+    const bool on = reading_.read(*animator, parameter);
     if (on == shown_) return rest();
     shown_ = on;
     target->setActive(on);
@@ -22,7 +32,7 @@ void ShowWhileSet::onFrame() {
 void BlinkWhileSet::onFrame() {
     if (!animator || !renderer) return rest();
     float k = 0;
-    const bool blinking = animator->getBool(parameter);
+    const bool blinking = reading_.read(*animator, parameter);
     if (blinking) {
         const float phase = std::fmod(engine().now(), period) / period;
         k = 0.18f * (0.5f - 0.5f * std::cos(phase * 6.2831853f));

@@ -47,6 +47,13 @@ void FollowFraming::onBegin() {
     camera_ = object().getComponent<Camera>();
     if (SceneObject* hand = engine().find("DiceHand"))
         turnEngine_ = hand->getComponent<DiceController>();
+    // Begun while enabled: the frame that switches the camera on calls it at once.
+    if (camera_ && turnEngine_ && !camera_->enabled()) setEnabled(false);
+}
+
+void FollowFraming::onDisabled() {
+    // What its first call with the camera off would have done.
+    if (camera_ && !camera_->enabled()) on_ = false;
 }
 
 CameraPose FollowFraming::overview() const {

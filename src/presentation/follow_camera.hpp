@@ -26,7 +26,9 @@ struct CameraPose {
 Vec3 framingPosition(Vec3 lo, Vec3 hi, Quat rotation, float margin, float fieldOfView, float aspect,
                      float nearest, float farthest);
 
-// On each piece's camera object (below the piece).
+// On each piece's camera object (below the piece). It is switched on and off with the camera
+// (the turn engine switches every component of that object): with the camera off it has
+// nothing to do, and sixteen pieces' calls a frame are not made.
 class FollowFraming : public ComponentOf<FollowFraming> {
   public:
     float glideIn = 0.4f;   // seconds from the overview's view to the framing
@@ -37,6 +39,7 @@ class FollowFraming : public ComponentOf<FollowFraming> {
 
     void onBegin() override;
     void onFrame() override;
+    void onDisabled() override;
 
     // What the camera should show now, for tests: the framing of the walk.
     CameraPose target() const;

@@ -234,6 +234,11 @@ void CaptureLook::onFrame() {
     }
 }
 
+int64_t roundHalfAway(float v) {
+    const double d = v;
+    return static_cast<int64_t>(d < 0 ? d - 0.5 : d + 0.5);
+}
+
 void StackBadges::onFrame() {
     DiceController* dc = turnEngine;
     if (!dc || !camera) return rest();
@@ -246,7 +251,7 @@ void StackBadges::onFrame() {
     auto mixIn = [&key](uint64_t v) { key = (key ^ v) * 1099511628211ull; };
     mixIn(view ? 1 : 2);
     const Rect r = camera->pixelRect();
-    for (float v : {r.x, r.y, r.w, r.h}) mixIn(static_cast<uint64_t>(std::lround(v * 4)));
+    for (float v : {r.x, r.y, r.w, r.h}) mixIn(static_cast<uint64_t>(roundHalfAway(v * 4)));
     if (pieces_.empty())
         for (const auto& row : dc->clones)
             for (SceneObject* o : row)
@@ -377,8 +382,8 @@ void MarkerSides::onFrame() {
                 if (look) markers_.push_back({piece, cursor, look, 0});
             }
     }
-    const content::BoardArea board = content::boardArea();
-    std::vector<Vec2> others;
+    static const content::BoardArea board = content::boardArea();
+    std::vector<Vec2>& others = others_;
     for (Marker& m : markers_) {
         if (!m.cursor->activeSelf()) continue;
         others.clear();

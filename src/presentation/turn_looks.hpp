@@ -3,6 +3,7 @@
 // lies in the tray and a throw that had no move. These components only read the turn engine;
 // nothing the rules decide or time waits for them.
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -60,6 +61,11 @@ class TurnSpotlight : public ComponentOf<TurnSpotlight> {
     float noMoveThrowAt_ = -1;
 };
 
+// As std::lround of a float, with no call into the library (StackBadges rounds four numbers
+// a frame): the sum is exact in double for any float of a screen's size, and the cut towards
+// zero of x + 0.5 (x - 0.5 below zero) rounds halves away from zero as lround does.
+int64_t roundHalfAway(float v);
+
 // Pieces of one colour that share a cell are drawn small and close together; a badge by the
 // stack says how many there are, readable from the overview. Shown while the overview shows
 // the board from where it plays; placed again only when a piece changes cell or the camera's
@@ -111,6 +117,7 @@ class MarkerSides : public ComponentOf<MarkerSides> {
         int side = 0;  // 0 unknown, 1 above, 2 below
     };
     std::vector<Marker> markers_;  // found on the first frame
+    std::vector<Vec2> others_;     // the other pieces' places, kept for its storage
     bool found_ = false;
 };
 

@@ -290,7 +290,8 @@ void GameController::DisplayAd() {
 namespace ludo {
 
 void ScoreboardAutoContinue::onFrame() {
-    auto* gc = object().getComponent<GameController>();
+    if (!found_.controller) found_.controller = object().getComponent<GameController>();
+    GameController* gc = found_.controller;
     if (!gc || !gc->ScoreBoardPanel) return rest();
     const MatchConfig& cfg = gc->config();
     for (auto t : cfg.p_types)

@@ -101,6 +101,14 @@ class ScoreboardAutoContinue : public ComponentOf<ScoreboardAutoContinue> {
     float instructionsAt_ = -1;
     float openedAt_ = -1;
     bool instructionsClosed_ = false;
+    // Its object's controller, once found (a component stays on its object for life); a copy,
+    // on another object, looks for its own.
+    struct Found {
+        GameController* controller = nullptr;
+        Found() = default;
+        Found(const Found& /*other*/) {}
+        Found& operator=(const Found&) = delete;
+    } found_;
 };
 
 }  // namespace ludo

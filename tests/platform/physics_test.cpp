@@ -278,6 +278,90 @@ TEST(SensorOverlapTest, EntersWhatTheBoxOverlaps) {
     }
 }
 
+// A sensor on a still body, clear of a static post, changed so that it now overlaps the post:
+// the next frames must enter it, however the change came (the box around a body's triggers
+// that is tested first must follow every change of them).
+TEST(SensorOverlapTest, ASensorChangedOntoAPostEntersIt) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject& probe, BoxCollider& sensor)> change;
+    };
+    const Case cases[] = {
+        {"grown", [](SceneObject&, BoxCollider& s) { s.setSize(Vec3(4.2f)); }},
+        {"its centre moved", [](SceneObject&, BoxCollider& s) { s.setCenter(Vec3(-1.9f, 0, 0)); }},
+        {"its object moved on the body",
+         [](SceneObject&, BoxCollider& s) {
+             s.object().transform().setLocalPosition(Vec3(-1.9f, 0, 0));
+         }},
+        {"a second sensor added on the body",
+         [](SceneObject& probe, BoxCollider&) {
+             SceneObject& o = probe.engine().createObject("Second", &probe);
+             o.transform().setLocalPosition(Vec3(-1.9f, 0, 0));
+             auto& second = o.addComponent<BoxCollider>();
+             second.setSize(Vec3(0.2f));
+             second.setTrigger(true);
+             o.addComponent<Recorder>();
+         }},
+        {"the body moved by the game",
+         [](SceneObject& probe, BoxCollider&) {
+             probe.transform().setPosition(Vec3(1.05f, 0, 0));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineOptions o;
+        o.fixedStep = true;
+        Engine e(o);
+        SceneObject& post = e.createObject("Post");
+        post.addComponent<BoxCollider>().setSize(Vec3(2, 2, 2));
+        SceneObject& probe = e.createObject("Probe");
+        probe.transform().setPosition(Vec3(3, 0, 0));
+        auto& rb = probe.addComponent<Rigidbody>();
+        rb.isKinematic = true;
+        rb.useGravity = false;
+        SceneObject& holder = e.createObject("Sensor", &probe);
+        auto& sensor = holder.addComponent<BoxCollider>();
+        sensor.setSize(Vec3(0.2f));
+        sensor.setTrigger(true);
+        auto& log = probe.addComponent<Recorder>();
+        auto& holderLog = holder.addComponent<Recorder>();
+        for (int f = 0; f < 3; ++f) e.step();
+        ASSERT_TRUE(log.sensed.empty() && holderLog.sensed.empty()) << "clear of the post";
+        c.change(probe, sensor);
+        for (int f = 0; f < 3; ++f) e.step();
+        size_t entered = 0;
+        for (SceneObject* s : {&holder, e.find("Second")})
+            if (s)
+                for (auto& comp : s->components())
+                    if (auto* r = dynamic_cast<Recorder*>(comp.get())) {
+                        entered += r->sensed.size();
+                        for (Collider* other : r->sensed) EXPECT_EQ(&other->object(), &post);
+                    }
+        EXPECT_EQ(entered, 1u);
+    }
+}
+
+// A sensor that sticks out of a falling body is where the fall took it for a ray that looks
+// for triggers, frame after frame.
+TEST_F(PhysicsTest, RayFindsTheSensorOfAFallingBodyWhereItIs) {
+    SceneObject& box = bodyBox("Box", Vec3(0, 10, 0));
+    SceneObject& arm = engine.createObject("Arm", &box);
+    arm.transform().setLocalPosition(Vec3(1.5f, 0, 0));
+    Collider& sensor = addBox(arm, Vec3(0.4f, 0.2f, 0.4f), true);
+    float last = 10;
+    for (int frame = 1; frame <= 40; ++frame) {
+        engine.step();
+        if (frame % 10) continue;
+        const Vec3 at = arm.transform().position();
+        ASSERT_LT(at.y, last) << "it falls";
+        last = at.y;
+        auto hit = engine.physics().raycast({Vec3(at.x, 20, at.z), Vec3(0, -1, 0)}, 100, true);
+        ASSERT_TRUE(hit.has_value()) << frame;
+        EXPECT_EQ(hit->collider, &sensor);
+        EXPECT_NEAR(hit->point.y, at.y + 0.1f, 1e-3f) << frame;
+    }
+}
+
 // Ray casts ------------------------------------------------------------------------------------
 
 class RaycastTest : public PhysicsTest {

@@ -4,7 +4,9 @@
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
 #include "platform/os.hpp"
+#include "platform/render.hpp"
 #include "platform/ui.hpp"
+#include "presentation/animator_looks.hpp"
 #include "presentation/music.hpp"
 #include "presentation/scene_behaviours.hpp"
 #include "presentation/screen_capture.hpp"
@@ -36,6 +38,61 @@ TEST(CameraResolution, LetterboxesToSixteenByNine) {
         EXPECT_NEAR(camera.viewport->y, c.viewport.y, 1e-6f);
         EXPECT_NEAR(camera.viewport->w, c.viewport.w, 1e-6f);
         EXPECT_NEAR(camera.viewport->h, c.viewport.h, 1e-6f);
+    }
+}
+
+// The looks behind an animator's booleans follow every change of them, also after frames in
+// which nothing changed and they rested: each row is a change, then what a few frames show.
+TEST(AnimatorLooks, FollowEachChangeOfTheirBoolean) {
+    Engine e(testing::headlessOptions());
+    SceneObject& holder = e.createObject("Animated");
+    auto& first = holder.addComponent<Animator>();
+    SceneObject& other = e.createObject("Other");
+    auto& second = other.addComponent<Animator>();
+    // As many changes as the first will have had when the looks turn to this one.
+    for (int i = 0; i < 3; ++i) second.setBool("other", false);
+    SceneObject& banner = e.createObject("Banner");
+    banner.setActive(false);
+    auto& show = holder.addComponent<ShowWhileSet>();
+    show.animator = &first;
+    show.target = &banner;
+    SceneObject& board = e.createObject("Board");
+    auto& mesh = board.addComponent<MeshRenderer>();
+    auto& blink = holder.addComponent<BlinkWhileSet>();
+    blink.animator = &first;
+    blink.renderer = &mesh;
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        bool shown, blinking;
+    };
+    const Row rows[] = {
+        {"nothing set", [] {}, false, false},
+        {"both set", [&] { first.setBool("isShowing", true), first.setBool("isBlinking", true); },
+         true, true},
+        {"another name, not set", [&] { show.parameter = blink.parameter = "other"; }, false,
+         false},
+        {"that name set", [&] { first.setBool("other", true); }, true, true},
+        {"another animator", [&] { show.animator = blink.animator = &second; }, false, false},
+        {"set there", [&] { second.setBool("other", true); }, true, true},
+        {"cleared there", [&] { second.setBool("other", false); }, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        for (int f = 0; f < 10; ++f) e.step();  // long enough to rest
+        // Changed from outside the scene's calls, as the game's own code never does: said so.
+        r.change();
+        e.stir();
+        bool lit = false;
+        for (int f = 0; f < 30; ++f) {
+            e.step();
+            lit = lit || mesh.color.get().r > 1.01f;
+        }
+        EXPECT_EQ(banner.activeSelf(), r.shown);
+        EXPECT_EQ(lit, r.blinking);
+        if (!r.blinking) {
+            EXPECT_EQ(mesh.color.get(), (Color{1, 1, 1, 1})) << "back to its own colour";
+        }
     }
 }
 

@@ -128,6 +128,42 @@ TEST_F(Following, FramesTheWalkerAndTheCellsAheadAndGlidesInAndOutWithoutACut) {
     EXPECT_LT(gap, 1e-2f) << "in its last frame it showed what the overview shows";
 }
 
+// The framing is called only while its camera is on: switched on with it by the walk's first
+// step, off again with it; a second walk glides in afresh from wherever the overview is then.
+TEST_F(Following, TheFramingWorksOnlyWhileItsCameraIsOnAndStartsAfreshEachWalk) {
+    DiceController& d = start({H, N, H, N});
+    component<GameController>("GameController").HideInstructions3D();
+    frames(70);
+    config().isMultiCameraModeOn = true;
+    auto framingsOn = [&] {
+        int on = 0;
+        for (FollowFraming* f : engine->findComponents<FollowFraming>(true))
+            on += f->isActiveAndEnabled() ? 1 : 0;
+        return on;
+    };
+    EXPECT_EQ(framingsOn(), 0) << "no walk camera is on before a walk";
+    Camera& follow = walkCamera();
+    auto& framing = *follow.object().getComponent<FollowFraming>();
+    for (int walk = 0; walk < 2; ++walk) {
+        SCOPED_TRACE(walk);
+        testing::placePiece(*engine, 1, 1, 10);
+        testing::simulateThrow(*engine, d, 5);
+        ASSERT_TRUE(testing::stepUntil(
+            *engine, [&] { return follow.enabled(); }, 10));
+        EXPECT_TRUE(framing.isActiveAndEnabled());
+        EXPECT_EQ(framingsOn(), 1) << "the walker's framing only";
+        EXPECT_LT(apart(follow, overview()), 1e-3f) << "it starts where the overview is";
+        frames(20);
+        EXPECT_GT(apart(follow, overview()), 1) << "it follows the walk";
+        finishMove();
+        EXPECT_FALSE(follow.enabled());
+        EXPECT_EQ(framingsOn(), 0);
+        // Elsewhere before the next walk: the glide in must start there, not where it ended.
+        overview().transform().setPosition(overview().transform().position() + Vec3(0, 6, 0));
+        d.whosturn = 1;
+    }
+}
+
 }  // namespace
 }  // namespace ludo
 
@@ -214,6 +250,30 @@ class Stacks : public testing::RulesFixture {
         frames(70);
     }
 };
+
+// The badges' rounding of the camera's rectangle, as the library's lround: halves away from
+// zero, the float just below a half, and large and negative values.
+TEST(StackRounding, RoundsAsLround) {
+    const float below = std::nextafter(0.5f, 0.0f);
+    const float values[] = {0,
+                            0.5f,
+                            -0.5f,
+                            below,
+                            -below,
+                            1.5f,
+                            2.5f,
+                            -2.5f,
+                            7679.5f,
+                            7679.499f,
+                            -7679.5f,
+                            1e7f + 1,
+                            4095.75f,
+                            16777215,
+                            -1e-30f,
+                            123456.5f,
+                            std::nextafter(2.5f, 3.0f)};
+    for (float v : values) EXPECT_EQ(roundHalfAway(v), std::lround(v)) << v;
+}
 
 TEST_F(Stacks, AStackOfOneColourShowsItsCountByItReadableFromTheOverview) {
     DiceController& d = start({H, H, H, H});
