@@ -35,7 +35,7 @@ if(LUDO_BULLET_SOURCE AND EXISTS "${LUDO_BULLET_SOURCE}/src/btBulletDynamicsComm
     ${bullet_dir}/src/BulletDynamics/libBulletDynamics.a
     ${bullet_dir}/src/BulletCollision/libBulletCollision.a
     ${bullet_dir}/src/LinearMath/libLinearMath.a)
-  set(bullet_flags -ffp-contract=off ${ludo_profile_flags})
+  set(bullet_flags -ffp-contract=off -ffunction-sections -fdata-sections ${ludo_profile_flags})
   # Objects that carry both the compiled code and the compiler's own form: a program linked
   # with link-time optimisation inlines Bullet into the game, any other links the code as is.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Release")

@@ -551,6 +551,12 @@ void Program::betweenFrames() {
         return;
     }
     if (s.preparing) {
+#ifdef __GLIBC__
+        // The start's freed blocks (the content threads' pictures and meshes, the driver's
+        // compiling) go back to the system before the renderer's kept pictures are made, which
+        // come from mappings of their own and would not reuse them: 1 MB less at the peak.
+        if (s.frame == 1) malloc_trim(0);
+#endif
         s.preparing = s.renderer->prepareAhead();
         return;
     }

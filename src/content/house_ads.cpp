@@ -214,7 +214,7 @@ HouseAd houseAd(AdFormat format, int serial) {
     if (makingPictures()) {
         Raster r(kHouseAdPictureSize, kHouseAdPictureSize);
         c.paint(r);
-        ad.picture = std::move(r).toTexture("house interstitial");
+        ad.picture = std::move(r).toTexture("house interstitial", true, Raster::Levels::WhenSent);
     } else {
         ad.picture =
             Raster::unpainted("house interstitial", kHouseAdPictureSize, kHouseAdPictureSize);

@@ -57,7 +57,7 @@ class IconPainter {
 
     std::shared_ptr<const Texture> done(const std::string& name) {
         if (!painting_) return Raster::unpainted(name, size_, size_);
-        return std::move(raster_).toTexture(name);
+        return std::move(raster_).toTexture(name, true, Raster::Levels::WhenSent);
     }
 
   private:

@@ -12,7 +12,7 @@ Raster::Raster(int width, int height, Rgba fill)
     for (size_t i = 0; i < px_.size(); i += 4) std::copy(c, c + 4, &px_[i]);
 }
 
-std::shared_ptr<Texture> Raster::toTexture(std::string name, bool mipmaps) && {
+std::shared_ptr<Texture> Raster::toTexture(std::string name, bool mipmaps, Levels levels) && {
     auto t = std::make_shared<Texture>();
     t->name = std::move(name);
     t->width = width_;
@@ -21,7 +21,7 @@ std::shared_ptr<Texture> Raster::toTexture(std::string name, bool mipmaps) && {
     t->pixels = std::move(px_);
     width_ = height_ = 0;
     // Here, on whichever thread makes the picture, rather than in the first frame.
-    prepareForUpload(*t);
+    prepareForUpload(*t, levels == Levels::Ahead);
     return t;
 }
 

@@ -129,8 +129,13 @@ class Raster {
             x0, y0, x1, y1, sdf, [c](Vec2) { return c; }, soft);
     }
 
+    // When a mipmapped picture's smaller levels are averaged: ahead, on the thread that paints
+    // it, for a picture the first frame sends; or by the renderer as it sends the picture, for
+    // one that waits for a later frame (or never shows), which holds a third less until then.
+    enum class Levels { Ahead, WhenSent };
     // Hands the pixels over to a texture; the canvas is empty afterwards.
-    std::shared_ptr<Texture> toTexture(std::string name, bool mipmaps = true) &&;
+    std::shared_ptr<Texture> toTexture(std::string name, bool mipmaps = true,
+                                       Levels levels = Levels::Ahead) &&;
     // A picture of this size with no pixels, for a process that draws none.
     static std::shared_ptr<Texture> unpainted(std::string name, int width, int height,
                                               bool mipmaps = true);

@@ -37,11 +37,11 @@ std::vector<std::vector<uint8_t>> makeMipLevels(const uint8_t* level0, int w, in
     return levels;
 }
 
-void prepareForUpload(Texture& t) {
+void prepareForUpload(Texture& t, bool levels) {
     const size_t n =
         static_cast<size_t>(std::max(t.width, 0)) * static_cast<size_t>(std::max(t.height, 0)) * 4;
     if (n == 0 || t.pixels.size() < n) return;
-    if (t.mipmaps) t.mipLevels = makeMipLevels(t.pixels.data(), t.width, t.height);
+    if (t.mipmaps && levels) t.mipLevels = makeMipLevels(t.pixels.data(), t.width, t.height);
     t.translucent = 0;
     for (size_t i = 3; i < n; i += 4)
         if (t.pixels[i] < 255) {

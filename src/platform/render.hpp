@@ -52,8 +52,9 @@ struct Texture {
 // The 2 x 2 averages of an RGBA8 picture, level after level down to 1 x 1 (the last row or
 // column of an odd size is used twice).
 std::vector<std::vector<uint8_t>> makeMipLevels(const uint8_t* level0, int w, int h);
-// Fills in a texture's mipLevels (if it is mipmapped) and translucent flag.
-void prepareForUpload(Texture& t);
+// Fills in a texture's translucent flag and, unless `levels` says no, its mipLevels (if it is
+// mipmapped).
+void prepareForUpload(Texture& t, bool levels = true);
 
 class MeshRenderer : public ComponentOf<MeshRenderer> {
   public:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/board_geometry.hpp"
+#include "content/house_ads.hpp"
 #include "content/icons.hpp"
 #include "content/palette.hpp"
 
@@ -482,6 +483,23 @@ TEST(Pictures, ComeReadyForUpload) {
     EXPECT_EQ(t.mipLevels[0][0], (0 + 100 + 10 + 30 + 2) / 4);
     EXPECT_EQ(t.mipLevels[0][3], 255);
     EXPECT_EQ(t.translucent, 1);
+}
+
+// The pictures a later frame shows first (the interface's icons, an interstitial advert's) come
+// with their opacity known but without their smaller levels, which the renderer averages as it
+// sends them: until then each holds its own pixels alone.
+TEST(Pictures, LaterOnesWaitForTheirLevels) {
+    std::vector<std::shared_ptr<const Texture>> later;
+    for (const auto& [name, tex] : icons()) later.push_back(tex);
+    later.push_back(houseAd(AdFormat::Interstitial, 0).picture);
+    for (const auto& tex : later) {
+        ASSERT_TRUE(tex);
+        SCOPED_TRACE(tex->name);
+        EXPECT_TRUE(tex->mipmaps);
+        EXPECT_TRUE(tex->mipLevels.empty());
+        EXPECT_EQ(tex->pixels.size(), static_cast<size_t>(tex->width * tex->height * 4));
+        EXPECT_NE(tex->translucent, -1) << "opacity not known";
+    }
 }
 
 TEST(Icons, EveryNameOnceWithAValidPicture) {

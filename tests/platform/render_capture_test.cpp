@@ -181,9 +181,9 @@ TEST(RenderFontTest, AMissingFontLogsOnceAndDrawsNoText) {
     e.setWindow(nullptr);
 }
 
-// With releaseUploadedPixels a large picture gives up its pixels once uploaded and is still
-// drawn, frame after frame and in a capture; a small one keeps them.
-TEST(RenderReleaseTest, UploadedLargePicturesLetGoOfTheirPixels) {
+// With releaseUploadedPixels every picture gives up its pixels once uploaded, large or as small
+// as an icon, and is still drawn, frame after frame and in a capture.
+TEST(RenderReleaseTest, UploadedPicturesLetGoOfTheirPixels) {
     RendererOptions ro;
     ro.releaseUploadedPixels = true;
     OwnRenderer own(ro);
@@ -230,7 +230,7 @@ TEST(RenderReleaseTest, UploadedLargePicturesLetGoOfTheirPixels) {
         EXPECT_TRUE(sameColour(colourAt(right), {40, 200, 40}, "small quad"));
     }
     EXPECT_TRUE(big->pixels.empty());
-    EXPECT_EQ(small->pixels.size(), 16u * 16u * 4u);
+    EXPECT_TRUE(small->pixels.empty());
 }
 
 TEST(RenderGlesTest, TheSameShadersDrawOnOpenGlEs) {

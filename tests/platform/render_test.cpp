@@ -115,6 +115,43 @@ TEST_F(RenderTest, PicturesLargerThanTheWindowAreSentFromALevelThatFits) {
     }
 }
 
+// A mipmapped picture that comes without its smaller levels (one painted for a later frame) is
+// drawn exactly as the same picture with its levels averaged ahead: the renderer averages them
+// as it sends it. Seen small, so that the smaller levels are what is sampled.
+TEST_F(RenderTest, APictureWithoutItsLevelsDrawsAsOneWithThem) {
+    Camera& cam = camera("Main", kCentre + Vec3(0, 40, 0));
+    auto picture = [](bool levelsAhead) {
+        auto tex = std::make_shared<Texture>();
+        tex->width = tex->height = 64;
+        for (uint32_t i = 0; i < 64u * 64u; ++i) {
+            const uint32_t h = i * 2654435761u;
+            tex->pixels.insert(tex->pixels.end(),
+                               {static_cast<uint8_t>(h >> 24), static_cast<uint8_t>(h >> 16),
+                                static_cast<uint8_t>(h >> 8), 255});
+        }
+        prepareForUpload(*tex, levelsAhead);
+        return tex;
+    };
+    std::vector<uint8_t> drawn[2];
+    for (bool levelsAhead : {true, false}) {
+        SCOPED_TRACE(levelsAhead ? "levels made ahead" : "levels made as sent");
+        auto tex = picture(levelsAhead);
+        EXPECT_EQ(tex->mipLevels.size(), levelsAhead ? 6u : 0u);
+        EXPECT_EQ(tex->translucent, 0);
+        MeshRenderer& r = object("Quad", quadMesh(1), kCentre, {1, 1, 1, 1});
+        r.unlit = true;
+        r.texture = tex;
+        frame();
+        EXPECT_FALSE(sameColour(at(Vec2(cam.worldToScreenPoint(kCentre))), to8(cam.clearColor),
+                                "the picture"));
+        drawn[levelsAhead ? 0 : 1] = pixels_;
+        e().destroy(r.object());
+        frame();
+    }
+    ASSERT_FALSE(drawn[0].empty());
+    EXPECT_TRUE(drawn[0] == drawn[1]) << "the picture drew differently without its levels";
+}
+
 // A picture sent from a smaller level goes again once the window grows past that level: the
 // 2048-wide picture of the case above shows its smaller levels (green) in the 540 x 960 window,
 // and its own pixels (red) once the window is 1080 x 2400.

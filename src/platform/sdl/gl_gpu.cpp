@@ -520,7 +520,7 @@ GpuTexture* GpuStore::textureFor(const std::shared_ptr<const Texture>& t) {
     ++s_.stats.uploads;
     // The pictures are made mutable and handed out as const; the option says nothing else
     // will read these pixels.
-    if (s_.options.releaseUploadedPixels && t->pixels.size() >= 256u * 256u * 4u) {
+    if (s_.options.releaseUploadedPixels) {
         auto& mine = const_cast<Texture&>(*t);
         std::vector<uint8_t>().swap(mine.pixels);
         std::vector<std::vector<uint8_t>>().swap(mine.mipLevels);

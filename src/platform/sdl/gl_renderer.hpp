@@ -26,7 +26,7 @@ struct RendererOptions {
     float shadowHalfExtent = 13;
     // Ambient light where directional lights exist but no ambient one does.
     Color defaultAmbient{0.32f, 0.32f, 0.34f, 1};
-    // Frees a large picture's pixels once they are on the GPU. Only for a program whose
+    // Frees a picture's pixels once they are on the GPU. Only for a program whose
     // pictures nothing else reads and that has this one renderer: a second one could not
     // upload them again.
     bool releaseUploadedPixels = false;
