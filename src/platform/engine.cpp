@@ -504,8 +504,13 @@ void Engine::step() {
         if (const float k = window_->pixelsPerDp(); k > 0) setPixelsPerDp(k);
     }
     // A copy: an update may add or remove overlays. Its storage is kept from frame to frame.
-    overlaysNow_.assign(ui_.overlays().begin(), ui_.overlays().end());
-    for (ScreenOverlay* o : overlaysNow_) o->update(*this);
+    // A wake during the updates stands.
+    if (clock_.nowPrecise() >= overlaysDue_) {
+        overlaysDue_ = std::numeric_limits<double>::infinity();
+        overlaysNow_.assign(ui_.overlays().begin(), ui_.overlays().end());
+        for (ScreenOverlay* o : overlaysNow_)
+            overlaysDue_ = std::min(overlaysDue_, o->update(*this));
+    }
     // 2. Input: overlays, then widgets, then 3D colliders through the main camera. A scene
     // loaded since the last frame begins before it, so that a tap in its first frame cannot
     // reach one of its controllers before that controller has started.

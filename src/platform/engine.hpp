@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,6 +46,13 @@ class Scheduler {
     // Grows with every sequence started or resumed.
     uint64_t resumes() const { return resumes_; }
     Engine& engine() { return engine_; }
+    // A sequence began a wait (from the wait itself): the frames know then that a look through
+    // the sequences may find one ready.
+    void noteWait(WaitKind kind, float until) {
+        if (kind == WaitKind::Seconds) due_ = std::min(due_, until);
+        if (kind == WaitKind::NextFrame) frameWaits_ = true;
+        if (kind == WaitKind::EndOfFrame) endWaits_ = true;
+    }
 
   private:
     struct Entry {
@@ -59,6 +68,14 @@ class Scheduler {
     bool cancelRunning_ = false;
     int passes_ = 0;
     uint64_t resumes_ = 0;
+    // What the waits of the sequences may need, taken again from them after each pass that
+    // looked at them all: no sequence waits for seconds that end before due_, none waits for
+    // the next frame unless frameWaits_, none for the end of the frame unless endWaits_.
+    // In between, each new wait adds to them (noteWait); a sequence that goes leaves them as
+    // they were, which costs at most one pass that finds nothing.
+    float due_ = std::numeric_limits<float>::infinity();
+    bool frameWaits_ = false, endWaits_ = false;
+    bool nested_ = false;  // a pass began within the outermost one
 };
 
 class Engine {
@@ -174,6 +191,8 @@ class Engine {
     // While a modal overlay is up (a full-screen advert) frames run no scene code: nothing
     // begins, no physics, no onFrame, no timed sequence and no tween. The clock goes on.
     bool paused() const { return ui_.modalOverlay(); }
+    // The overlays' update is called in the next frame (ScreenOverlay::update).
+    void wakeOverlays() { overlaysDue_ = 0; }
 
     // A per-engine object of the game's own, made on first use and kept across scene loads.
     template <class T>
@@ -360,6 +379,7 @@ class Engine {
     // The overlays a frame updates, taken before the first update adds or removes one; kept
     // for its capacity.
     std::vector<ScreenOverlay*> overlaysNow_;
+    double overlaysDue_ = 0;  // the clock's time from which the overlays' update is called
     uint64_t nextSerial_ = 1;
     std::vector<std::shared_ptr<void>> services_;  // by serviceSlot; empty where not made
     std::vector<std::pair<std::string, std::function<void(bool)>>> captures_;

@@ -134,6 +134,7 @@ void UiSystem::layout() {
 }
 
 void UiSystem::addOverlay(ScreenOverlay& o) {
+    engine_.wakeOverlays();
     if (std::find(overlays_.begin(), overlays_.end(), &o) == overlays_.end())
         overlays_.push_back(&o);
 }
