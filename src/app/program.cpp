@@ -493,7 +493,7 @@ bool Program::frame() {
         if (SceneObject* gcObj = engine.find("GameController"))
             if (auto* gc = gcObj->getComponent<GameController>()) gc->HideInstructions3D();
     if (s.recorder) s.recorder->afterFrame(engine);
-    if (s.audio && s.audio->poll() && !s.soundSettled) {
+    if (s.audio && !s.soundSettled && s.audio->poll()) {
         s.soundSettled = true;
         // Every clip of the start is made; a device that only keeps time mixes under the lock.
         if (!s.audio->heard() && content::makingSound()) {

@@ -21,11 +21,11 @@ double realSecondsSinceStart() {
 
 Engine::Engine(EngineOptions options)
     : options_(options),
+      screen_(options.screen),
       random_(options.seed),
       scheduler_(*this),
       audio_(*this),
-      ui_(*this),
-      screen_(options.screen) {
+      ui_(*this) {
     if (options_.fixedStep)
         clock_.useFixedStep(options_.step);
     else
@@ -566,7 +566,12 @@ void Engine::sceneFrame(float dt) {
 void Engine::renderFrame() {
     // 7. Render.
     // Typed text is asked of the window only while an input field has the focus.
-    if (window_) window_->setTextInput(ui_.focused() != nullptr);
+    if (const bool wanted = ui_.focused() != nullptr;
+        window_ && (!textInputKnown_ || wanted != textInputAsked_)) {
+        textInputKnown_ = true;
+        textInputAsked_ = wanted;
+        window_->setTextInput(wanted);
+    }
     // Layout is for drawing; presses lay the interface out themselves when they come.
     // A frame is gathered (the interface laid out, the scene looked through) only when
     // something it would show changed: the stamp is made of counts that the changes

@@ -191,8 +191,13 @@ class Engine {
     // While a modal overlay is up (a full-screen advert) frames run no scene code: nothing
     // begins, no physics, no onFrame, no timed sequence and no tween. The clock goes on.
     bool paused() const { return ui_.modalOverlay(); }
-    // The overlays' update is called in the next frame (ScreenOverlay::update).
-    void wakeOverlays() { overlaysDue_ = 0; }
+    // The overlays' update is called in the next frame (ScreenOverlay::update), and whether
+    // one is modal asked again. An overlay calls it when it has new work or becomes modal or
+    // stops being so.
+    void wakeOverlays() {
+        overlaysDue_ = 0;
+        ui_.overlaysChanged();
+    }
 
     // A per-engine object of the game's own, made on first use and kept across scene loads.
     template <class T>
@@ -207,7 +212,10 @@ class Engine {
     }
 
     // Backends --------------------------------------------------------------------------
-    void setWindow(WindowBackend* w) { window_ = w; }
+    void setWindow(WindowBackend* w) {
+        window_ = w;
+        textInputKnown_ = false;
+    }
     void setRenderer(RenderBackend* r) {
         renderer_ = r;
         framed_ = 0;
@@ -259,6 +267,38 @@ class Engine {
 
     EngineOptions options_;
     Clock clock_;
+    // What a frame in which nothing happens reads is kept together: such a frame comes after
+    // a wait in which the caches went cold, and each line it touches is one more miss.
+    WindowBackend* window_ = nullptr;
+    RenderBackend* renderer_ = nullptr;
+    Screen screen_;
+    Insets insets_;
+    float pixelsPerDp_ = 0;
+    bool quit_ = false;
+    bool sceneToBegin_ = false;  // a scene was loaded and has not begun yet
+    bool usersDirty_ = true;     // the frame lists are out of date
+    // Every component called at the stamp restStamp_ rested, the earliest until wakeAt_.
+    bool allRested_ = false;
+    // The same for the onAfterRender calls, which rest with no time.
+    bool afterRested_ = false;
+    // What the window was last told of typed text, once it was told.
+    bool textInputKnown_ = false, textInputAsked_ = false;
+    double wakeAt_ = 0;
+    double overlaysDue_ = 0;  // the clock's time from which the overlays' update is called
+    uint64_t restStamp_ = 0, afterStamp_ = 0;
+    uint64_t restingFrames_ = 0;
+    uint64_t framed_ = 0;  // the stamp of the last gathered frame; 0 before the first
+    // Look::rectMoves when the interface was last laid out for drawing, and the layout's
+    // rectangles at the last gathered frame.
+    uint64_t rectMovesLaid_ = 0, rectsFramed_ = 0;
+    uint64_t enableCount_ = 0;    // components created or enabled so far
+    uint64_t beginsChecked_ = 0;  // the counts when the waiting list was last looked at
+    // Counts every change that can change what find() answers but for activity.
+    uint64_t namesVersion_ = 1;
+    // Counts changes of components_, for the per-type lists of findComponents().
+    uint64_t componentsVersion_ = 1;
+    uint64_t begunCount_ = 0;  // components begun so far
+    uint64_t stirs_ = 0, inputStirs_ = 0;
     Input input_;
     Log log_;
     Random random_;
@@ -267,21 +307,12 @@ class Engine {
     AudioSystem audio_;
     UiSystem ui_;
     std::unique_ptr<PhysicsWorld> physics_;
-    Screen screen_;
-    Insets insets_;
-    float pixelsPerDp_ = 0;
-    WindowBackend* window_ = nullptr;
-    RenderBackend* renderer_ = nullptr;
     std::unique_ptr<FrameData> frame_;  // what the renderer is given, its storage kept
     // Everything that counts changes to what a frame shows, added up: when it is the same as
     // at the last gathered frame, nothing changed (each count only grows).
     uint64_t lookStamp() const {
         return Look::changes + SceneObject::activationEpoch + componentsVersion_ + enableCount_;
     }
-    uint64_t framed_ = 0;  // the stamp of the last gathered frame; 0 before the first
-    // Look::rectMoves when the interface was last laid out for drawing, and the layout's
-    // rectangles at the last gathered frame.
-    uint64_t rectMovesLaid_ = 0, rectsFramed_ = 0;
     uint64_t gathered_ = 0;
     double startReal_ = 0;
 
@@ -290,23 +321,14 @@ class Engine {
     std::string pendingLoad_;
     bool building_ = false;
     int deferCreates_ = 0;
-    uint64_t enableCount_ = 0;    // components created or enabled so far
-    uint64_t beginsChecked_ = 0;  // the counts when the waiting list was last looked at
-    bool quit_ = false;
-    bool sceneToBegin_ = false;  // a scene was loaded and has not begun yet
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // scene objects and templates
     std::unordered_multimap<std::string, SceneObject*> byName_;
-    // Counts every change that can change what find() answers but for activity.
-    uint64_t namesVersion_ = 1;
     std::vector<Component*> components_;  // creation order
     // The begun components whose onFrame / onAfterRender may still do work, in creation
     // order; rebuilt from components_ after a component came, went, began or turned out to
     // have none.
     std::vector<Component*> frameUsers_, afterRenderUsers_;
-    bool usersDirty_ = true;
-    // Counts changes of components_, for the per-type lists of findComponents().
-    uint64_t componentsVersion_ = 1;
     struct TypeList {
         uint64_t version = 0;
         std::vector<std::pair<Component*, void*>> list;
@@ -351,7 +373,6 @@ class Engine {
         bool valid = false;
     };
     LiveUsers liveFrame_, liveAfterRender_;
-    uint64_t begunCount_ = 0;  // components begun so far
     // Everything whose change may give a resting component work, added up (each count only
     // grows). The input's part counts the events and the frames after them, whose presses and
     // keys are cleared again.
@@ -359,15 +380,6 @@ class Engine {
         return lookStamp() + Look::rectMoves + activityStamp() + namesVersion_ + stirs_ +
                inputStirs_ + scheduler_.resumes() + tweens_.changes() + physics_->stats().events;
     }
-    uint64_t stirs_ = 0, inputStirs_ = 0;
-    // Every component called at the stamp restStamp_ rested, the earliest until wakeAt_.
-    bool allRested_ = false;
-    uint64_t restStamp_ = 0;
-    double wakeAt_ = 0;
-    uint64_t restingFrames_ = 0;
-    // The same for the onAfterRender calls, which rest with no time.
-    bool afterRested_ = false;
-    uint64_t afterStamp_ = 0;
     uint64_t activityStamp() const {
         return SceneObject::activationEpoch + enableCount_ + begunCount_;
     }
@@ -379,7 +391,6 @@ class Engine {
     // The overlays a frame updates, taken before the first update adds or removes one; kept
     // for its capacity.
     std::vector<ScreenOverlay*> overlaysNow_;
-    double overlaysDue_ = 0;  // the clock's time from which the overlays' update is called
     uint64_t nextSerial_ = 1;
     std::vector<std::shared_ptr<void>> services_;  // by serviceSlot; empty where not made
     std::vector<std::pair<std::string, std::function<void(bool)>>> captures_;

@@ -31,7 +31,9 @@ class ScreenOverlay {
     virtual double update(Engine& /*engine*/) { return std::numeric_limits<double>::infinity(); }
     // Pixels at the bottom of a screen of this size that scenes leave to this overlay.
     virtual float reservedBottom(Screen /*screen*/) const { return 0; }
-    // Covers the screen: every press is its own, and no scene code runs meanwhile.
+    // Covers the screen: every press is its own, and no scene code runs meanwhile. Asked when
+    // the overlay is added and after each Engine::wakeOverlays(), which an overlay calls when
+    // its answer changes.
     virtual bool modal() const { return false; }
     // A press at a screen point; true when it belongs to the overlay.
     virtual bool press(Vec2 /*p*/) { return false; }
