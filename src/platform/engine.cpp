@@ -496,7 +496,7 @@ void Engine::step() {
     // of the real clock.
     clock_.advance(clock_.fixed() ? 0.0 : realSecondsSinceStart() - startReal_);
     const float dt = clock_.deltaTime();
-    if (window_) {
+    if (window_ && !std::exchange(window_->stillSinceWait, false)) {
         if (!window_->pumpEvents(input_)) quit_ = true;
         // Through the setters: a new size is a change for what lays itself out by the screen.
         setScreen(window_->size());

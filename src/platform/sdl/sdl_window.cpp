@@ -192,14 +192,18 @@ bool SdlWindow::waitForEvent(int timeoutMs) {
     } else {
         found = SDL_WaitEventTimeout(nullptr, timeoutMs) == 1;
     }
-    nothingSinceWait_ = !found;
+#ifdef __EMSCRIPTEN__
+    nothingSinceWait_ = !found;  // a page's insets may change without an event
+#else
+    stillSinceWait = !found;
+#endif
     return found;
 }
 
 bool SdlWindow::pumpEvents(Input& input) {
     // A wait that found nothing has just pumped the window system: the frame after it has
     // nothing to take, and an event that comes meanwhile is found by the next wait at once.
-    if (std::exchange(nothingSinceWait_, false)) return true;
+    if (std::exchange(nothingSinceWait_, false) | std::exchange(stillSinceWait, false)) return true;
     bool keepRunning = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
