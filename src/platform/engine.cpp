@@ -7,12 +7,13 @@
 #include <utility>
 
 #include "platform/camera.hpp"
+#include "platform/every_frame.hpp"
 #include "platform/frame.hpp"
 
 namespace ludo {
 
 namespace {
-double realSecondsSinceStart() {
+LUDO_EVERY_FRAME double realSecondsSinceStart() {
     using Clk = std::chrono::steady_clock;
     static const Clk::time_point start = Clk::now();
     return std::chrono::duration<double>(Clk::now() - start).count();
@@ -187,7 +188,7 @@ void Engine::destroyNow(SceneObject& o) {
     }
 }
 
-void Engine::collectDestroyed() {
+LUDO_EVERY_FRAME void Engine::collectDestroyed() {
     if (toDestroy_.empty()) return;
     auto list = std::move(toDestroy_);
     toDestroy_.clear();
@@ -341,7 +342,7 @@ void Engine::onActivationChanged(SceneObject& o, bool active) {
     }
 }
 
-void Engine::runBegins() {
+LUDO_EVERY_FRAME void Engine::runBegins() {
     // Waiting components can only be ready once something was created, enabled or activated.
     if (toBegin_.empty() || beginsChecked_ == SceneObject::activationEpoch + enableCount_) return;
     beginsChecked_ = SceneObject::activationEpoch + enableCount_;
@@ -365,13 +366,13 @@ void Engine::runBegins() {
 
 // The frame -------------------------------------------------------------------------------
 
-void Engine::beginLoadedScene() {
+LUDO_EVERY_FRAME void Engine::beginLoadedScene() {
     if (!sceneToBegin_ || paused()) return;
     sceneToBegin_ = false;
     runBegins();
 }
 
-void Engine::processInput() {
+LUDO_EVERY_FRAME void Engine::processInput() {
     if (input_.pressed_ || input_.pressedRaw_ || !input_.keys_.empty() || !input_.queue_.empty())
         ++inputStirs_;
     input_.pressed_ = false;
@@ -474,7 +475,7 @@ void Engine::callUsers(const std::vector<Component*>& users, LiveUsers& live, Un
     live.valid = true;
 }
 
-void Engine::refreshUsers() {
+LUDO_EVERY_FRAME void Engine::refreshUsers() {
     if (!usersDirty_) return;
     usersDirty_ = false;
     frameUsers_.clear();
@@ -491,7 +492,7 @@ void Engine::refreshUsers() {
     liveFrame_.valid = liveAfterRender_.valid = false;
 }
 
-void Engine::step() {
+LUDO_EVERY_FRAME void Engine::step() {
     // 1. The clock: one "now" for the whole frame. A fixed or scripted step needs no reading
     // of the real clock.
     clock_.advance(clock_.fixed() ? 0.0 : realSecondsSinceStart() - startReal_);
@@ -531,7 +532,7 @@ void Engine::step() {
     }
 }
 
-void Engine::sceneFrame(float dt) {
+LUDO_EVERY_FRAME void Engine::sceneFrame(float dt) {
     // 3. Components created since the last frame begin.
     runBegins();
     // 4. Physics, with its sensor and contact events.
@@ -563,7 +564,7 @@ void Engine::sceneFrame(float dt) {
     tweens_.update(dt);
 }
 
-void Engine::renderFrame() {
+LUDO_EVERY_FRAME void Engine::renderFrame() {
     // 7. Render.
     // Typed text is asked of the window only while an input field has the focus.
     if (const bool wanted = ui_.focused() != nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine.hpp"
+#include "platform/every_frame.hpp"
 
 namespace ludo {
 
@@ -124,7 +125,7 @@ void Scheduler::resumeWhere(Ready ready) {
     }
 }
 
-void Scheduler::resumeFrameWaits() {
+LUDO_EVERY_FRAME void Scheduler::resumeFrameWaits() {
     const float now = engine_.now();
     if (!frameWaits_ && !(now >= due_)) return;
     const uint64_t frame = engine_.frameCount();
@@ -135,7 +136,7 @@ void Scheduler::resumeFrameWaits() {
     });
 }
 
-void Scheduler::resumeEndOfFrame() {
+LUDO_EVERY_FRAME void Scheduler::resumeEndOfFrame() {
     if (!endWaits_) return;
     resumeWhere([](const Sequence::promise_type& p) { return p.kind == WaitKind::EndOfFrame; });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/every_frame.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/ui.hpp"
 
@@ -232,7 +233,7 @@ void Tweens::wake(Tween& t) {
     --asleep_;
 }
 
-void Tweens::update(float dt) {
+LUDO_EVERY_FRAME void Tweens::update(float dt) {
     ++updates_;
     owed_.push_back(dt);
     // Nothing to play but asleep tweens whose owners are still hidden: the time written down
