@@ -299,6 +299,11 @@ class Engine {
     uint64_t componentsVersion_ = 1;
     uint64_t begunCount_ = 0;  // components begun so far
     uint64_t stirs_ = 0, inputStirs_ = 0;
+    // Looked at in every frame, empty in most.
+    std::vector<Component*> toBegin_;
+    std::vector<SceneObject*> toDestroy_;
+    std::vector<std::pair<std::string, std::function<void(bool)>>> captures_;
+    std::string pendingLoad_;
     Input input_;
     Log log_;
     Random random_;
@@ -318,7 +323,6 @@ class Engine {
 
     std::map<std::string, SceneBuilder> scenes_;
     std::string sceneName_;
-    std::string pendingLoad_;
     bool building_ = false;
     int deferCreates_ = 0;
 
@@ -386,14 +390,11 @@ class Engine {
     template <class Unused, class Call>
     void callUsers(const std::vector<Component*>& users, LiveUsers& live, Unused unused, Call call);
     std::vector<Component*> toCreate_;
-    std::vector<Component*> toBegin_;
-    std::vector<SceneObject*> toDestroy_;
     // The overlays a frame updates, taken before the first update adds or removes one; kept
     // for its capacity.
     std::vector<ScreenOverlay*> overlaysNow_;
     uint64_t nextSerial_ = 1;
     std::vector<std::shared_ptr<void>> services_;  // by serviceSlot; empty where not made
-    std::vector<std::pair<std::string, std::function<void(bool)>>> captures_;
     friend class SceneObject;
     friend class Component;
 };
