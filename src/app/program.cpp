@@ -48,6 +48,7 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_services.hpp"
 #endif
+#include "platform/every_frame.hpp"
 #include "scenes/scene_settings.hpp"
 #include "scenes/scenes.hpp"
 
@@ -457,7 +458,7 @@ int Program::startScene() {
     return -1;
 }
 
-bool Program::frame() {
+LUDO_EVERY_FRAME bool Program::frame() {
     State& s = *s_;
     const Options& o = s.o;
     Engine& engine = *s.engine;
@@ -493,7 +494,7 @@ bool Program::frame() {
         if (SceneObject* gcObj = engine.find("GameController"))
             if (auto* gc = gcObj->getComponent<GameController>()) gc->HideInstructions3D();
     if (s.recorder) s.recorder->afterFrame(engine);
-    if (s.audio && s.audio->poll() && !s.soundSettled) {
+    if (s.audio && !s.soundSettled && s.audio->poll()) {
         s.soundSettled = true;
         // Every clip of the start is made; a device that only keeps time mixes under the lock.
         if (!s.audio->heard() && content::makingSound()) {
@@ -538,7 +539,7 @@ bool Program::frame() {
     return true;
 }
 
-void Program::betweenFrames() {
+LUDO_EVERY_FRAME void Program::betweenFrames() {
     State& s = *s_;
     if (!s.renderer || s.frame == 0) return;
     // What later frames may need is made between frames, one piece at a time, from the second
@@ -564,7 +565,7 @@ void Program::betweenFrames() {
     s.engine->service<SpriteRegistry>().paintOne();
 }
 
-void Program::pace() {
+LUDO_EVERY_FRAME void Program::pace() {
     State& s = *s_;
     if (!s.renderer) return;
     betweenFrames();

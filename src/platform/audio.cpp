@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine.hpp"
+#include "platform/every_frame.hpp"
 
 namespace ludo {
 
@@ -141,7 +142,7 @@ int AudioSystem::playCount(const std::string& clip) const {
                                           [&](const PlayRecord& p) { return p.clip == clip; }));
 }
 
-void AudioSystem::advance(float dt) {
+LUDO_EVERY_FRAME void AudioSystem::advance(float dt) {
     if (deviceDriven_ || dt <= 0) return;
     std::lock_guard guard(mutex_);
     if (deviceDriven_) return;  // a device took over while this waited for the lock

@@ -22,6 +22,10 @@ class WindowBackend {
     virtual Insets safeInsets() const { return {}; }
     // Typed text is wanted (an input field has the focus): a phone shows its keyboard.
     virtual void setTextInput(bool /*wanted*/) {}
+    // Set by a window whose last wait for events found none and which can tell nothing new
+    // without one (its size, insets and pixel ratio come with events): the frame after it
+    // neither pumps nor asks the window anything, and clears it. A pump clears it too.
+    bool stillSinceWait = false;
 };
 
 class RenderBackend {

@@ -7,12 +7,13 @@
 #include <utility>
 
 #include "platform/camera.hpp"
+#include "platform/every_frame.hpp"
 #include "platform/frame.hpp"
 
 namespace ludo {
 
 namespace {
-double realSecondsSinceStart() {
+LUDO_EVERY_FRAME double realSecondsSinceStart() {
     using Clk = std::chrono::steady_clock;
     static const Clk::time_point start = Clk::now();
     return std::chrono::duration<double>(Clk::now() - start).count();
@@ -21,11 +22,11 @@ double realSecondsSinceStart() {
 
 Engine::Engine(EngineOptions options)
     : options_(options),
+      screen_(options.screen),
       random_(options.seed),
       scheduler_(*this),
       audio_(*this),
-      ui_(*this),
-      screen_(options.screen) {
+      ui_(*this) {
     if (options_.fixedStep)
         clock_.useFixedStep(options_.step);
     else
@@ -187,7 +188,7 @@ void Engine::destroyNow(SceneObject& o) {
     }
 }
 
-void Engine::collectDestroyed() {
+LUDO_EVERY_FRAME void Engine::collectDestroyed() {
     if (toDestroy_.empty()) return;
     auto list = std::move(toDestroy_);
     toDestroy_.clear();
@@ -341,7 +342,7 @@ void Engine::onActivationChanged(SceneObject& o, bool active) {
     }
 }
 
-void Engine::runBegins() {
+LUDO_EVERY_FRAME void Engine::runBegins() {
     // Waiting components can only be ready once something was created, enabled or activated.
     if (toBegin_.empty() || beginsChecked_ == SceneObject::activationEpoch + enableCount_) return;
     beginsChecked_ = SceneObject::activationEpoch + enableCount_;
@@ -365,13 +366,13 @@ void Engine::runBegins() {
 
 // The frame -------------------------------------------------------------------------------
 
-void Engine::beginLoadedScene() {
+LUDO_EVERY_FRAME void Engine::beginLoadedScene() {
     if (!sceneToBegin_ || paused()) return;
     sceneToBegin_ = false;
     runBegins();
 }
 
-void Engine::processInput() {
+LUDO_EVERY_FRAME void Engine::processInput() {
     if (input_.pressed_ || input_.pressedRaw_ || !input_.keys_.empty() || !input_.queue_.empty())
         ++inputStirs_;
     input_.pressed_ = false;
@@ -474,7 +475,7 @@ void Engine::callUsers(const std::vector<Component*>& users, LiveUsers& live, Un
     live.valid = true;
 }
 
-void Engine::refreshUsers() {
+LUDO_EVERY_FRAME void Engine::refreshUsers() {
     if (!usersDirty_) return;
     usersDirty_ = false;
     frameUsers_.clear();
@@ -491,12 +492,12 @@ void Engine::refreshUsers() {
     liveFrame_.valid = liveAfterRender_.valid = false;
 }
 
-void Engine::step() {
+LUDO_EVERY_FRAME void Engine::step() {
     // 1. The clock: one "now" for the whole frame. A fixed or scripted step needs no reading
     // of the real clock.
     clock_.advance(clock_.fixed() ? 0.0 : realSecondsSinceStart() - startReal_);
     const float dt = clock_.deltaTime();
-    if (window_) {
+    if (window_ && !std::exchange(window_->stillSinceWait, false)) {
         if (!window_->pumpEvents(input_)) quit_ = true;
         // Through the setters: a new size is a change for what lays itself out by the screen.
         setScreen(window_->size());
@@ -504,8 +505,13 @@ void Engine::step() {
         if (const float k = window_->pixelsPerDp(); k > 0) setPixelsPerDp(k);
     }
     // A copy: an update may add or remove overlays. Its storage is kept from frame to frame.
-    overlaysNow_.assign(ui_.overlays().begin(), ui_.overlays().end());
-    for (ScreenOverlay* o : overlaysNow_) o->update(*this);
+    // A wake during the updates stands.
+    if (clock_.nowPrecise() >= overlaysDue_) {
+        overlaysDue_ = std::numeric_limits<double>::infinity();
+        overlaysNow_.assign(ui_.overlays().begin(), ui_.overlays().end());
+        for (ScreenOverlay* o : overlaysNow_)
+            overlaysDue_ = std::min(overlaysDue_, o->update(*this));
+    }
     // 2. Input: overlays, then widgets, then 3D colliders through the main camera. A scene
     // loaded since the last frame begins before it, so that a tap in its first frame cannot
     // reach one of its controllers before that controller has started.
@@ -526,7 +532,7 @@ void Engine::step() {
     }
 }
 
-void Engine::sceneFrame(float dt) {
+LUDO_EVERY_FRAME void Engine::sceneFrame(float dt) {
     // 3. Components created since the last frame begin.
     runBegins();
     // 4. Physics, with its sensor and contact events.
@@ -558,10 +564,15 @@ void Engine::sceneFrame(float dt) {
     tweens_.update(dt);
 }
 
-void Engine::renderFrame() {
+LUDO_EVERY_FRAME void Engine::renderFrame() {
     // 7. Render.
     // Typed text is asked of the window only while an input field has the focus.
-    if (window_) window_->setTextInput(ui_.focused() != nullptr);
+    if (const bool wanted = ui_.focused() != nullptr;
+        window_ && (!textInputKnown_ || wanted != textInputAsked_)) {
+        textInputKnown_ = true;
+        textInputAsked_ = wanted;
+        window_->setTextInput(wanted);
+    }
     // Layout is for drawing; presses lay the interface out themselves when they come.
     // A frame is gathered (the interface laid out, the scene looked through) only when
     // something it would show changed: the stamp is made of counts that the changes

@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,6 +46,13 @@ class Scheduler {
     // Grows with every sequence started or resumed.
     uint64_t resumes() const { return resumes_; }
     Engine& engine() { return engine_; }
+    // A sequence began a wait (from the wait itself): the frames know then that a look through
+    // the sequences may find one ready.
+    void noteWait(WaitKind kind, float until) {
+        if (kind == WaitKind::Seconds) due_ = std::min(due_, until);
+        if (kind == WaitKind::NextFrame) frameWaits_ = true;
+        if (kind == WaitKind::EndOfFrame) endWaits_ = true;
+    }
 
   private:
     struct Entry {
@@ -59,6 +68,14 @@ class Scheduler {
     bool cancelRunning_ = false;
     int passes_ = 0;
     uint64_t resumes_ = 0;
+    // What the waits of the sequences may need, taken again from them after each pass that
+    // looked at them all: no sequence waits for seconds that end before due_, none waits for
+    // the next frame unless frameWaits_, none for the end of the frame unless endWaits_.
+    // In between, each new wait adds to them (noteWait); a sequence that goes leaves them as
+    // they were, which costs at most one pass that finds nothing.
+    float due_ = std::numeric_limits<float>::infinity();
+    bool frameWaits_ = false, endWaits_ = false;
+    bool nested_ = false;  // a pass began within the outermost one
 };
 
 class Engine {
@@ -174,6 +191,13 @@ class Engine {
     // While a modal overlay is up (a full-screen advert) frames run no scene code: nothing
     // begins, no physics, no onFrame, no timed sequence and no tween. The clock goes on.
     bool paused() const { return ui_.modalOverlay(); }
+    // The overlays' update is called in the next frame (ScreenOverlay::update), and whether
+    // one is modal asked again. An overlay calls it when it has new work or becomes modal or
+    // stops being so.
+    void wakeOverlays() {
+        overlaysDue_ = 0;
+        ui_.overlaysChanged();
+    }
 
     // A per-engine object of the game's own, made on first use and kept across scene loads.
     template <class T>
@@ -188,7 +212,10 @@ class Engine {
     }
 
     // Backends --------------------------------------------------------------------------
-    void setWindow(WindowBackend* w) { window_ = w; }
+    void setWindow(WindowBackend* w) {
+        window_ = w;
+        textInputKnown_ = false;
+    }
     void setRenderer(RenderBackend* r) {
         renderer_ = r;
         framed_ = 0;
@@ -240,6 +267,43 @@ class Engine {
 
     EngineOptions options_;
     Clock clock_;
+    // What a frame in which nothing happens reads is kept together: such a frame comes after
+    // a wait in which the caches went cold, and each line it touches is one more miss.
+    WindowBackend* window_ = nullptr;
+    RenderBackend* renderer_ = nullptr;
+    Screen screen_;
+    Insets insets_;
+    float pixelsPerDp_ = 0;
+    bool quit_ = false;
+    bool sceneToBegin_ = false;  // a scene was loaded and has not begun yet
+    bool usersDirty_ = true;     // the frame lists are out of date
+    // Every component called at the stamp restStamp_ rested, the earliest until wakeAt_.
+    bool allRested_ = false;
+    // The same for the onAfterRender calls, which rest with no time.
+    bool afterRested_ = false;
+    // What the window was last told of typed text, once it was told.
+    bool textInputKnown_ = false, textInputAsked_ = false;
+    double wakeAt_ = 0;
+    double overlaysDue_ = 0;  // the clock's time from which the overlays' update is called
+    uint64_t restStamp_ = 0, afterStamp_ = 0;
+    uint64_t restingFrames_ = 0;
+    uint64_t framed_ = 0;  // the stamp of the last gathered frame; 0 before the first
+    // Look::rectMoves when the interface was last laid out for drawing, and the layout's
+    // rectangles at the last gathered frame.
+    uint64_t rectMovesLaid_ = 0, rectsFramed_ = 0;
+    uint64_t enableCount_ = 0;    // components created or enabled so far
+    uint64_t beginsChecked_ = 0;  // the counts when the waiting list was last looked at
+    // Counts every change that can change what find() answers but for activity.
+    uint64_t namesVersion_ = 1;
+    // Counts changes of components_, for the per-type lists of findComponents().
+    uint64_t componentsVersion_ = 1;
+    uint64_t begunCount_ = 0;  // components begun so far
+    uint64_t stirs_ = 0, inputStirs_ = 0;
+    // Looked at in every frame, empty in most.
+    std::vector<Component*> toBegin_;
+    std::vector<SceneObject*> toDestroy_;
+    std::vector<std::pair<std::string, std::function<void(bool)>>> captures_;
+    std::string pendingLoad_;
     Input input_;
     Log log_;
     Random random_;
@@ -248,46 +312,27 @@ class Engine {
     AudioSystem audio_;
     UiSystem ui_;
     std::unique_ptr<PhysicsWorld> physics_;
-    Screen screen_;
-    Insets insets_;
-    float pixelsPerDp_ = 0;
-    WindowBackend* window_ = nullptr;
-    RenderBackend* renderer_ = nullptr;
     std::unique_ptr<FrameData> frame_;  // what the renderer is given, its storage kept
     // Everything that counts changes to what a frame shows, added up: when it is the same as
     // at the last gathered frame, nothing changed (each count only grows).
     uint64_t lookStamp() const {
         return Look::changes + SceneObject::activationEpoch + componentsVersion_ + enableCount_;
     }
-    uint64_t framed_ = 0;  // the stamp of the last gathered frame; 0 before the first
-    // Look::rectMoves when the interface was last laid out for drawing, and the layout's
-    // rectangles at the last gathered frame.
-    uint64_t rectMovesLaid_ = 0, rectsFramed_ = 0;
     uint64_t gathered_ = 0;
     double startReal_ = 0;
 
     std::map<std::string, SceneBuilder> scenes_;
     std::string sceneName_;
-    std::string pendingLoad_;
     bool building_ = false;
     int deferCreates_ = 0;
-    uint64_t enableCount_ = 0;    // components created or enabled so far
-    uint64_t beginsChecked_ = 0;  // the counts when the waiting list was last looked at
-    bool quit_ = false;
-    bool sceneToBegin_ = false;  // a scene was loaded and has not begun yet
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // scene objects and templates
     std::unordered_multimap<std::string, SceneObject*> byName_;
-    // Counts every change that can change what find() answers but for activity.
-    uint64_t namesVersion_ = 1;
     std::vector<Component*> components_;  // creation order
     // The begun components whose onFrame / onAfterRender may still do work, in creation
     // order; rebuilt from components_ after a component came, went, began or turned out to
     // have none.
     std::vector<Component*> frameUsers_, afterRenderUsers_;
-    bool usersDirty_ = true;
-    // Counts changes of components_, for the per-type lists of findComponents().
-    uint64_t componentsVersion_ = 1;
     struct TypeList {
         uint64_t version = 0;
         std::vector<std::pair<Component*, void*>> list;
@@ -332,7 +377,6 @@ class Engine {
         bool valid = false;
     };
     LiveUsers liveFrame_, liveAfterRender_;
-    uint64_t begunCount_ = 0;  // components begun so far
     // Everything whose change may give a resting component work, added up (each count only
     // grows). The input's part counts the events and the frames after them, whose presses and
     // keys are cleared again.
@@ -340,29 +384,17 @@ class Engine {
         return lookStamp() + Look::rectMoves + activityStamp() + namesVersion_ + stirs_ +
                inputStirs_ + scheduler_.resumes() + tweens_.changes() + physics_->stats().events;
     }
-    uint64_t stirs_ = 0, inputStirs_ = 0;
-    // Every component called at the stamp restStamp_ rested, the earliest until wakeAt_.
-    bool allRested_ = false;
-    uint64_t restStamp_ = 0;
-    double wakeAt_ = 0;
-    uint64_t restingFrames_ = 0;
-    // The same for the onAfterRender calls, which rest with no time.
-    bool afterRested_ = false;
-    uint64_t afterStamp_ = 0;
     uint64_t activityStamp() const {
         return SceneObject::activationEpoch + enableCount_ + begunCount_;
     }
     template <class Unused, class Call>
     void callUsers(const std::vector<Component*>& users, LiveUsers& live, Unused unused, Call call);
     std::vector<Component*> toCreate_;
-    std::vector<Component*> toBegin_;
-    std::vector<SceneObject*> toDestroy_;
     // The overlays a frame updates, taken before the first update adds or removes one; kept
     // for its capacity.
     std::vector<ScreenOverlay*> overlaysNow_;
     uint64_t nextSerial_ = 1;
     std::vector<std::shared_ptr<void>> services_;  // by serviceSlot; empty where not made
-    std::vector<std::pair<std::string, std::function<void(bool)>>> captures_;
     friend class SceneObject;
     friend class Component;
 };

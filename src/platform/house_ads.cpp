@@ -115,6 +115,7 @@ std::shared_ptr<HouseAds::Load> HouseAds::request(AdFormat format) {
     const bool fills = random_.value01() < options_.fill;
     if (!fills) return load;
     pending_.push_back(load);
+    engine_.wakeOverlays();
     if (!kLoadingThread) {
         if (options_.make) load->ad = options_.make(format, load->serial);
         load->made.store(true, std::memory_order_release);
@@ -128,8 +129,11 @@ std::shared_ptr<HouseAds::Load> HouseAds::request(AdFormat format) {
     return load;
 }
 
-void HouseAds::update(Engine& engine) {
+double HouseAds::update(Engine& engine) {
     now_ = engine.clock().nowPrecise();
+    // An open interstitial's close button is looked at every frame; otherwise the earliest
+    // load that falls due, a little early for the rounding of the sum.
+    double next = open_ ? 0 : std::numeric_limits<double>::infinity();
     // The interstitial's close button comes with the clock.
     if (closeVisible() != closeShown_) {
         closeShown_ = !closeShown_;
@@ -144,11 +148,13 @@ void HouseAds::update(Engine& engine) {
         }
         const bool due = now_ + 1e-9 >= l->requestedAt + options_.loadSeconds;
         if (!due) {
+            next = std::min(next, l->requestedAt + options_.loadSeconds - 2e-9);
             ++i;
             continue;
         }
         if (!l->made.load(std::memory_order_acquire)) {
             if (!fixedClock) {
+                next = 0;  // made on the loading thread: looked at again every frame
                 ++i;
                 continue;
             }
@@ -165,6 +171,7 @@ void HouseAds::update(Engine& engine) {
             report(AdEvent::Kind::Shown, AdFormat::Banner);
         }
     }
+    return next;
 }
 
 void HouseAds::open(const std::shared_ptr<Load>& load) {
@@ -173,6 +180,8 @@ void HouseAds::open(const std::shared_ptr<Load>& load) {
     open_ = load;
     lookChanged();
     openedAt_ = engine_.clock().nowPrecise();
+    now_ = openedAt_;  // what the update of this frame read
+    engine_.wakeOverlays();
     closePressed_ = false;
     present(kInterstitialSprite, interstitialPicture_, load->ad.picture.get());
     report(AdEvent::Kind::Shown, AdFormat::Interstitial);
@@ -245,6 +254,7 @@ void HouseAds::release(Vec2 p) {
         close && engine_.ui().touchArea(*close).contains(p)) {
         open_.reset();
         lookChanged();
+        engine_.wakeOverlays();
     }
 }
 

@@ -69,7 +69,7 @@ class HouseAds : public AdNetwork, public ScreenOverlay {
                                              AdPosition position) override;
     std::unique_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) override;
 
-    void update(Engine& engine) override;
+    double update(Engine& engine) override;
     float reservedBottom(Screen s) const override;
     bool modal() const override { return open_ != nullptr; }
     bool press(Vec2 p) override;

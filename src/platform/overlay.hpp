@@ -3,6 +3,7 @@
 // advert, a short message. They outlive scene loads, see presses before the interface, may keep
 // a strip at the bottom of the screen for themselves (cameras and canvases are laid out above
 // it), and while one of them is modal it takes every press and the scene behind it is paused.
+#include <limits>
 #include <vector>
 
 #include "platform/math.hpp"
@@ -23,11 +24,16 @@ inline float pointScale(Screen s) {
 class ScreenOverlay {
   public:
     virtual ~ScreenOverlay() = default;
-    // Once a frame, right after the clock advanced, whether the scene is paused or not.
-    virtual void update(Engine& /*engine*/) {}
+    // Right after the clock advanced, whether the scene is paused or not: in the first frame
+    // after the overlay was added, then in the first frame whose time (Clock::nowPrecise) has
+    // reached the one that the last update gave back, and in the first frame after anyone
+    // called Engine::wakeOverlays(), which whatever gives an overlay new work calls.
+    virtual double update(Engine& /*engine*/) { return std::numeric_limits<double>::infinity(); }
     // Pixels at the bottom of a screen of this size that scenes leave to this overlay.
     virtual float reservedBottom(Screen /*screen*/) const { return 0; }
-    // Covers the screen: every press is its own, and no scene code runs meanwhile.
+    // Covers the screen: every press is its own, and no scene code runs meanwhile. Asked when
+    // the overlay is added and after each Engine::wakeOverlays(), which an overlay calls when
+    // its answer changes.
     virtual bool modal() const { return false; }
     // A press at a screen point; true when it belongs to the overlay.
     virtual bool press(Vec2 /*p*/) { return false; }

@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "platform/engine.hpp"
+#include "platform/every_frame.hpp"
 #include "platform/scene_object.hpp"
 
 namespace ludo {
@@ -1328,7 +1329,7 @@ PhysicsWorld::~PhysicsWorld() {
     clear();
 }
 
-void PhysicsWorld::step(float dt) {
+LUDO_EVERY_FRAME void PhysicsWorld::step(float dt) {
     using Clk = std::chrono::steady_clock;
     const Clk::time_point start = timeSteps_ ? Clk::now() : Clk::time_point{};
     const auto timed = [&] {

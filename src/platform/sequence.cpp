@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine.hpp"
+#include "platform/every_frame.hpp"
 
 namespace ludo {
 
@@ -12,6 +13,7 @@ void WaitAwaiter::await_suspend(Sequence::Handle h) noexcept {
     p.kind = kind;
     p.frame = e.frameCount();
     p.until = e.now() + seconds;
+    p.scheduler->noteWait(kind, p.until);
 }
 
 Scheduler::~Scheduler() {
@@ -70,10 +72,25 @@ int Scheduler::count() const {
 
 template <class Ready>
 void Scheduler::resumeWhere(Ready ready) {
+    nested_ = passes_ > 0;
     ++passes_;
+    // The waits as this pass leaves them, entry by entry.
+    float due = std::numeric_limits<float>::infinity();
+    bool frameWaits = false, endWaits = false;
+    auto fold = [&](Sequence::Handle h) {
+        if (!h) return;
+        const Sequence::promise_type& p = h.promise();
+        if (p.kind == WaitKind::Seconds) due = std::min(due, p.until);
+        frameWaits = frameWaits || p.kind == WaitKind::NextFrame;
+        endWaits = endWaits || p.kind == WaitKind::EndOfFrame;
+    };
     for (size_t i = 0; i < entries_.size(); ++i) {
         Sequence::Handle h = entries_[i].handle;
-        if (!h || !ready(h.promise())) continue;
+        if (!h) continue;
+        if (!ready(h.promise())) {
+            fold(h);
+            continue;
+        }
         h.promise().kind = WaitKind::None;
         ++resumes_;
         running_ = h;
@@ -85,20 +102,33 @@ void Scheduler::resumeWhere(Ready ready) {
         if (h.done() || cancelled) {
             h.destroy();
             if (i < entries_.size() && entries_[i].handle == h) entries_[i].handle = {};
+        } else {
+            fold(h);
         }
     }
     --passes_;
     if (passes_ == 0) {
         std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
         for (auto& e : added_)
-            if (e.handle) entries_.push_back(e);
+            if (e.handle) {
+                entries_.push_back(e);
+                fold(e.handle);
+            }
         added_.clear();
+        // A nested pass may have resumed an entry already folded: then the waits noted as they
+        // began stand.
+        if (!nested_) {
+            due_ = due;
+            frameWaits_ = frameWaits;
+            endWaits_ = endWaits;
+        }
     }
 }
 
-void Scheduler::resumeFrameWaits() {
-    const uint64_t frame = engine_.frameCount();
+LUDO_EVERY_FRAME void Scheduler::resumeFrameWaits() {
     const float now = engine_.now();
+    if (!frameWaits_ && !(now >= due_)) return;
+    const uint64_t frame = engine_.frameCount();
     resumeWhere([&](const Sequence::promise_type& p) {
         if (p.frame >= frame) return false;
         if (p.kind == WaitKind::NextFrame) return true;
@@ -106,7 +136,8 @@ void Scheduler::resumeFrameWaits() {
     });
 }
 
-void Scheduler::resumeEndOfFrame() {
+LUDO_EVERY_FRAME void Scheduler::resumeEndOfFrame() {
+    if (!endWaits_) return;
     resumeWhere([](const Sequence::promise_type& p) { return p.kind == WaitKind::EndOfFrame; });
 }
 

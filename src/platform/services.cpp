@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/every_frame.hpp"
+
 namespace ludo {
 
-void Clock::advance(double realSeconds) {
+LUDO_EVERY_FRAME void Clock::advance(double realSeconds) {
     ++frame_;
     if (scripted_) {
         now_ += scriptedStep_;

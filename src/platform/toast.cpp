@@ -19,13 +19,15 @@ void Toast::show(std::string text, float seconds) {
     text_ = std::move(text);
     until_ = engine_.clock().nowPrecise() + seconds;
     lookChanged();
+    engine_.wakeOverlays();
 }
 
-void Toast::update(Engine& engine) {
+double Toast::update(Engine& engine) {
     if (!text_.empty() && engine.clock().nowPrecise() >= until_) {
         text_.clear();
         lookChanged();
     }
+    return text_.empty() ? std::numeric_limits<double>::infinity() : until_;
 }
 
 void Toast::draw(Screen s, std::vector<UiDrawItem>& out) const {

@@ -21,7 +21,7 @@ class Toast : public ScreenOverlay {
     bool showing() const { return !text_.empty(); }
     const std::string& text() const { return text_; }
 
-    void update(Engine& engine) override;
+    double update(Engine& engine) override;
     void draw(Screen s, std::vector<UiDrawItem>& out) const override;
 
   private:

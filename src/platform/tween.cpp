@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/every_frame.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/ui.hpp"
 
@@ -41,6 +42,7 @@ Tween& Tweens::add(SceneObject* owner, const void* target, float duration) {
     t->owner_ = owner;
     t->target_ = target;
     t->duration_ = std::max(duration, 0.0f);
+    t->home_ = this;
     Tween& ref = *t;
     pending_.push_back(std::move(t));
     ++changes_;
@@ -172,7 +174,11 @@ int Tweens::countOf(const void* target) const {
 void Tweens::forget(const SceneObject& o) {
     // The targets are gone with the object: these tweens must never run again.
     for (auto* v : {&tweens_, &pending_})
-        std::erase_if(*v, [&](const std::unique_ptr<Tween>& t) { return t->owner_ == &o; });
+        std::erase_if(*v, [&](const std::unique_ptr<Tween>& t) {
+            if (t->owner_ != &o) return false;
+            if (t->asleep_) --asleep_;
+            return true;
+        });
 }
 
 void Tweens::shown(const SceneObject& o) {
@@ -185,6 +191,13 @@ void Tweens::shown(const SceneObject& o) {
     anyHeld_ = left;
 }
 
+void Tween::settle() {
+    if (!held_) return;
+    if (asleep_) home_->wake(*this);
+    held_ = false;
+    apply_(valueNow(false));
+}
+
 float Tween::valueNow(bool finished) const {
     const bool reversed = loopType_ == LoopType::Yoyo && (loopsDone_ % 2 == 1);
     const float k = finished ? 1.0f : (duration_ > 0 ? elapsed_ / duration_ : 1.0f);
@@ -194,12 +207,56 @@ float Tween::valueNow(bool finished) const {
     return reversed ? 1 - eased : eased;
 }
 
-void Tweens::update(float dt) {
+bool Tweens::advance(Tween& t, float step) {
+    t.elapsed_ += step;
+    // Whole loops passed in one update are counted off one by one.
+    while (t.elapsed_ >= t.duration_) {
+        if (t.loops_ >= 0 && t.loopsDone_ + 1 >= t.loops_) return true;
+        t.elapsed_ -= t.duration_;
+        ++t.loopsDone_;
+        if (t.duration_ <= 0) break;
+    }
+    return false;
+}
+
+void Tweens::payOwed(Tween& t, bool withCurrent) {
+    // During an update its own time is the last one written down; the update adds it itself
+    // to a tween that it has not passed by yet.
+    const std::size_t end = updating_ && !withCurrent ? owed_.size() - 1 : owed_.size();
+    for (std::size_t i = t.owedFrom_; i < end; ++i) advance(t, owed_[i]);
+    t.owedFrom_ = std::max(t.owedFrom_, end);
+}
+
+void Tweens::wake(Tween& t) {
+    payOwed(t, t.passedIn_ == updates_);
+    t.asleep_ = false;
+    --asleep_;
+}
+
+LUDO_EVERY_FRAME void Tweens::update(float dt) {
+    ++updates_;
+    owed_.push_back(dt);
+    // Nothing to play but asleep tweens whose owners are still hidden: the time written down
+    // is all there is to do.
+    if (pending_.empty() && asleep_ == tweens_.size() &&
+        SceneObject::activationEpoch == hiddenSeenAt_) {
+        if (owed_.size() >= kOwedKept) payAllOwed();
+        return;
+    }
+    updating_ = true;
+    const uint64_t epoch = SceneObject::activationEpoch;
     for (auto& t : pending_) tweens_.push_back(std::move(t));
     pending_.clear();
     // Callbacks may add tweens; those wait in pending_ for the next update.
     for (size_t i = 0; i < tweens_.size(); ++i) {
         Tween& t = *tweens_[i];
+        if (t.asleep_) {
+            if (SceneObject::activationEpoch == hiddenSeenAt_ || !t.owner_->activeInHierarchy()) {
+                t.passedIn_ = updates_;
+                continue;
+            }
+            wake(t);
+        }
         if (t.killed_ || t.paused_) continue;
         float step = dt;
         if (t.delay_ > 0) {
@@ -215,21 +272,16 @@ void Tweens::update(float dt) {
             if (t.onPlay_) t.onPlay_();
             if (t.killed_) continue;
         }
-        t.elapsed_ += step;
-        bool finished = false;
-        // Whole loops passed in one update are counted off one by one.
-        while (t.elapsed_ >= t.duration_) {
-            if (t.loops_ >= 0 && t.loopsDone_ + 1 >= t.loops_) {
-                finished = true;
-                break;
-            }
-            t.elapsed_ -= t.duration_;
-            ++t.loopsDone_;
-            if (t.duration_ <= 0) break;
-        }
+        const bool finished = advance(t, step);
         // Held back, the value is worked out from the time reached when it is written.
         if (t.idleWhileHidden_ && !finished && t.owner_ && !t.owner_->activeInHierarchy()) {
             t.held_ = anyHeld_ = true;
+            if (t.loops_ < 0) {
+                t.asleep_ = true;
+                t.passedIn_ = updates_;
+                t.owedFrom_ = owed_.size();
+                ++asleep_;
+            }
             continue;
         }
         t.held_ = false;
@@ -240,7 +292,21 @@ void Tweens::update(float dt) {
             if (t.onComplete_) t.onComplete_();
         }
     }
+    updating_ = false;
+    // Every owner of an asleep tween was hidden when it was looked at, unless an activity
+    // changed meanwhile.
+    if (SceneObject::activationEpoch == epoch) hiddenSeenAt_ = epoch;
     std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return t->killed_; });
+    if (owed_.size() >= kOwedKept) payAllOwed();
+}
+
+void Tweens::payAllOwed() {
+    for (auto& t : tweens_)
+        if (t->asleep_) {
+            payOwed(*t, true);
+            t->owedFrom_ = 0;
+        }
+    owed_.clear();
 }
 
 }  // namespace ludo

@@ -3,6 +3,8 @@
 // tween update after it was made (it takes its start value then and calls onPlay), reaches
 // its end value exactly when its time is up, and is removed then unless it loops. A loop of
 // kind Yoyo goes back and forth, each way taking the duration; loops = -1 is endless.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,6 +17,7 @@ class SceneObject;
 class Transform;
 class Graphic;
 class Label;
+class Tweens;
 
 enum class Ease { Linear, InOutQuad, OutQuad, OutBack, InOutSine };
 enum class LoopType { Restart, Yoyo };
@@ -71,11 +74,7 @@ class Tween {
     // The eased value for the time reached, as the last update left it.
     float valueNow(bool finished) const;
     // Writes the value held back while the owner was hidden.
-    void settle() {
-        if (!held_) return;
-        held_ = false;
-        apply_(valueNow(false));
-    }
+    void settle();
     const void* target_ = nullptr;
     SceneObject* owner_ = nullptr;
     Capture capture_;
@@ -92,6 +91,12 @@ class Tween {
     bool killed_ = false;
     bool idleWhileHidden_ = false;
     bool held_ = false;  // the value the last update reached is not written yet
+    // Held and endless: updates pass it by, and the times they would have added are owed to it
+    // from Tweens::owed_[owedFrom_] on. Whatever reads its time first pays them (Tweens::wake).
+    bool asleep_ = false;
+    uint64_t passedIn_ = 0;  // the update that last passed it by while asleep
+    std::size_t owedFrom_ = 0;
+    Tweens* home_ = nullptr;
     std::function<void()> onPlay_;
     std::function<void()> onComplete_;
 };
@@ -129,13 +134,35 @@ class Tweens {
     int countOf(const void* target) const;
 
     void update(float dt);
+    // How many updates' times are kept for the tweens left alone while hidden before each of
+    // them is brought up to date (between two updates).
+    static constexpr std::size_t kOwedKept = 512;
 
   private:
+    friend class Tween;
     Tween& add(SceneObject* owner, const void* target, float duration);
+    // Adds a step of time to the tween; true when that ends its last loop.
+    static bool advance(Tween& t, float step);
+    // Adds the owed times to an asleep tween, which then stays asleep; during an update, the
+    // current one's time too with `withCurrent`.
+    void payOwed(Tween& t, bool withCurrent);
+    // Pays an asleep tween what it is owed and puts it back in the updates.
+    void wake(Tween& t);
+    // Pays every asleep tween, so that the list of owed times starts again (between updates).
+    void payAllOwed();
     std::vector<std::unique_ptr<Tween>> tweens_;
     std::vector<std::unique_ptr<Tween>> pending_;
     bool anyHeld_ = false;  // some tween may hold its value back
     uint64_t changes_ = 0;
+    // A hidden object's endless idle tween is a function of the times added to it alone: while
+    // it stays hidden, the updates only write down their times, here, and leave it be.
+    std::vector<float> owed_;
+    std::size_t asleep_ = 0;  // how many of tweens_ are asleep
+    // The activation count (SceneObject::activationEpoch) at which every asleep tween's owner
+    // was last seen hidden: until it moves, none can have been shown.
+    uint64_t hiddenSeenAt_ = 0;
+    uint64_t updates_ = 0;   // update() calls so far, the one under way included
+    bool updating_ = false;  // within update(), whose time is the last of owed_
 };
 
 float applyEase(Ease e, float t);

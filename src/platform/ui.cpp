@@ -134,18 +134,22 @@ void UiSystem::layout() {
 }
 
 void UiSystem::addOverlay(ScreenOverlay& o) {
+    engine_.wakeOverlays();  // which asks whether it is modal, too
     if (std::find(overlays_.begin(), overlays_.end(), &o) == overlays_.end())
         overlays_.push_back(&o);
 }
 
 void UiSystem::removeOverlay(const ScreenOverlay& o) {
     std::erase(overlays_, &o);
+    modalKnown_ = false;
     if (pressedOverlay_ == &o) pressedOverlay_ = nullptr;
 }
 
-bool UiSystem::modalOverlay() const {
-    return std::any_of(overlays_.begin(), overlays_.end(),
-                       [](const ScreenOverlay* o) { return o->modal(); });
+bool UiSystem::askModal() const {
+    modal_ = std::any_of(overlays_.begin(), overlays_.end(),
+                         [](const ScreenOverlay* o) { return o->modal(); });
+    modalKnown_ = true;
+    return modal_;
 }
 
 float UiSystem::reservedBottom(Screen s) const {

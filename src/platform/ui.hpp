@@ -229,7 +229,10 @@ class UiSystem {
     void addOverlay(ScreenOverlay& o);
     void removeOverlay(const ScreenOverlay& o);
     const std::vector<ScreenOverlay*>& overlays() const { return overlays_; }
-    bool modalOverlay() const;
+    // Asked of the overlays again only after one came, went or told of a change (below).
+    bool modalOverlay() const { return modalKnown_ ? modal_ : askModal(); }
+    // An overlay's modal() may answer differently from now on (Engine::wakeOverlays says so).
+    void overlaysChanged() { modalKnown_ = false; }
     // What the overlays keep at the bottom of a screen of this size, in pixels.
     float reservedBottom(Screen s) const;
 
@@ -246,6 +249,8 @@ class UiSystem {
     uint64_t rectsVersion_ = 1;
     std::vector<ScreenOverlay*> overlays_;
     ScreenOverlay* pressedOverlay_ = nullptr;
+    bool askModal() const;
+    mutable bool modal_ = false, modalKnown_ = false;
 };
 
 }  // namespace ludo

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/engine.hpp"
 #include "platform/render.hpp"
 #include "platform/sprites.hpp"
+#include "platform/toast.hpp"
 #include "platform/ui.hpp"
 #include "scenes/ui_builder.hpp"
 #include "support/game_fixture.hpp"
@@ -237,6 +241,78 @@ TEST_F(HouseAdsFixture, TheBannerAndTheCloseButtonStayInTheSafeArea) {
     e.input().queueTap({close->x - 15, close->y + close->h / 2});
     e.step();
     EXPECT_FALSE(net->interstitialShowing()) << "within 48 dp of its centre";
+}
+
+// An overlay that asks for its next update at a time of its own.
+struct Alarm : ScreenOverlay {
+    explicit Alarm(Engine& e) : engine(e) { e.ui().addOverlay(*this); }
+    ~Alarm() override { engine.ui().removeOverlay(*this); }
+    Engine& engine;
+    double next = std::numeric_limits<double>::infinity();
+    std::vector<uint64_t> updates;  // the frames it was updated in
+    double update(Engine& e) override {
+        updates.push_back(e.frameCount());
+        return next;
+    }
+    void draw(Screen, std::vector<UiDrawItem>&) const override {}
+};
+
+TEST_F(HouseAdsFixture, OverlaysAreUpdatedWhenAddedWhenTheirTimeComesAndWhenWoken) {
+    // Frames every 0.1 s.
+    Alarm alarm(e);
+    e.step();
+    EXPECT_EQ(alarm.updates, (std::vector<uint64_t>{1})) << "in the first frame after it came";
+    alarm.next = 0.95;  // read at its next update only
+    for (int i = 0; i < 20; ++i) e.step();
+    EXPECT_EQ(alarm.updates.size(), 1u) << "nothing to do, nothing asked";
+    e.wakeOverlays();
+    alarm.next = 3.05;
+    e.step();
+    EXPECT_EQ(alarm.updates.back(), 22u);
+    alarm.next = 0;
+    while (e.frameCount() < 40) e.step();
+    // The first frame at 3.05 s or later, then every frame, as it asked.
+    std::vector<uint64_t> expected{1, 22};
+    for (uint64_t f = 31; f <= 40; ++f) expected.push_back(f);
+    EXPECT_EQ(alarm.updates, expected);
+
+    // The toast goes in the frame in which its time is up, however long nothing happened.
+    Toast toast(e);
+    for (int i = 0; i < 300; ++i) e.step();
+    const uint64_t shownAt = e.frameCount();
+    toast.show("hello", 1.25f);
+    while (toast.showing() && e.frameCount() < shownAt + 100) e.step();
+    EXPECT_EQ(e.frameCount(), shownAt + 13);
+}
+
+TEST(HouseAdsOnTheWindowClock, ARequestAfterALongStillTimeLoadsAsSoonAsItIsMade) {
+    // The window's clock: a load that is due waits for the loading thread, looked at every frame.
+    EngineOptions eo = testing::headlessOptions();
+    eo.fixedStep = false;
+    Engine e(eo);
+    std::atomic<bool> release{false};
+    HouseAdsOptions o;
+    o.loadSeconds = 0.05f;
+    o.make = [&](AdFormat, int) {
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return HouseAd{};
+    };
+    HouseAds net(e, o);
+    auto inter = net.createInterstitial("i");
+    for (int i = 0; i < 200; ++i) e.step();
+    inter->loadAd({});
+    const double asked = e.clock().nowPrecise();
+    while (e.clock().nowPrecise() < asked + 0.2) {
+        e.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(inter->isLoaded()) << "its picture is not made yet";
+    release = true;
+    for (int i = 0; i < 2000 && !inter->isLoaded(); ++i) {
+        e.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(inter->isLoaded());
 }
 
 }  // namespace

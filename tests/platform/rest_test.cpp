@@ -231,5 +231,48 @@ TEST(Resting, AfterRenderCallsRestUntilSomethingStirsToo) {
     EXPECT_LE(shooter->afterCalls.size(), 7u);
 }
 
+// A window that counts what it is asked and hands over the taps given to it.
+struct CountingWindow : WindowBackend {
+    int pumps = 0;
+    mutable int asked = 0;
+    Screen screen{540, 960};
+    std::vector<Vec2> taps;
+    bool pumpEvents(Input& input) override {
+        ++pumps;
+        for (Vec2 p : taps) input.queueTap(p);
+        taps.clear();
+        return true;
+    }
+    Screen size() const override {
+        ++asked;
+        return screen;
+    }
+};
+
+TEST(Resting, TheFrameAfterAWaitThatFoundNothingAsksTheWindowNothing) {
+    RestScene t;
+    t.build();
+    CountingWindow w;
+    t.e.setWindow(&w);
+    t.frames(3);
+    EXPECT_EQ(w.pumps, 3);
+    EXPECT_EQ(w.asked, 3);
+    w.stillSinceWait = true;
+    t.frames(1);
+    EXPECT_EQ(w.pumps, 3);
+    EXPECT_EQ(w.asked, 3);
+    EXPECT_FALSE(w.stillSinceWait) << "once only";
+    // What comes after is taken in the next frame that the wait did not spare.
+    w.screen = {600, 800};
+    w.taps.push_back({10, 10});
+    t.frames(1);
+    EXPECT_EQ(w.pumps, 4);
+    EXPECT_EQ(t.e.screen().width, 600);
+    EXPECT_EQ(t.e.screen().height, 800);
+    EXPECT_TRUE(t.sleeper->pressSeen);
+    EXPECT_EQ(t.sleeper->calls.back(), t.e.frameCount());
+    t.e.setWindow(nullptr);
+}
+
 }  // namespace
 }  // namespace ludo

@@ -1,6 +1,8 @@
 // Timed sequences and tweens: when they resume, where they end.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
 #include "support/game_fixture.hpp"
@@ -253,6 +255,181 @@ TEST(Tweens, IdleWhileHiddenShowsWhatItWouldHaveWritten) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace ludo
+
+namespace ludo {
+namespace {
+
+// Steps of uneven length, as a window's clock gives them, repeatable.
+std::vector<float> unevenSteps(size_t n) {
+    std::vector<float> steps;
+    uint32_t x = 12345;
+    for (size_t i = 0; i < n; ++i) {
+        x = x * 1664525u + 1013904223u;
+        steps.push_back(0.004f + static_cast<float>(x >> 8) / 16777216.0f * 0.03f);
+    }
+    return steps;
+}
+
+TEST(Tweens, AHiddenEndlessTweenLeftAloneForLongShowsWhatAnUpdatedOneShows) {
+    // A bob hidden for many uneven updates, against the same bob on an object always shown,
+    // and shown again in each of the ways there are: by a show between updates, by a callback
+    // of a tween updated before it or after it, or through its parent.
+    enum class Show { Between, CallbackBefore, CallbackAfter, Parent };
+    struct Case {
+        const char* name;
+        size_t hiddenFor;
+        Show show;
+    };
+    const Case cases[] = {
+        {"a few updates", 7, Show::Between},
+        {"longer than the times kept", Tweens::kOwedKept * 2 + 37, Show::Between},
+        {"by a callback before it", Tweens::kOwedKept + 3, Show::CallbackBefore},
+        {"by a callback after it", 300, Show::CallbackAfter},
+        {"through the parent", Tweens::kOwedKept - 1, Show::Parent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e(testing::headlessOptions());
+        SceneObject& seen = e.createObject("seen");
+        SceneObject& piece = e.createObject("piece");
+        SceneObject& idle = e.createObject("hand cursor", &piece);
+        const std::vector<float> steps = unevenSteps(c.hiddenFor + 40);
+        bool showNow = false;
+        SceneObject& hidden = c.show == Show::Parent ? piece : idle;
+        auto trigger = [&](float) {
+            if (std::exchange(showNow, false)) hidden.setActive(true);
+        };
+        if (c.show == Show::CallbackBefore) e.tweens().value(nullptr, &e, 0, 1, 1e6f, trigger);
+        for (SceneObject* o : {&seen, &idle}) o->transform().setLocalPosition({0.5f, 0.45f, 0.2f});
+        e.tweens().moveLocalZ(seen.transform(), -0.32f, 0.3f).setLoops(-1, LoopType::Yoyo);
+        e.tweens()
+            .moveLocalZ(idle.transform(), -0.32f, 0.3f)
+            .setLoops(-1, LoopType::Yoyo)
+            .setIdleWhileHidden();
+        if (c.show == Show::CallbackAfter) e.tweens().value(nullptr, &e, 0, 1, 1e6f, trigger);
+        size_t k = 0;
+        for (; k < 5; ++k) e.tweens().update(steps[k]);
+        ASSERT_EQ(idle.transform().localPosition(), seen.transform().localPosition());
+        hidden.setActive(false);
+        const Vec3 atHiding = idle.transform().localPosition();
+        for (size_t end = k + c.hiddenFor; k < end; ++k) e.tweens().update(steps[k]);
+        EXPECT_EQ(idle.transform().localPosition(), atHiding) << "nothing is written while hidden";
+        if (c.show == Show::Between || c.show == Show::Parent) {
+            hidden.setActive(true);
+        } else {
+            showNow = true;
+            e.tweens().update(steps[k++]);
+            ASSERT_FALSE(showNow);
+        }
+        EXPECT_EQ(idle.transform().localPosition(), seen.transform().localPosition());
+        for (size_t end = k + 20; k < end; ++k) {
+            e.tweens().update(steps[k]);
+            ASSERT_EQ(idle.transform().localPosition(), seen.transform().localPosition()) << k;
+        }
+    }
+}
+
+TEST(Tweens, OnlyHiddenEndlessIdleTweensAreLeftAlone) {
+    // Beside a hidden idle bob: one that ends while hidden completes in its frame, and a plain
+    // tween of a hidden object goes on writing.
+    Engine e(testing::headlessOptions());
+    SceneObject& root = e.createObject("root");
+    SceneObject& a = e.createObject("a", &root);
+    SceneObject& b = e.createObject("b", &root);
+    SceneObject& c = e.createObject("c", &root);
+    e.tweens().moveLocalZ(a.transform(), 1, 0.3f).setLoops(-1, LoopType::Yoyo).setIdleWhileHidden();
+    int completed = 0;
+    e.tweens()
+        .moveLocalZ(b.transform(), 1, 0.2f)
+        .setLoops(3, LoopType::Yoyo)
+        .setIdleWhileHidden()
+        .onComplete([&] { ++completed; });
+    e.tweens().moveLocalX(c.transform(), 1, 10);
+    e.step();
+    root.setActive(false);
+    uint64_t frames = 1;
+    while (completed == 0 && frames < 100) {
+        const float x = c.transform().localPosition().x;
+        e.step();
+        ++frames;
+        EXPECT_GT(c.transform().localPosition().x, x) << "written while hidden";
+    }
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(frames, 36u) << "three loops of 0.2 s: the 36th update at 60 a second";
+    EXPECT_EQ(b.transform().localPosition().z, 1) << "its end written when it ends";
+    EXPECT_EQ(e.tweens().count(), 2);
+}
+
+// Records the frames in which its sequences resume.
+class Waiter : public ComponentOf<Waiter> {
+  public:
+    std::vector<std::pair<std::string, uint64_t>>* resumed = nullptr;
+    Sequence after(std::string what, float seconds) {
+        co_await waitSeconds(seconds);
+        resumed->emplace_back(what, engine().frameCount());
+    }
+    Sequence nextFrames(std::string what, int n) {
+        for (int i = 0; i < n; ++i) co_await nextFrame();
+        resumed->emplace_back(what, engine().frameCount());
+    }
+    Sequence atEnd(std::string what) {
+        co_await endOfFrame();
+        resumed->emplace_back(what, engine().frameCount());
+    }
+    Sequence chain(std::string what, float first, float second) {
+        co_await waitSeconds(first);
+        engine().scheduler().start(*this, after(what + " inner", second));
+        co_await waitSeconds(second * 3);
+        resumed->emplace_back(what, engine().frameCount());
+    }
+};
+
+TEST(Sequences, WaitsResumeOnTimeAfterLongStillTimesAndAfterOthersGo) {
+    // Frames come every 1/60 s: a wait of s seconds begun in frame f resumes in the first frame
+    // whose time is at least f/60 + s.
+    Engine e(testing::headlessOptions());
+    std::vector<std::pair<std::string, uint64_t>> resumed;
+    Waiter& w = e.createObject("w").addComponent<Waiter>();
+    SceneObject& doomedObject = e.createObject("doomed");
+    Waiter& doomed = doomedObject.addComponent<Waiter>();
+    w.resumed = doomed.resumed = &resumed;
+    e.step();  // frame 1
+    auto& s = e.scheduler();
+    s.start(doomed, doomed.after("doomed", 0.5f));
+    s.start(w, w.after("long", 20));
+    s.start(w, w.after("short", 1));
+    s.start(w, w.nextFrames("frames", 3));
+    s.start(w, w.chain("chain", 2, 0.25f));
+    // As the clock counts: frame f is at f times the step, and a wait ends at the float sum.
+    auto resumesAt = [](uint64_t begun, float seconds) {
+        const double step = static_cast<float>(1.0 / 60.0);
+        const float until = static_cast<float>(static_cast<double>(begun) * step) + seconds;
+        uint64_t f = begun + 1;
+        while (static_cast<float>(static_cast<double>(f) * step) < until) ++f;
+        return f;
+    };
+    for (int i = 0; i < 10; ++i) e.step();
+    doomedObject.setActive(false);
+    e.destroy(doomedObject);
+    while (e.frameCount() < 1500) e.step();
+    const uint64_t laterStart = e.frameCount();
+    s.start(w, w.atEnd("end"));
+    s.start(w, w.after("late", 0.1f));
+    while (e.frameCount() < laterStart + 30) e.step();
+    std::map<std::string, uint64_t> at(resumed.begin(), resumed.end());
+    ASSERT_EQ(resumed.size(), 7u) << "and none of the one that went";
+    EXPECT_EQ(at["frames"], 4u);
+    EXPECT_EQ(at["short"], resumesAt(1, 1));
+    EXPECT_EQ(at["long"], resumesAt(1, 20));
+    const uint64_t chained = resumesAt(1, 2);
+    EXPECT_EQ(at["chain inner"], resumesAt(chained, 0.25f)) << "started by a resumed sequence";
+    EXPECT_EQ(at["chain"], resumesAt(chained, 0.75f));
+    EXPECT_EQ(at["end"], laterStart + 1);
+    EXPECT_EQ(at["late"], resumesAt(laterStart, 0.1f));
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(UiFixture, SliderAndScrollbarFollowThePointer) {
 
 // A window that only records whether typed text is wanted.
 struct TextInputWindow : WindowBackend {
-    std::vector<bool> wanted;  // one entry a frame
+    std::vector<bool> wanted;  // one entry each time it is told
     bool pumpEvents(Input&) override { return true; }
     Screen size() const override { return {540, 960}; }
     void setTextInput(bool w) override { wanted.push_back(w); }
@@ -156,6 +156,13 @@ TEST_F(UiFixture, InputFieldTypesAndEndsEditing) {
     EXPECT_FALSE(field.isFocused());
     EXPECT_EQ(ended, "Anna");
     EXPECT_FALSE(window.wanted.back());
+    e.step();
+    EXPECT_EQ(window.wanted, (std::vector<bool>{false, true, false}))
+        << "told in its first frame and then of each change only";
+    TextInputWindow another;
+    e.setWindow(&another);
+    e.step();
+    EXPECT_EQ(another.wanted, std::vector<bool>{false}) << "a new window is told at once";
     e.setWindow(nullptr);
 }
 

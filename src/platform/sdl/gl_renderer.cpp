@@ -14,6 +14,7 @@
 
 #include <stb/stb_image_write.h>
 
+#include "platform/every_frame.hpp"
 #include "platform/os.hpp"
 #include "platform/sdl/gl_parts.hpp"
 #include "platform/sdl/sdl_window.hpp"
@@ -915,14 +916,14 @@ void GlRenderer::render(const FrameData& f, Log& log) {
     counted();
 }
 
-void GlRenderer::unchanged() {
+LUDO_EVERY_FRAME void GlRenderer::unchanged() {
     // Counted as a frame all the same: what stands still settles by frames.
     ++impl_->s.frameNo;
     impl_->s.stats = {};
     impl_->lastDrawn = false;
 }
 
-bool GlRenderer::wantsFrame() const {
+LUDO_EVERY_FRAME bool GlRenderer::wantsFrame() const {
     const Impl& m = *impl_;
     return m.force || !m.haveFrame || m.window.damaged();
 }
@@ -1022,7 +1023,7 @@ bool GlRenderer::prepareAhead() {
     return true;
 }
 
-bool GlRenderer::lastFrameDrawn() const {
+LUDO_EVERY_FRAME bool GlRenderer::lastFrameDrawn() const {
     return impl_->lastDrawn;
 }
 void GlRenderer::forceRedraw() {

@@ -8,6 +8,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/every_frame.hpp"
+
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_services.hpp"
 #endif
@@ -180,7 +182,7 @@ void SdlWindow::swap() {
     SDL_GL_SwapWindow(window_);
 }
 
-bool SdlWindow::waitForEvent(int timeoutMs) {
+LUDO_EVERY_FRAME bool SdlWindow::waitForEvent(int timeoutMs) {
     // Drivers with no display behind them (offscreen, dummy) cannot wait for events, and SDL
     // then polls every millisecond until the timeout; with no display there is no input to
     // be quick about either, so one plain sleep does.
@@ -192,14 +194,18 @@ bool SdlWindow::waitForEvent(int timeoutMs) {
     } else {
         found = SDL_WaitEventTimeout(nullptr, timeoutMs) == 1;
     }
-    nothingSinceWait_ = !found;
+#ifdef __EMSCRIPTEN__
+    nothingSinceWait_ = !found;  // a page's insets may change without an event
+#else
+    stillSinceWait = !found;
+#endif
     return found;
 }
 
-bool SdlWindow::pumpEvents(Input& input) {
+LUDO_EVERY_FRAME bool SdlWindow::pumpEvents(Input& input) {
     // A wait that found nothing has just pumped the window system: the frame after it has
     // nothing to take, and an event that comes meanwhile is found by the next wait at once.
-    if (std::exchange(nothingSinceWait_, false)) return true;
+    if (std::exchange(nothingSinceWait_, false) | std::exchange(stillSinceWait, false)) return true;
     bool keepRunning = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

@@ -83,7 +83,7 @@ class SdlWindow : public WindowBackend {
     bool displayless_ = false;  // offscreen or dummy driver: nothing to wait on for events
     bool textInput_ = false;
     bool damaged_ = true;
-    bool nothingSinceWait_ = false;  // the last waitForEvent() found no event
+    bool nothingSinceWait_ = false;  // in a page: the last waitForEvent() found no event
     Screen drawable_{0, 0};
     int windowW_ = 0, windowH_ = 0;
     long long finger_ = -1;  // the one touch that acts as the pointer, -1 for none
