@@ -286,6 +286,9 @@ class Engine {
     // have none.
     std::vector<Component*> frameUsers_, afterRenderUsers_;
     bool usersDirty_ = true;
+    // Begun since the lists were last brought up to date, in the order they began; the lists
+    // take them in by serial, and drop what has gone or turned out to have nothing to do.
+    std::vector<Component*> begunSince_;
     // Counts changes of components_, for the per-type lists of findComponents().
     uint64_t componentsVersion_ = 1;
     struct TypeList {
@@ -356,7 +359,12 @@ class Engine {
     void callUsers(const std::vector<Component*>& users, LiveUsers& live, Unused unused, Call call);
     std::vector<Component*> toCreate_;
     std::vector<Component*> toBegin_;
-    std::vector<SceneObject*> toDestroy_;
+    // With its serial, read while it was alive: an entry may have gone with an ancestor by the
+    // time the list is collected, and is then looked for, never read.
+    std::vector<std::pair<SceneObject*, uint64_t>> toDestroy_;
+    // The objects_ entry of a live object (objects_ is in serial order); end() if it has gone.
+    std::vector<std::unique_ptr<SceneObject>>::iterator findObject(const SceneObject* o,
+                                                                   uint64_t serial);
     // The overlays a frame updates, taken before the first update adds or removes one; kept
     // for its capacity.
     std::vector<ScreenOverlay*> overlaysNow_;
