@@ -79,7 +79,8 @@ TEST(LifecycleOrder, FramesCallInCreationOrderWhateverOrderTheyBeganIn) {
         {1, nullptr, nullptr, {"b", "c", "cc", "e"}, all},
         {2, [&] { d.setEnabled(true); }, nullptr, {"b", "c", "cc", "d", "e"}, all},
         {3, [&] { a.setEnabled(true); }, nullptr, {"a", "b", "c", "cc", "d", "e"}, all},
-        {4, nullptr,
+        {4,
+         nullptr,
          [&] {
              e.destroy(c.object());
              add("f");
@@ -88,17 +89,24 @@ TEST(LifecycleOrder, FramesCallInCreationOrderWhateverOrderTheyBeganIn) {
          {"a", "b", "d", "e", "f"}},
         {5, nullptr, nullptr, {"a", "b", "d", "e", "f"}, {"a", "b", "d", "e", "f"}},
         {6, [&] { b.setEnabled(false); }, nullptr, {"a", "d", "e", "f"}, {"a", "b", "d", "e", "f"}},
-        {7, [&] { b.setEnabled(true); }, [&] { e.destroy(last.object()); },
-         {"a", "b", "d", "e", "f"}, {"a", "b", "d", "f"}},
-        {8, nullptr,
+        {7,
+         [&] { b.setEnabled(true); },
+         [&] { e.destroy(last.object()); },
+         {"a", "b", "d", "e", "f"},
+         {"a", "b", "d", "f"}},
+        {8,
+         nullptr,
          [&] {
              add("g").setEnabled(false);
              add("h");
          },
-         {"a", "b", "d", "f"}, {"a", "b", "d", "f", "g", "h"}},
+         {"a", "b", "d", "f"},
+         {"a", "b", "d", "f", "g", "h"}},
         {9, nullptr, nullptr, {"a", "b", "d", "f", "h"}, {"a", "b", "d", "f", "g", "h"}},
-        {10, [&] { e.find("g")->getComponent<Ordered>()->setEnabled(true); },
-         [&] { e.destroy(d.object()); }, {"a", "b", "d", "f", "g", "h"},
+        {10,
+         [&] { e.find("g")->getComponent<Ordered>()->setEnabled(true); },
+         [&] { e.destroy(d.object()); },
+         {"a", "b", "d", "f", "g", "h"},
          {"a", "b", "f", "g", "h"}},
         {11, nullptr, nullptr, {"a", "b", "f", "g", "h"}, {"a", "b", "f", "g", "h"}},
     };
