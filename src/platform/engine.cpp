@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -287,9 +289,18 @@ Rect Engine::safeArea() const {
 }
 
 Rect Engine::sceneArea() const {
+    const float reserved = ui_.reservedBottom(screen_);
+    const auto bits = std::bit_cast<uint32_t>(reserved);
+    if (areaKnown_ && bits == areaFrom_.reserved &&
+        std::memcmp(&screen_, &areaFrom_.screen, sizeof screen_) == 0 &&
+        std::memcmp(&insets_, &areaFrom_.insets, sizeof insets_) == 0)
+        return area_;
     const Rect safe = safeArea();
-    const float bottom = std::min(ui_.reservedBottom(screen_), safe.h / 2);
-    return {safe.x, safe.y + bottom, safe.w, safe.h - bottom};
+    const float bottom = std::min(reserved, safe.h / 2);
+    area_ = {safe.x, safe.y + bottom, safe.w, safe.h - bottom};
+    areaFrom_ = {screen_, insets_, bits};
+    areaKnown_ = true;
+    return area_;
 }
 
 float Engine::pixelsPerDp() const {

@@ -250,6 +250,16 @@ class Engine {
     std::unique_ptr<PhysicsWorld> physics_;
     Screen screen_;
     Insets insets_;
+    // The last answer of sceneArea() and what it was made of, compared bit for bit (cameras
+    // ask for it twice a frame and more, and it changes with a resize or an overlay's strip).
+    struct AreaFrom {
+        Screen screen;
+        Insets insets;
+        uint32_t reserved = 0;
+    };
+    mutable AreaFrom areaFrom_;
+    mutable Rect area_{};
+    mutable bool areaKnown_ = false;
     float pixelsPerDp_ = 0;
     WindowBackend* window_ = nullptr;
     RenderBackend* renderer_ = nullptr;
