@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -145,7 +146,7 @@ void Engine::destroy(SceneObject& o) {
         s->destroyed_ = true;
         for (auto* ch : s->transform_.children()) stack.push_back(&ch->object());
     }
-    toDestroy_.push_back(&o);
+    toDestroy_.emplace_back(&o, o.serial_);
 }
 
 void Engine::keepAcrossLoads(SceneObject& root) {
@@ -154,21 +155,54 @@ void Engine::keepAcrossLoads(SceneObject& root) {
     r->survives_ = true;
 }
 
+std::vector<std::unique_ptr<SceneObject>>::iterator Engine::findObject(const SceneObject* o,
+                                                                       uint64_t serial) {
+    auto it = std::lower_bound(
+        objects_.begin(), objects_.end(), serial,
+        [](const std::unique_ptr<SceneObject>& p, uint64_t s) { return p->serial_ < s; });
+    return it != objects_.end() && it->get() == o ? it : objects_.end();
+}
+
+namespace {
+// Removes each of `gone` (in serial order, as the list is) from a list in serial order, by a
+// search rather than a pass over the list: a destroyed object has a few components among
+// thousands.
+template <class Gone>
+void eraseBySerial(std::vector<Component*>& list, const Gone& gone) {
+    for (const auto& g : gone) {
+        Component* c = g.get();
+        auto it = std::lower_bound(list.begin(), list.end(), c->serial(),
+                                   [](const Component* a, uint64_t s) { return a->serial() < s; });
+        if (it != list.end() && *it == c) list.erase(it);
+    }
+}
+}  // namespace
+
 void Engine::destroyNow(SceneObject& o) {
     // Children first, so that nothing below still points at a parent being removed.
     while (!o.transform_.children_.empty()) destroyNow(o.transform_.children_.back()->object());
+    // Whether any of its components may wait to begin, read before they die.
+    bool beginning = false;
     for (auto& c : o.components_) {
+        beginning = beginning || (c->created_ && !c->begun_);
         c->dead_ = true;
         scheduler_.stopOwnedBy(*c);
     }
-    // No list may keep a pointer to a component once it is freed below.
-    std::erase_if(components_, [&](Component* c) { return c->owner_ == &o; });
+    // No list may keep a pointer to a component once it is freed below. components_ and the
+    // frame lists are in serial order, and so are an object's components.
+    eraseBySerial(components_, o.components_);
+    eraseBySerial(frameUsers_, o.components_);
+    eraseBySerial(afterRenderUsers_, o.components_);
+    if (!begunSince_.empty())
+        std::erase_if(begunSince_, [&](Component* c) { return c->owner_ == &o; });
     usersDirty_ = true;
     ++componentsVersion_;
     tweens_.forget(o);
     ui_.forget(o);
-    std::erase_if(toCreate_, [&](Component* c) { return &c->object() == &o; });
-    std::erase_if(toBegin_, [&](Component* c) { return &c->object() == &o; });
+    // Only a created component that has not begun waits in toBegin_.
+    if (!toCreate_.empty())
+        std::erase_if(toCreate_, [&](Component* c) { return &c->object() == &o; });
+    if (beginning) std::erase_if(toBegin_, [&](Component* c) { return &c->object() == &o; });
     if (o.registered_) {
         ++namesVersion_;
         auto range = byName_.equal_range(o.name_);
@@ -179,8 +213,7 @@ void Engine::destroyNow(SceneObject& o) {
             }
     }
     o.transform_.setParent(nullptr);
-    auto it = std::find_if(objects_.begin(), objects_.end(),
-                           [&](const std::unique_ptr<SceneObject>& p) { return p.get() == &o; });
+    auto it = findObject(&o, o.serial_);
     if (it != objects_.end()) {
         std::unique_ptr<SceneObject> keep = std::move(*it);
         objects_.erase(it);
@@ -192,12 +225,9 @@ LUDO_EVERY_FRAME void Engine::collectDestroyed() {
     if (toDestroy_.empty()) return;
     auto list = std::move(toDestroy_);
     toDestroy_.clear();
-    for (auto* o : list) {
+    for (auto [o, serial] : list) {
         // A root may have been removed already with an ancestor destroyed in the same frame.
-        bool alive =
-            std::any_of(objects_.begin(), objects_.end(),
-                        [&](const std::unique_ptr<SceneObject>& p) { return p.get() == o; });
-        if (alive) destroyNow(*o);
+        if (findObject(o, serial) != objects_.end()) destroyNow(*o);
     }
 }
 
@@ -259,9 +289,19 @@ Rect Engine::safeArea() const {
 }
 
 Rect Engine::sceneArea() const {
+    const float reserved = ui_.reservedBottom(screen_);
+    uint32_t bits = 0;  // std::bit_cast is not in every standard library the game builds with
+    std::memcpy(&bits, &reserved, sizeof bits);
+    if (areaKnown_ && bits == areaFrom_.reserved &&
+        std::memcmp(&screen_, &areaFrom_.screen, sizeof screen_) == 0 &&
+        std::memcmp(&insets_, &areaFrom_.insets, sizeof insets_) == 0)
+        return area_;
     const Rect safe = safeArea();
-    const float bottom = std::min(ui_.reservedBottom(screen_), safe.h / 2);
-    return {safe.x, safe.y + bottom, safe.w, safe.h - bottom};
+    const float bottom = std::min(reserved, safe.h / 2);
+    area_ = {safe.x, safe.y + bottom, safe.w, safe.h - bottom};
+    areaFrom_ = {screen_, insets_, bits};
+    areaKnown_ = true;
+    return area_;
 }
 
 float Engine::pixelsPerDp() const {
@@ -358,6 +398,7 @@ LUDO_EVERY_FRAME void Engine::runBegins() {
         c->begun_ = true;
         ++begunCount_;
         usersDirty_ = true;  // the frame lists hold begun components only
+        begunSince_.push_back(c);
         c->onBegin();
     }
     // Components disabled at creation begin once they are first enabled.
@@ -478,16 +519,28 @@ void Engine::callUsers(const std::vector<Component*>& users, LiveUsers& live, Un
 LUDO_EVERY_FRAME void Engine::refreshUsers() {
     if (!usersDirty_) return;
     usersDirty_ = false;
-    frameUsers_.clear();
-    afterRenderUsers_.clear();
-    // Only a begun component is ever called, and components begin only between the calls
+    // The lists are kept as components_ filtered by begun and used, in its (serial) order:
+    // only a begun component is ever called, and components begin only between the calls
     // (each one that does marks the lists out of date): most of a scene's components sit on
     // hidden interface that never began, and a look through the lists after each change of
-    // activity need not pass them.
-    for (Component* c : components_) {
-        if (!c->begun_) continue;
-        if (!c->framesUnused_) frameUsers_.push_back(c);
-        if (!c->afterRenderUnused_) afterRenderUsers_.push_back(c);
+    // activity need not pass them. Destroyed components left them when they went; here the
+    // ones found to have nothing to do go, and the newly begun come in.
+    std::erase_if(frameUsers_, [](const Component* c) { return c->framesUnused_; });
+    std::erase_if(afterRenderUsers_, [](const Component* c) { return c->afterRenderUnused_; });
+    if (!begunSince_.empty()) {
+        auto bySerial = [](const Component* a, const Component* b) {
+            return a->serial() < b->serial();
+        };
+        std::sort(begunSince_.begin(), begunSince_.end(), bySerial);
+        auto take = [&](std::vector<Component*>& list, auto unused) {
+            const auto old = static_cast<std::ptrdiff_t>(list.size());
+            for (Component* c : begunSince_)
+                if (!unused(c)) list.push_back(c);
+            std::inplace_merge(list.begin(), list.begin() + old, list.end(), bySerial);
+        };
+        take(frameUsers_, [](const Component* c) { return c->framesUnused_; });
+        take(afterRenderUsers_, [](const Component* c) { return c->afterRenderUnused_; });
+        begunSince_.clear();
     }
     liveFrame_.valid = liveAfterRender_.valid = false;
 }

@@ -256,7 +256,7 @@ class Engine {
     void create(Component& c);
     void runBegins();
     void sceneFrame(float dt);
-    // Rebuilds the frame lists below when they are out of date.
+    // Brings the frame lists below up to date when they are out of date.
     void refreshUsers();
     void renderFrame();
     void endOfFrame();
@@ -301,7 +301,9 @@ class Engine {
     uint64_t stirs_ = 0, inputStirs_ = 0;
     // Looked at in every frame, empty in most.
     std::vector<Component*> toBegin_;
-    std::vector<SceneObject*> toDestroy_;
+    // With its serial, read while it was alive: an entry may have gone with an ancestor by the
+    // time the list is collected, and is then looked for, never read.
+    std::vector<std::pair<SceneObject*, uint64_t>> toDestroy_;
     std::vector<std::pair<std::string, std::function<void(bool)>>> captures_;
     std::string pendingLoad_;
     Input input_;
@@ -312,6 +314,16 @@ class Engine {
     AudioSystem audio_;
     UiSystem ui_;
     std::unique_ptr<PhysicsWorld> physics_;
+    // The last answer of sceneArea() and what it was made of, compared bit for bit (cameras
+    // ask for it twice a frame and more, and it changes with a resize or an overlay's strip).
+    struct AreaFrom {
+        Screen screen;
+        Insets insets;
+        uint32_t reserved = 0;
+    };
+    mutable AreaFrom areaFrom_;
+    mutable Rect area_{};
+    mutable bool areaKnown_ = false;
     std::unique_ptr<FrameData> frame_;  // what the renderer is given, its storage kept
     // Everything that counts changes to what a frame shows, added up: when it is the same as
     // at the last gathered frame, nothing changed (each count only grows).
@@ -330,9 +342,12 @@ class Engine {
     std::unordered_multimap<std::string, SceneObject*> byName_;
     std::vector<Component*> components_;  // creation order
     // The begun components whose onFrame / onAfterRender may still do work, in creation
-    // order; rebuilt from components_ after a component came, went, began or turned out to
-    // have none.
+    // order; brought up to date after a component came, went, began or turned out to have
+    // none (refreshUsers()).
     std::vector<Component*> frameUsers_, afterRenderUsers_;
+    // Begun since the lists were last brought up to date, in the order they began; the lists
+    // take them in by serial, and drop what has gone or turned out to have nothing to do.
+    std::vector<Component*> begunSince_;
     struct TypeList {
         uint64_t version = 0;
         std::vector<std::pair<Component*, void*>> list;
@@ -390,6 +405,9 @@ class Engine {
     template <class Unused, class Call>
     void callUsers(const std::vector<Component*>& users, LiveUsers& live, Unused unused, Call call);
     std::vector<Component*> toCreate_;
+    // The objects_ entry of a live object (objects_ is in serial order); end() if it has gone.
+    std::vector<std::unique_ptr<SceneObject>>::iterator findObject(const SceneObject* o,
+                                                                   uint64_t serial);
     // The overlays a frame updates, taken before the first update adds or removes one; kept
     // for its capacity.
     std::vector<ScreenOverlay*> overlaysNow_;

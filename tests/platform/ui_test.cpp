@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/engine.hpp"
+#include "platform/overlay.hpp"
 #include "scenes/ui_builder.hpp"
 #include "support/game_fixture.hpp"
 
@@ -274,6 +276,65 @@ TEST_F(UiFixture, TheLayoutLeavesTheSafeInsetsFree) {
     EXPECT_EQ(e.safeArea(), (Rect{270, 120, 270, 480}));
     e.setSafeInsets({-5, 0, 0, 0});
     EXPECT_EQ(e.safeArea(), (Rect{0, 0, 540, 960})) << "nothing negative";
+}
+
+// An overlay whose strip at the bottom the test sets.
+class Strip : public ScreenOverlay {
+  public:
+    float px = 0;
+    float reservedBottom(Screen) const override { return px; }
+    void draw(Screen, std::vector<UiDrawItem>&) const override {}
+};
+
+// The scene's part of the screen follows each change of the screen, the insets and an
+// overlay's strip, asked for again and again in between.
+TEST(SceneArea, FollowsTheScreenTheInsetsAndTheOverlaysStrip) {
+    Strip strip;
+    Engine e(testing::headlessOptions());
+    e.ui().addOverlay(strip);
+    e.setScreen({1000, 2000});
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Rect area;
+    };
+    const Case cases[] = {
+        {"the whole screen", [] {}, {0, 0, 1000, 2000}},
+        {"a strip", [&] { strip.px = 100; }, {0, 100, 1000, 1900}},
+        {"a bottom inset below it",
+         [&] {
+             e.setSafeInsets({0, 0, 50, 0});
+         },
+         {0, 150, 1000, 1850}},
+        {"a wider screen",
+         [&] {
+             e.setScreen({1200, 2000});
+         },
+         {0, 150, 1200, 1850}},
+        {"no strip", [&] { strip.px = 0; }, {0, 50, 1200, 1950}},
+        {"a strip of more than half", [&] { strip.px = 1500; }, {0, 1025, 1200, 975}},
+        {"no insets", [&] { e.setSafeInsets({}); }, {0, 1000, 1200, 1000}},
+        {"a side inset",
+         [&] {
+             e.setSafeInsets({0, 0, 0, 30});
+         },
+         {30, 1000, 1170, 1000}},
+        {"a shorter screen",
+         [&] {
+             e.setScreen({1200, 1000});
+         },
+         {30, 500, 1170, 500}},
+        {"a strip again", [&] { strip.px = 100; }, {30, 100, 1170, 900}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.change();
+        EXPECT_EQ(e.sceneArea(), k.area);
+        e.step();
+        EXPECT_EQ(e.sceneArea(), k.area);
+    }
+    e.ui().removeOverlay(strip);
+    EXPECT_EQ(e.sceneArea(), (Rect{30, 0, 1170, 1000})) << "the overlay gone";
 }
 
 }  // namespace
