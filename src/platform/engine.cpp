@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -289,19 +288,9 @@ Rect Engine::safeArea() const {
 }
 
 Rect Engine::sceneArea() const {
-    const float reserved = ui_.reservedBottom(screen_);
-    uint32_t bits = 0;  // std::bit_cast is not in every standard library the game builds with
-    std::memcpy(&bits, &reserved, sizeof bits);
-    if (areaKnown_ && bits == areaFrom_.reserved &&
-        std::memcmp(&screen_, &areaFrom_.screen, sizeof screen_) == 0 &&
-        std::memcmp(&insets_, &areaFrom_.insets, sizeof insets_) == 0)
-        return area_;
     const Rect safe = safeArea();
-    const float bottom = std::min(reserved, safe.h / 2);
-    area_ = {safe.x, safe.y + bottom, safe.w, safe.h - bottom};
-    areaFrom_ = {screen_, insets_, bits};
-    areaKnown_ = true;
-    return area_;
+    const float bottom = std::min(ui_.reservedBottom(screen_), safe.h / 2);
+    return {safe.x, safe.y + bottom, safe.w, safe.h - bottom};
 }
 
 float Engine::pixelsPerDp() const {

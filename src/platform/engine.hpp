@@ -314,16 +314,6 @@ class Engine {
     AudioSystem audio_;
     UiSystem ui_;
     std::unique_ptr<PhysicsWorld> physics_;
-    // The last answer of sceneArea() and what it was made of, compared bit for bit (cameras
-    // ask for it twice a frame and more, and it changes with a resize or an overlay's strip).
-    struct AreaFrom {
-        Screen screen;
-        Insets insets;
-        uint32_t reserved = 0;
-    };
-    mutable AreaFrom areaFrom_;
-    mutable Rect area_{};
-    mutable bool areaKnown_ = false;
     std::unique_ptr<FrameData> frame_;  // what the renderer is given, its storage kept
     // Everything that counts changes to what a frame shows, added up: when it is the same as
     // at the last gathered frame, nothing changed (each count only grows).
